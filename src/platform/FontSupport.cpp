@@ -1,0 +1,64 @@
+#include "platform/FontSupport.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <cmath>
+
+namespace FontSupport {
+namespace {
+const QString kSongName = QStringLiteral("宋体");
+const QString kSimSun = QStringLiteral("SimSun");
+const QStringList kSubstitutes = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                                  QStringLiteral("AR PL UMing HK")};
+
+bool familyListed(const QString &family)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &f : families) {
+        if (f.compare(family, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isSongName(const QString &family)
+{
+    return family.compare(kSongName, Qt::CaseInsensitive) == 0 || family.compare(kSimSun, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+QString songFamily()
+{
+    for (const QString &s : kSubstitutes) {
+        if (familyListed(s))
+            return s;
+    }
+    return QString();
+}
+
+void registerSongSubstitutes()
+{
+    const QString face = songFamily();
+    if (face.isEmpty())
+        return;
+    QFont::insertSubstitution(kSongName, face);
+    QFont::insertSubstitution(kSimSun, face);
+}
+
+bool FontInstalled(const QString &family)
+{
+    if (family.isEmpty())
+        return false;
+    if (familyListed(family))
+        return true;
+    return isSongName(family) && !songFamily().isEmpty();
+}
+
+int pointsToPixels(int points)
+{
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+} // namespace FontSupport

@@ -1,0 +1,13 @@
+# Thin layers over the libraries and the desktop.
+target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FontSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IconFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StepTrace.cpp
+)
+if(PAGELARK_BUILD_GUI)
+  target_sources(pagelark_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ModalDialogs.cpp
+  )
+endif()

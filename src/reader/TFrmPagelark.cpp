@@ -1,0 +1,553 @@
+#include "reader/TFrmPagelark.h"
+
+#include "platform/AppPaths.h"
+#include "platform/FontSupport.h"
+#include "platform/IconFactory.h"
+#include "platform/StepTrace.h"
+#include "platform/WinColor.h"
+#include "reader/PageListModel.h"
+#include "reader/PageView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAppTitle = QStringLiteral("Pagelark V3.1.0.0");
+constexpr qint64 kWindowColor = 16183522;
+constexpr qint64 kDefaultViewColor = 10329501;
+
+// The pale gradient strip behind the top tool bar.
+class TopPanel final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(0xf4, 0xfa, 0xfd));
+        g.setColorAt(1, QColor(0xc9, 0xe0, 0xec));
+        p.fillRect(rect(), g);
+        p.setPen(QColor(0x9f, 0xbf, 0xd0));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+};
+} // namespace
+
+TFrmPagelark::TFrmPagelark(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FrmPagelark"));
+    buildLayout();
+    FormCreate();
+}
+
+TFrmPagelark::~TFrmPagelark()
+{
+    FormDestroy();
+}
+
+QString TFrmPagelark::openBookPath() const
+{
+    return RzStatusPane4->text();
+}
+
+// ---- Layout ------------------------------------------------------------------------------
+
+QToolButton *TFrmPagelark::addToolButton(QWidget *parent, const QString &name, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void TFrmPagelark::buildTopPanel(QWidget *panel)
+{
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(4);
+
+    auto bigButton = [&](const QString &name, const QString &caption, IconFactory::Glyph glyph) {
+        QToolButton *b = addToolButton(panel, name, caption);
+        b->setText(caption);
+        b->setIcon(IconFactory::icon(glyph));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(74, 54);
+        row->addWidget(b);
+        return b;
+    };
+    BtnOpen = bigButton(QStringLiteral("BtnOpen"), QStringLiteral("选择文件"), IconFactory::Glyph::OpenFile);
+    BtnOpenFolder = bigButton(QStringLiteral("BtnOpenFolder"), QStringLiteral("打开文件夹"), IconFactory::Glyph::OpenFolder);
+    BtnSaveAs = bigButton(QStringLiteral("BtnSaveAs"), QStringLiteral("另存为图片"), IconFactory::Glyph::SaveAsPicture);
+    row->addSpacing(10);
+
+    auto smallButton = [&](const QString &name, const QString &hint, IconFactory::Glyph glyph) {
+        QToolButton *b = addToolButton(panel, name, hint);
+        b->setIcon(IconFactory::icon(glyph));
+        b->setIconSize(QSize(20, 20));
+        b->setFixedSize(30, 30);
+        row->addWidget(b);
+        return b;
+    };
+    BtnFont = smallButton(QStringLiteral("BtnFont"), QStringLiteral("字体"), IconFactory::Glyph::Font);
+    BtnLineSpace = smallButton(QStringLiteral("BtnLineSpace"), QStringLiteral("行间距"), IconFactory::Glyph::LineSpace);
+    BtnAutoScroll = smallButton(QStringLiteral("BtnAutoScroll"), QStringLiteral("自动滚屏"), IconFactory::Glyph::AutoScroll);
+    BtnAutoScroll->setCheckable(true);
+    row->addSpacing(10);
+
+    auto slider = [&](const QString &name, const QString &hint, int max, QLabel *&label, const QString &labelName,
+                      const QString &labelText) {
+        auto *s = new QSlider(Qt::Horizontal, panel);
+        s->setObjectName(name);
+        s->setToolTip(hint);
+        s->setRange(0, max);
+        s->setFixedWidth(110);
+        // Sliders take the wheel only when focused, so scrolling over the bar never re-lays out.
+        s->setFocusPolicy(Qt::StrongFocus);
+        label = new QLabel(labelText, panel);
+        label->setObjectName(labelName);
+        label->setMinimumWidth(44);
+        row->addWidget(s);
+        row->addWidget(label);
+        return s;
+    };
+    TrackBarFontSize = slider(QStringLiteral("TrackBarFontSize"), QStringLiteral("字体大小"), 16, Label1,
+                              QStringLiteral("Label1"), QStringLiteral("8"));
+    TrackBarHJJ = slider(QStringLiteral("TrackBarHJJ"), QStringLiteral("行间距"), 20, Label2, QStringLiteral("Label2"),
+                         QStringLiteral("0"));
+    TrackBarSpeed = slider(QStringLiteral("TrackBarSpeed"), QStringLiteral("滚屏速度"), 4500, Label3,
+                           QStringLiteral("Label3"), QStringLiteral("0.5Sec."));
+    row->addStretch(1);
+
+    connect(BtnOpen, &QToolButton::clicked, this, &TFrmPagelark::BtnOpenClick);
+    connect(BtnOpenFolder, &QToolButton::clicked, this, &TFrmPagelark::BtnOpenFolderClick);
+    connect(BtnSaveAs, &QToolButton::clicked, this, &TFrmPagelark::BtnSaveAsClick);
+    connect(BtnFont, &QToolButton::clicked, this, &TFrmPagelark::BtnFontClick);
+    connect(BtnLineSpace, &QToolButton::clicked, this, &TFrmPagelark::BtnLineSpaceClick);
+    connect(BtnAutoScroll, &QToolButton::clicked, this, &TFrmPagelark::BtnAutoScrollClick);
+    connect(TrackBarFontSize, &QSlider::valueChanged, this, &TFrmPagelark::TrackBarFontSizeChange);
+    connect(TrackBarHJJ, &QSlider::valueChanged, this, &TFrmPagelark::TrackBarHJJChange);
+    connect(TrackBarSpeed, &QSlider::valueChanged, this, &TFrmPagelark::TrackBarSpeedChange);
+}
+
+QWidget *TFrmPagelark::buildLeftPane()
+{
+    Splitter1 = new QSplitter(Qt::Vertical);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+
+    RzListViewFiles = new QTreeWidget(Splitter1);
+    RzListViewFiles->setObjectName(QStringLiteral("RzListViewFiles"));
+    RzListViewFiles->setColumnCount(2);
+    RzListViewFiles->setHeaderLabels({QStringLiteral("文件"), QStringLiteral("大小")});
+    RzListViewFiles->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    RzListViewFiles->setColumnWidth(0, 161);
+    RzListViewFiles->setColumnWidth(1, 55);
+    RzListViewFiles->header()->setStretchLastSection(false);
+    RzListViewFiles->setRootIsDecorated(false);
+    RzListViewFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    RzListViewFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RzListViewFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RzListViewFiles->setSortingEnabled(false);
+    RzListViewFiles->setUniformRowHeights(true);
+    RzListViewFiles->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    auto *lower = new QWidget(Splitter1);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+
+    RzPanel2 = new QWidget(lower);
+    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    auto *bar = new QHBoxLayout(RzPanel2);
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(2);
+    auto pageButton = [&](const QString &name, const QString &hint, IconFactory::Glyph glyph) {
+        QToolButton *b = addToolButton(RzPanel2, name, hint);
+        b->setIcon(IconFactory::icon(glyph));
+        b->setIconSize(QSize(16, 16));
+        bar->addWidget(b);
+        return b;
+    };
+    BtnFirst = pageButton(QStringLiteral("BtnFirst"), QStringLiteral("第一页"), IconFactory::Glyph::FirstPage);
+    BtnUp = pageButton(QStringLiteral("BtnUp"), QStringLiteral("上一页"), IconFactory::Glyph::PreviousPage);
+    BtnDown = pageButton(QStringLiteral("BtnDown"), QStringLiteral("下一页"), IconFactory::Glyph::NextPage);
+    RzToolButton3 = pageButton(QStringLiteral("RzToolButton3"), QStringLiteral("最后一页"), IconFactory::Glyph::LastPage);
+    BtnGoTo = pageButton(QStringLiteral("BtnGoTo"), QStringLiteral("跳转到书签"), IconFactory::Glyph::GoToMark);
+    BtnMark = pageButton(QStringLiteral("BtnMark"), QStringLiteral("当前页设书签"), IconFactory::Glyph::SetMark);
+    bar->addStretch(1);
+    lowerLayout->addWidget(RzPanel2);
+
+    m_pageListModel = new PageListModel(this);
+    m_pageListModel->setIcons(IconFactory::icon(IconFactory::Glyph::Page), IconFactory::icon(IconFactory::Glyph::SetMark));
+    RzListViewPages = new QTreeView(lower);
+    RzListViewPages->setObjectName(QStringLiteral("RzListViewPages"));
+    RzListViewPages->setModel(m_pageListModel);
+    RzListViewPages->setRootIsDecorated(false);
+    RzListViewPages->setUniformRowHeights(true);
+    RzListViewPages->setSelectionMode(QAbstractItemView::SingleSelection);
+    RzListViewPages->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RzListViewPages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RzListViewPages->setAllColumnsShowFocus(true);
+    RzListViewPages->setColumnWidth(0, 60);
+    RzListViewPages->setColumnWidth(1, 166);
+    RzListViewPages->header()->setStretchLastSection(false);
+    RzListViewPages->setContextMenuPolicy(Qt::PreventContextMenu);
+    lowerLayout->addWidget(RzListViewPages, 1);
+
+    Splitter1->setSizes({152, 400});
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+
+    connect(BtnFirst, &QToolButton::clicked, this, &TFrmPagelark::BtnFirstClick);
+    connect(BtnUp, &QToolButton::clicked, this, &TFrmPagelark::BtnUpClick);
+    connect(BtnDown, &QToolButton::clicked, this, &TFrmPagelark::BtnDownClick);
+    connect(RzToolButton3, &QToolButton::clicked, this, &TFrmPagelark::RzToolButton3Click);
+    connect(BtnMark, &QToolButton::clicked, this, &TFrmPagelark::M_SetMarkClick);
+    connect(RzListViewFiles, &QTreeWidget::itemDoubleClicked, this, &TFrmPagelark::PM_OpenTxtClick);
+    return Splitter1;
+}
+
+void TFrmPagelark::buildStatusBar()
+{
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("RzStatusBar1"));
+    bar->setSizeGripEnabled(false);
+    auto pane = [&](const QString &name, bool withIcon, int stretch) {
+        auto *holder = new QWidget(bar);
+        auto *layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(4, 0, 4, 0);
+        layout->setSpacing(3);
+        if (withIcon) {
+            auto *icon = new QLabel(holder);
+            icon->setPixmap(IconFactory::pixmap(IconFactory::Glyph::Page, 14));
+            layout->addWidget(icon);
+        }
+        auto *label = new QLabel(holder);
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label, stretch);
+        bar->addWidget(holder, stretch);
+        return label;
+    };
+    RzStatusPane1 = pane(QStringLiteral("RzStatusPane1"), true, 0);
+    RzStatusPane3 = pane(QStringLiteral("RzStatusPane3"), false, 0);
+    RzStatusPane2 = pane(QStringLiteral("RzStatusPane2"), true, 0);
+    RzStatusPane4 = pane(QStringLiteral("RzStatusPane4"), true, 1);
+    setStatusBar(bar);
+}
+
+void TFrmPagelark::addSeparator(QMenu *menu, const QString &name)
+{
+    QAction *sep = menu->addSeparator();
+    sep->setObjectName(name);
+}
+
+QAction *TFrmPagelark::addMenuAction(QMenu *menu, const QString &name, const QString &caption,
+                                     void (TFrmPagelark::*slot)())
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (slot)
+        connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void TFrmPagelark::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto topMenu = [&](const QString &name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    auto subMenu = [&](QMenu *parent, const QString &name, const QString &caption, const QString &placeholderName) {
+        QMenu *m = parent->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        QAction *none = m->addAction(QStringLiteral("无"));
+        none->setObjectName(placeholderName);
+        none->setData(-1);
+        return m;
+    };
+
+    M_File = topMenu(QStringLiteral("M_File"), QStringLiteral("  文件(&F) "));
+    M_File->menuAction()->setIcon(IconFactory::icon(IconFactory::Glyph::OpenFile));
+    addMenuAction(M_File, QStringLiteral("M_Open"), QStringLiteral("选择文件(&O)"), &TFrmPagelark::BtnOpenClick)
+        ->setIcon(IconFactory::icon(IconFactory::Glyph::OpenFile));
+    addMenuAction(M_File, QStringLiteral("M_OpenFolder"), QStringLiteral("打开文件夹(&F)"), &TFrmPagelark::BtnOpenFolderClick)
+        ->setIcon(IconFactory::icon(IconFactory::Glyph::OpenFolder));
+    addSeparator(M_File, QStringLiteral("N9"));
+    addMenuAction(M_File, QStringLiteral("M_SaveAs"), QStringLiteral("另存为图片(&S)"), &TFrmPagelark::BtnSaveAsClick)
+        ->setIcon(IconFactory::icon(IconFactory::Glyph::SaveAsPicture));
+    addSeparator(M_File, QStringLiteral("N1"));
+    M_HisFile = subMenu(M_File, QStringLiteral("M_HisFile"), QStringLiteral("历史记录 - 文件(&H)"), QStringLiteral("N5"));
+    M_HisFolder = subMenu(M_File, QStringLiteral("M_HisFolder"), QStringLiteral("历史记录 - 文件夹(&L)"), QStringLiteral("N4"));
+    addSeparator(M_File, QStringLiteral("N3"));
+    addMenuAction(M_File, QStringLiteral("M_Close"), QStringLiteral("退出(&X)"), &TFrmPagelark::M_CloseClick);
+
+    M_Mark = topMenu(QStringLiteral("M_Mark"), QStringLiteral("  书签(&M) "));
+    M_SetMark = addMenuAction(M_Mark, QStringLiteral("M_SetMark"), QStringLiteral("当前页设书签(&M)"), &TFrmPagelark::M_SetMarkClick);
+    M_SetMark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    M_SetMark->setIcon(IconFactory::icon(IconFactory::Glyph::SetMark));
+    addSeparator(M_Mark, QStringLiteral("N11"));
+    M_GoToMark = subMenu(M_Mark, QStringLiteral("M_GoToMark"), QStringLiteral("跳转到书签(&G)"), QStringLiteral("N8"));
+    M_GoToMark->menuAction()->setIcon(IconFactory::icon(IconFactory::Glyph::GoToMark));
+    addMenuAction(M_Mark, QStringLiteral("M_DelAllMark"), QStringLiteral("删除所有书签(&D)"), &TFrmPagelark::M_DelAllMarkClick);
+
+    M_Option = topMenu(QStringLiteral("M_Option"), QStringLiteral("  选项(&O) "));
+    addMenuAction(M_Option, QStringLiteral("M_Font"), QStringLiteral("字体(&F)"), &TFrmPagelark::BtnFontClick);
+    addMenuAction(M_Option, QStringLiteral("M_LineSpace"), QStringLiteral("行间距(&H)"), &TFrmPagelark::BtnLineSpaceClick);
+    addMenuAction(M_Option, QStringLiteral("M_Options"), QStringLiteral("设置(&O)"), &TFrmPagelark::M_OptionsClick);
+
+    M_Aplay = topMenu(QStringLiteral("M_Aplay"), QStringLiteral("  应用(&A) "));
+    M_AutoScroll = addMenuAction(M_Aplay, QStringLiteral("M_AutoScroll"), QStringLiteral("自动滚屏(&S)"),
+                                 &TFrmPagelark::BtnAutoScrollClick);
+    addSeparator(M_Aplay, QStringLiteral("N2"));
+    addMenuAction(M_Aplay, QStringLiteral("M_FTJT"), QStringLiteral("繁体转简体(&F)"), &TFrmPagelark::M_FTJTClick);
+    addMenuAction(M_Aplay, QStringLiteral("M_JTFT"), QStringLiteral("简体转繁体(&J)"), &TFrmPagelark::M_JTFTClick);
+
+    H3 = topMenu(QStringLiteral("H3"), QStringLiteral("  帮助(&H) "));
+    addMenuAction(H3, QStringLiteral("M_HomePage"), QStringLiteral("主页(&P)"), &TFrmPagelark::M_HomePageClick)
+        ->setIcon(IconFactory::icon(IconFactory::Glyph::HomePage));
+}
+
+void TFrmPagelark::buildPopupMenus()
+{
+    PopupMenuPages = new QMenu(this);
+    PopupMenuPages->setObjectName(QStringLiteral("PopupMenuPages"));
+    addMenuAction(PopupMenuPages, QStringLiteral("PM_Mark"), QStringLiteral("当前页设书签"), &TFrmPagelark::M_SetMarkClick)
+        ->setIcon(IconFactory::icon(IconFactory::Glyph::SetMark));
+
+    PopupMenuFiles = new QMenu(this);
+    PopupMenuFiles->setObjectName(QStringLiteral("PopupMenuFiles"));
+    addMenuAction(PopupMenuFiles, QStringLiteral("PM_OpenTxt"), QStringLiteral("阅读"), &TFrmPagelark::PM_OpenTxtClick);
+    addSeparator(PopupMenuFiles, QStringLiteral("N6"));
+    addMenuAction(PopupMenuFiles, QStringLiteral("PM_OpenShell"), QStringLiteral("外部打开"), &TFrmPagelark::PM_OpenShellClick);
+    addMenuAction(PopupMenuFiles, QStringLiteral("PM_OpenShellEx"), QStringLiteral("使用指定软件打开"),
+                  &TFrmPagelark::PM_OpenShellExClick);
+    addSeparator(PopupMenuFiles, QStringLiteral("N7"));
+    addMenuAction(PopupMenuFiles, QStringLiteral("PM_CloseTxt"), QStringLiteral("移除"), &TFrmPagelark::PM_CloseTxtClick);
+    addSeparator(PopupMenuFiles, QStringLiteral("N12"));
+    addMenuAction(PopupMenuFiles, QStringLiteral("PM_Prop"), QStringLiteral("属性"), &TFrmPagelark::PM_PropClick);
+
+    PopupMenuMark = new QMenu(this);
+    PopupMenuMark->setObjectName(QStringLiteral("PopupMenuMark"));
+    QAction *none = PopupMenuMark->addAction(QStringLiteral("无"));
+    none->setObjectName(QStringLiteral("PM_None"));
+    none->setData(-1);
+    BtnGoTo->setMenu(PopupMenuMark);
+    BtnGoTo->setPopupMode(QToolButton::InstantPopup);
+}
+
+void TFrmPagelark::buildLayout()
+{
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    RzPanelTop = new TopPanel(central);
+    RzPanelTop->setObjectName(QStringLiteral("RzPanelTop"));
+    RzPanelTop->setFixedHeight(68);
+    buildTopPanel(RzPanelTop);
+    column->addWidget(RzPanelTop);
+
+    auto *middle = new QWidget(central);
+    middle->setObjectName(QStringLiteral("RzPanelM"));
+    auto *middleLayout = new QHBoxLayout(middle);
+    middleLayout->setContentsMargins(4, 4, 4, 4);
+    RzSplitter1 = new QSplitter(Qt::Horizontal, middle);
+    RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
+    RzSplitter1->setChildrenCollapsible(false);
+    RzSplitter1->addWidget(buildLeftPane());
+    ScrollBoxPages = new PageView(RzSplitter1);
+    ScrollBoxPages->setViewColor(colorFromInt(kDefaultViewColor));
+    RzSplitter1->addWidget(ScrollBoxPages);
+    RzSplitter1->setStretchFactor(0, 34);
+    RzSplitter1->setStretchFactor(1, 66);
+    RzSplitter1->setSizes({235, 477});
+    middleLayout->addWidget(RzSplitter1);
+    column->addWidget(middle, 1);
+    setCentralWidget(central);
+
+    buildStatusBar();
+    buildMenus();
+    buildPopupMenus();
+
+    TimerScroll = new QTimer(this);
+    TimerScroll->setObjectName(QStringLiteral("TimerScroll"));
+    connect(TimerScroll, &QTimer::timeout, this, &TFrmPagelark::TimerScrollTimer);
+    connect(ScrollBoxPages, &PageView::focusEntered, this, &TFrmPagelark::ScrollBoxPagesEnter);
+    connect(ScrollBoxPages, &PageView::focusLeft, this, &TFrmPagelark::ScrollBoxPagesExit);
+}
+
+// ---- Lifecycle ---------------------------------------------------------------------------
+
+void TFrmPagelark::FormCreate()
+{
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(kAppTitle);
+    setWindowTitle(kAppTitle);
+    QFont windowFont(QStringLiteral("宋体"));
+    windowFont.setPixelSize(FontSupport::pointsToPixels(9));
+    setFont(windowFont);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colorFromInt(kWindowColor));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setMinimumSize(720, 520);
+    resize(720, 520);
+
+    CurrentPage = 0;
+    TotalChars = 0;
+    AppPaths::initAppPath();
+    StepTrace::step(QStringLiteral("FormCreate"));
+    LoadOptions();
+    LoadFileHistory();
+    LoadFolderHistory();
+    registerDropTargets();
+}
+
+void TFrmPagelark::FormShow()
+{
+    RzListViewPages->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrmPagelark::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TFrmPagelark::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TFrmPagelark::FormClose()
+{
+    // Runs once, however the close was asked for.
+    if (m_closed)
+        return;
+    m_closed = true;
+    StepTrace::step(QStringLiteral("FormClose"));
+    if (!BookId.isEmpty())
+        SaveBookMark(BookId);
+    SaveOptions();
+    SaveFileHistory();
+    SaveFolderHistory();
+}
+
+void TFrmPagelark::FormDestroy()
+{
+    StepTrace::step(QStringLiteral("FormDestroy"));
+}
+
+void TFrmPagelark::M_CloseClick()
+{
+    close();
+}
+
+// ---- Stand-ins ---------------------------------------------------------------------------
+
+void TFrmPagelark::LoadOptions()
+{
+    StepTrace::step(QStringLiteral("LoadOptions"));
+}
+
+void TFrmPagelark::SaveOptions()
+{
+    StepTrace::step(QStringLiteral("SaveOptions"));
+}
+
+void TFrmPagelark::LoadFileHistory()
+{
+    StepTrace::step(QStringLiteral("LoadFileHistory"));
+}
+
+void TFrmPagelark::LoadFolderHistory()
+{
+    StepTrace::step(QStringLiteral("LoadFolderHistory"));
+}
+
+void TFrmPagelark::SaveFileHistory()
+{
+    StepTrace::step(QStringLiteral("SaveFileHistory"));
+}
+
+void TFrmPagelark::SaveFolderHistory()
+{
+    StepTrace::step(QStringLiteral("SaveFolderHistory"));
+}
+
+void TFrmPagelark::SaveBookMark(const QString &identity)
+{
+    StepTrace::step(QStringLiteral("SaveBookMark ") + identity);
+}
+
+void TFrmPagelark::registerDropTargets()
+{
+    StepTrace::step(QStringLiteral("RegisterDropTargets"));
+}
+
+// ---- Handlers not yet wired to a subsystem ------------------------------------------------
+
+void TFrmPagelark::BtnOpenClick() {}
+void TFrmPagelark::BtnOpenFolderClick() {}
+void TFrmPagelark::BtnSaveAsClick() {}
+void TFrmPagelark::M_SetMarkClick() {}
+void TFrmPagelark::M_DelAllMarkClick() {}
+void TFrmPagelark::BtnFontClick() {}
+void TFrmPagelark::BtnLineSpaceClick() {}
+void TFrmPagelark::M_OptionsClick() {}
+void TFrmPagelark::BtnAutoScrollClick() {}
+void TFrmPagelark::M_FTJTClick() {}
+void TFrmPagelark::M_JTFTClick() {}
+void TFrmPagelark::M_HomePageClick() {}
+void TFrmPagelark::BtnFirstClick() {}
+void TFrmPagelark::BtnUpClick() {}
+void TFrmPagelark::BtnDownClick() {}
+void TFrmPagelark::RzToolButton3Click() {}
+void TFrmPagelark::TrackBarFontSizeChange() {}
+void TFrmPagelark::TrackBarHJJChange() {}
+void TFrmPagelark::TrackBarSpeedChange() {}
+void TFrmPagelark::TimerScrollTimer() {}
+void TFrmPagelark::PM_OpenTxtClick() {}
+void TFrmPagelark::PM_OpenShellClick() {}
+void TFrmPagelark::PM_OpenShellExClick() {}
+void TFrmPagelark::PM_CloseTxtClick() {}
+void TFrmPagelark::PM_PropClick() {}
+
+void TFrmPagelark::ScrollBoxPagesEnter()
+{
+    RzStatusPane2->setText(QStringLiteral("可使用PageUp、PageDown键翻屏 "));
+}
+
+void TFrmPagelark::ScrollBoxPagesExit()
+{
+    RzStatusPane2->clear();
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+class PageListModel;
+class PageView;
+class QAction;
+class QLabel;
+class QMenu;
+class QSlider;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+class QWidget;
+
+// The reader window: owns the reader state and the controls, and wires their events to the
+// subsystems. Handlers keep the names of the command map.
+class TFrmPagelark final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFrmPagelark(QWidget *parent = nullptr);
+    ~TFrmPagelark() override;
+
+    // Reader state shared by the subsystems.
+    int CurrentPage = 0; // 1-based; 0 while no page has been current
+    QString BookId;      // identity digest of the open book; empty while none is open
+    QString LoadedMark;  // bookmark record read when the open book was opened
+    qint64 TotalChars = 0;
+    int DragX = 0;
+    int DragY = 0;
+    bool Dragging = false;
+    QStringList FileHistory;
+    QStringList FolderHistory;
+    bool AutoLocation = true;
+    bool AutoOpenNext = true;
+    bool SmoothFont = true;
+    bool ShowMarkInPage = true;
+    int HisFileCount = 10;
+    int HisFolderCount = 10;
+    bool ClearFileHis = false;
+    bool ClearFolderHis = false;
+
+    // Full path of the open book: the caption of the path pane.
+    QString openBookPath() const;
+
+public slots:
+    void BtnOpenClick();
+    void BtnOpenFolderClick();
+    void BtnSaveAsClick();
+    void M_CloseClick();
+    void M_SetMarkClick();
+    void M_DelAllMarkClick();
+    void BtnFontClick();
+    void BtnLineSpaceClick();
+    void M_OptionsClick();
+    void BtnAutoScrollClick();
+    void M_FTJTClick();
+    void M_JTFTClick();
+    void M_HomePageClick();
+    void BtnFirstClick();
+    void BtnUpClick();
+    void BtnDownClick();
+    void RzToolButton3Click();
+    void TrackBarFontSizeChange();
+    void TrackBarHJJChange();
+    void TrackBarSpeedChange();
+    void TimerScrollTimer();
+    void PM_OpenTxtClick();
+    void PM_OpenShellClick();
+    void PM_OpenShellExClick();
+    void PM_CloseTxtClick();
+    void PM_PropClick();
+    void ScrollBoxPagesEnter();
+    void ScrollBoxPagesExit();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void buildLayout();
+    void buildTopPanel(QWidget *panel);
+    QWidget *buildLeftPane();
+    void buildStatusBar();
+    void buildMenus();
+    void buildPopupMenus();
+    QAction *addMenuAction(QMenu *menu, const QString &name, const QString &caption, void (TFrmPagelark::*slot)());
+    QToolButton *addToolButton(QWidget *parent, const QString &name, const QString &hint);
+    void addSeparator(QMenu *menu, const QString &name);
+
+    // Stand-ins until the settings, history and drop subsystems arrive.
+    void LoadOptions();
+    void SaveOptions();
+    void LoadFileHistory();
+    void LoadFolderHistory();
+    void SaveFileHistory();
+    void SaveFolderHistory();
+    void SaveBookMark(const QString &identity);
+    void registerDropTargets();
+
+public:
+    // Controls, named as in the command map so tests can find them by object name.
+    QWidget *RzPanelTop = nullptr;
+    QToolButton *BtnOpen = nullptr;
+    QToolButton *BtnOpenFolder = nullptr;
+    QToolButton *BtnSaveAs = nullptr;
+    QToolButton *BtnFont = nullptr;
+    QToolButton *BtnLineSpace = nullptr;
+    QToolButton *BtnAutoScroll = nullptr;
+    QSlider *TrackBarFontSize = nullptr;
+    QSlider *TrackBarHJJ = nullptr;
+    QSlider *TrackBarSpeed = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QSplitter *RzSplitter1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QTreeWidget *RzListViewFiles = nullptr;
+    QWidget *RzPanel2 = nullptr;
+    QToolButton *BtnFirst = nullptr;
+    QToolButton *BtnUp = nullptr;
+    QToolButton *BtnDown = nullptr;
+    QToolButton *RzToolButton3 = nullptr;
+    QToolButton *BtnGoTo = nullptr;
+    QToolButton *BtnMark = nullptr;
+    QTreeView *RzListViewPages = nullptr;
+    PageListModel *m_pageListModel = nullptr;
+    PageView *ScrollBoxPages = nullptr;
+    QLabel *RzStatusPane1 = nullptr;
+    QLabel *RzStatusPane3 = nullptr;
+    QLabel *RzStatusPane2 = nullptr;
+    QLabel *RzStatusPane4 = nullptr;
+    QTimer *TimerScroll = nullptr;
+
+    QMenu *M_File = nullptr;
+    QMenu *M_HisFile = nullptr;
+    QMenu *M_HisFolder = nullptr;
+    QMenu *M_Mark = nullptr;
+    QMenu *M_GoToMark = nullptr;
+    QMenu *M_Option = nullptr;
+    QMenu *M_Aplay = nullptr;
+    QMenu *H3 = nullptr;
+    QAction *M_AutoScroll = nullptr;
+    QAction *M_SetMark = nullptr;
+    QMenu *PopupMenuPages = nullptr;
+    QMenu *PopupMenuFiles = nullptr;
+    QMenu *PopupMenuMark = nullptr;
+
+    // Guards of the controls whose change events would act while code changes them.
+    int TrackBarFontSizeTag = 0;
+    int TrackBarHJJTag = 0;
+    int TrackBarSpeedTag = 0;
+    int RzListViewPagesTag = 0;
+    int ScrollBoxPagesTag = 0;
+
+private:
+    bool m_closed = false;
+};

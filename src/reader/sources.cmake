@@ -1,0 +1,10 @@
+# The reader core (decoding, pagination, painting) and the reader window.
+target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PageListModel.cpp
+)
+if(PAGELARK_BUILD_GUI)
+  target_sources(pagelark_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TFrmPagelark.cpp
+  )
+endif()

@@ -1,0 +1,185 @@
+#include "GuiTestSupport.h"
+#include "platform/StepTrace.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+// "caption" for an entry, "-" for a separator, "caption>" for a submenu.
+QStringList entries(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            out << QStringLiteral("-");
+        else
+            out << a->text() + (a->menu() ? QStringLiteral(">") : QString());
+    }
+    return out;
+}
+} // namespace
+
+class ReaderWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareGuiTestApplication(); }
+
+    void titleAndSize()
+    {
+        TestFiles::TempAppHome home;
+        TFrmPagelark w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pagelark V3.1.0.0"));
+        QCOMPARE(w.minimumSize(), QSize(720, 520));
+        w.resize(300, 200);
+        QCOMPARE(w.size(), QSize(720, 520));
+        // 16183522 is 0xF6F0E2.
+        QCOMPARE(w.palette().color(QPalette::Window), QColor(226, 240, 246));
+        QCOMPARE(w.ScrollBoxPages->viewColor(), QColor(157, 157, 157));
+    }
+
+    void menuTree()
+    {
+        TestFiles::TempAppHome home;
+        TFrmPagelark w;
+        QStringList top;
+        for (QAction *a : w.menuBar()->actions())
+            top << a->text();
+        QCOMPARE(top, (QStringList{QStringLiteral("  文件(&F) "), QStringLiteral("  书签(&M) "), QStringLiteral("  选项(&O) "),
+                                   QStringLiteral("  应用(&A) "), QStringLiteral("  帮助(&H) ")}));
+        QCOMPARE(entries(w.M_File), (QStringList{QStringLiteral("选择文件(&O)"), QStringLiteral("打开文件夹(&F)"), QStringLiteral("-"),
+                                                 QStringLiteral("另存为图片(&S)"), QStringLiteral("-"),
+                                                 QStringLiteral("历史记录 - 文件(&H)>"), QStringLiteral("历史记录 - 文件夹(&L)>"),
+                                                 QStringLiteral("-"), QStringLiteral("退出(&X)")}));
+        QCOMPARE(entries(w.M_Mark), (QStringList{QStringLiteral("当前页设书签(&M)"), QStringLiteral("-"),
+                                                 QStringLiteral("跳转到书签(&G)>"), QStringLiteral("删除所有书签(&D)")}));
+        QCOMPARE(entries(w.M_Option),
+                 (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)")}));
+        QCOMPARE(entries(w.M_Aplay), (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"),
+                                                  QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
+        QCOMPARE(entries(w.H3), (QStringList{QStringLiteral("主页(&P)")}));
+        for (QMenu *sub : {w.M_HisFile, w.M_HisFolder, w.M_GoToMark, w.PopupMenuMark}) {
+            QCOMPARE(entries(sub), QStringList{QStringLiteral("无")});
+            QCOMPARE(sub->actions().first()->data().toInt(), -1);
+        }
+        QCOMPARE(w.M_SetMark->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+        QCOMPARE(entries(w.PopupMenuPages), QStringList{QStringLiteral("当前页设书签")});
+        QCOMPARE(entries(w.PopupMenuFiles),
+                 (QStringList{QStringLiteral("阅读"), QStringLiteral("-"), QStringLiteral("外部打开"), QStringLiteral("使用指定软件打开"),
+                              QStringLiteral("-"), QStringLiteral("移除"), QStringLiteral("-"), QStringLiteral("属性")}));
+    }
+
+    void toolBarHintsAndRanges()
+    {
+        TestFiles::TempAppHome home;
+        TFrmPagelark w;
+        const QList<QPair<QString, QString>> hints = {
+            {QStringLiteral("BtnOpen"), QStringLiteral("选择文件")},      {QStringLiteral("BtnOpenFolder"), QStringLiteral("打开文件夹")},
+            {QStringLiteral("BtnSaveAs"), QStringLiteral("另存为图片")},  {QStringLiteral("BtnFont"), QStringLiteral("字体")},
+            {QStringLiteral("BtnLineSpace"), QStringLiteral("行间距")},   {QStringLiteral("BtnAutoScroll"), QStringLiteral("自动滚屏")},
+            {QStringLiteral("BtnFirst"), QStringLiteral("第一页")},       {QStringLiteral("BtnUp"), QStringLiteral("上一页")},
+            {QStringLiteral("BtnDown"), QStringLiteral("下一页")},        {QStringLiteral("RzToolButton3"), QStringLiteral("最后一页")},
+            {QStringLiteral("BtnGoTo"), QStringLiteral("跳转到书签")},    {QStringLiteral("BtnMark"), QStringLiteral("当前页设书签")},
+        };
+        for (const auto &[name, hint] : hints) {
+            auto *b = w.findChild<QToolButton *>(name);
+            QVERIFY2(b, qPrintable(name));
+            QCOMPARE(b->toolTip(), hint);
+        }
+        QCOMPARE(w.BtnOpen->text(), QStringLiteral("选择文件"));
+        QCOMPARE(w.BtnOpen->size(), QSize(74, 54));
+        QVERIFY(w.BtnAutoScroll->isCheckable());
+        const QList<std::tuple<QString, QString, int>> sliders = {
+            {QStringLiteral("TrackBarFontSize"), QStringLiteral("字体大小"), 16},
+            {QStringLiteral("TrackBarHJJ"), QStringLiteral("行间距"), 20},
+            {QStringLiteral("TrackBarSpeed"), QStringLiteral("滚屏速度"), 4500},
+        };
+        for (const auto &[name, hint, max] : sliders) {
+            auto *s = w.findChild<QSlider *>(name);
+            QVERIFY2(s, qPrintable(name));
+            QCOMPARE(s->toolTip(), hint);
+            QCOMPARE(s->minimum(), 0);
+            QCOMPARE(s->maximum(), max);
+        }
+        QCOMPARE(w.RzPanelTop->height(), 68);
+    }
+
+    void listColumnsAndStatusPanes()
+    {
+        TestFiles::TempAppHome home;
+        TFrmPagelark w;
+        QTreeWidget *files = w.RzListViewFiles;
+        QCOMPARE(files->headerItem()->text(0), QStringLiteral("文件"));
+        QCOMPARE(files->headerItem()->text(1), QStringLiteral("大小"));
+        QCOMPARE(files->columnWidth(0), 161);
+        QCOMPARE(files->columnWidth(1), 55);
+        QVERIFY(files->headerItem()->textAlignment(1) & Qt::AlignRight);
+        QCOMPARE(files->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QTreeView *pages = w.RzListViewPages;
+        QCOMPARE(pages->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("页码"));
+        QCOMPARE(pages->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("首行内容"));
+        QCOMPARE(pages->columnWidth(1), 166);
+        QCOMPARE(pages->selectionMode(), QAbstractItemView::SingleSelection);
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QList<QLabel *> panes = {w.RzStatusPane1, w.RzStatusPane3, w.RzStatusPane2, w.RzStatusPane4};
+        int lastX = -1;
+        for (QLabel *pane : panes) {
+            const int x = pane->mapTo(&w, QPoint(0, 0)).x();
+            QVERIFY2(x > lastX, qPrintable(pane->objectName()));
+            lastX = x;
+        }
+        QCOMPARE(w.statusBar()->objectName(), QStringLiteral("RzStatusBar1"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pages));
+    }
+
+    void focusHintOnThePageView()
+    {
+        TestFiles::TempAppHome home;
+        TFrmPagelark w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.ScrollBoxPages->setFocus();
+        QTRY_COMPARE(w.RzStatusPane2->text(), QStringLiteral("可使用PageUp、PageDown键翻屏 "));
+        w.RzListViewPages->setFocus();
+        QTRY_COMPARE(w.RzStatusPane2->text(), QString());
+    }
+
+    void closingWithoutABookSavesSettingsThenHistories()
+    {
+        TestFiles::TempAppHome home;
+        QStringList steps;
+        StepTrace::setObserver([&](const QString &s) { steps << s; });
+        {
+            TFrmPagelark w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QMetaObject::invokeMethod(w.findChild<QAction *>(QStringLiteral("M_Close")), "trigger");
+            QVERIFY(!w.isVisible());
+        }
+        StepTrace::setObserver({});
+        const int close = steps.indexOf(QStringLiteral("FormClose"));
+        QVERIFY(close >= 0);
+        const QStringList closing = steps.mid(close + 1);
+        QCOMPARE(closing, (QStringList{QStringLiteral("SaveOptions"), QStringLiteral("SaveFileHistory"),
+                                       QStringLiteral("SaveFolderHistory"), QStringLiteral("FormDestroy")}));
+        const QStringList starting = steps.mid(0, close);
+        QCOMPARE(starting, (QStringList{QStringLiteral("FormCreate"), QStringLiteral("LoadOptions"), QStringLiteral("LoadFileHistory"),
+                                        QStringLiteral("LoadFolderHistory"), QStringLiteral("RegisterDropTargets")}));
+    }
+};
+
+QTEST_MAIN(ReaderWindowTest)
+#include "test_reader_window.moc"

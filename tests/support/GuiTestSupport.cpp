@@ -1,0 +1,28 @@
+#include "GuiTestSupport.h"
+
+#include "platform/FontSupport.h"
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    MessageBoxes::setHandler([this](const MessageBoxes::Request &request) {
+        requests.append(request);
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        return request.buttons == MessageBoxes::Buttons::Ok ? MessageBoxes::Answer::Ok : MessageBoxes::Answer::Yes;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    MessageBoxes::setHandler({});
+}
+
+void MessageBoxRecorder::queueAnswer(MessageBoxes::Answer answer)
+{
+    m_answers.append(answer);
+}
+
+void prepareGuiTestApplication()
+{
+    FontSupport::registerSongSubstitutes();
+}

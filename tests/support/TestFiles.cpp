@@ -1,0 +1,64 @@
+#include "TestFiles.h"
+
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace TestFiles {
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write fixture %s", qPrintable(path));
+    f.write(bytes);
+    return path;
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString corpus(const QString &name)
+{
+    const QString path = QStringLiteral(PAGELARK_CORPUS_DIR "/") + name;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+TempAppHome::TempAppHome(bool withAssets)
+{
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("Data"));
+    root.mkpath(QStringLiteral("PagePic"));
+    if (withAssets) {
+        // The build lays the assets beside the executables; copy them from there when present.
+        const QString assets = AppPaths::ProgramFolder();
+        const QStringList pics = QDir(assets + QStringLiteral("PagePic")).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+        for (const QString &pic : pics)
+            QFile::copy(assets + QStringLiteral("PagePic/") + pic, root.filePath(QStringLiteral("PagePic/") + pic));
+        QFile::copy(assets + QStringLiteral("Mark.bmp"), root.filePath(QStringLiteral("Mark.bmp")));
+    }
+    AppPaths::setAppPath(m_dir.path());
+}
+
+TempAppHome::~TempAppHome() = default;
+
+QString TempAppHome::path() const
+{
+    return AppPaths::withTrailingSeparator(m_dir.path());
+}
+
+QString TempAppHome::file(const QString &name) const
+{
+    return path() + name;
+}
+
+} // namespace TestFiles
