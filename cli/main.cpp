@@ -1,3 +1,5 @@
+#include "Commands.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -16,23 +18,39 @@ const char kUsage[] =
     "  export FILE --pages LIST --format jpeg|gif|png|bmp --dir DIR [--prefix P]\n"
     "  --help             this text\n";
 
-int fail(const QByteArray &message)
+struct Command {
+    const char *name;
+    int (*run)(const QStringList &);
+};
+
+const Command kCommands[] = {
+    {"info", Commands::info},       {"text", Commands::text},       {"layout", Commands::layout},
+    {"locate", Commands::locate},   {"convert", Commands::convert}, {"export", Commands::exportPages},
+};
+} // namespace
+
+namespace Commands {
+int fail(const QString &message)
 {
-    std::fprintf(stderr, "pagelark-cli: %s\n", message.constData());
+    std::fprintf(stderr, "pagelark-cli: %s\n", message.toLocal8Bit().constData());
     return 1;
 }
-} // namespace
+} // namespace Commands
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
-        return fail("no command given; try --help");
-    const QString command = args.first();
-    if (command == u"--help" || command == u"-h" || command == u"help") {
+        return Commands::fail(QStringLiteral("no command given; try --help"));
+    const QString name = args.first();
+    if (name == u"--help" || name == u"-h" || name == u"help") {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    return fail("unknown command: " + command.toLocal8Bit());
+    for (const Command &c : kCommands) {
+        if (name == QLatin1StringView(c.name))
+            return c.run(args.mid(1));
+    }
+    return Commands::fail(QStringLiteral("unknown command: ") + name);
 }

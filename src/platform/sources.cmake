@@ -1,6 +1,7 @@
 # Thin layers over the libraries and the desktop.
 target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Cp936Codec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IconFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepTrace.cpp

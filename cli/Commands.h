@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+// Each command gets the arguments after its name and gives the exit code (0 done, 1 failed).
+namespace Commands {
+int info(const QStringList &args);
+int text(const QStringList &args);
+int layout(const QStringList &args);
+int locate(const QStringList &args);
+int convert(const QStringList &args);
+int exportPages(const QStringList &args);
+
+// Prints "pagelark-cli: message" on standard error and gives 1.
+int fail(const QString &message);
+} // namespace Commands

@@ -1,0 +1,9 @@
+#include "Commands.h"
+
+namespace Commands {
+int exportPages(const QStringList &)
+{
+    return fail(QStringLiteral("this command is not available yet"));
+}
+
+} // namespace Commands
