@@ -1,6 +1,13 @@
 #include "reader/PageView.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 PageView::PageView(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -8,6 +15,11 @@ PageView::PageView(QWidget *parent)
     setObjectName(QStringLiteral("ScrollBoxPages"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    // The viewport paints every pixel itself.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setViewColor(QColor(0x9D, 0x9D, 0x9D));
 }
 
@@ -18,13 +30,364 @@ void PageView::setViewColor(const QColor &color)
     pal.setColor(QPalette::Window, color);
     pal.setColor(QPalette::Base, color);
     viewport()->setPalette(pal);
-    viewport()->setAutoFillBackground(true);
     viewport()->update();
 }
 
 QColor PageView::viewColor() const
 {
     return m_viewColor;
+}
+
+void PageView::setPagePainter(PagePainter painter)
+{
+    m_painter = std::move(painter);
+}
+
+void PageView::setPageCount(int count)
+{
+    count = std::max(0, count);
+    for (int k = count; k < int(m_surfaces.size()); ++k)
+        m_surfaceCount -= m_surfaces[size_t(k)] ? 1 : 0;
+    m_surfaces.resize(size_t(count), 0);
+    updateRanges();
+    viewport()->update();
+}
+
+int PageView::pageCount() const
+{
+    return int(m_surfaces.size());
+}
+
+void PageView::setPageSize(const QSize &size)
+{
+    m_pageSize = size;
+    updateRanges();
+    viewport()->update();
+}
+
+QSize PageView::pageSize() const
+{
+    return m_pageSize;
+}
+
+void PageView::setGuard(int tag)
+{
+    m_guard = tag;
+}
+
+int PageView::guard() const
+{
+    return m_guard;
+}
+
+void PageView::suspendRangeUpdates()
+{
+    ++m_rangeSuspended;
+}
+
+void PageView::resumeRangeUpdates()
+{
+    if (m_rangeSuspended > 0 && --m_rangeSuspended == 0)
+        updateRanges();
+}
+
+bool PageView::hasSurface(int page) const
+{
+    return page >= 0 && page < pageCount() && m_surfaces[size_t(page)];
+}
+
+int PageView::surfaceCount() const
+{
+    return m_surfaceCount;
+}
+
+int PageView::slotTop(int page) const
+{
+    return kGap + page * (m_pageSize.height() + kGap);
+}
+
+void PageView::createSurface(int page)
+{
+    m_surfaces[size_t(page)] = 1;
+    ++m_surfaceCount;
+    emit surfaceCreated(page);
+    updateRanges();
+    viewport()->update(surfaceRect(page));
+}
+
+int PageView::CreatePageSurface(int page, bool create, int top)
+{
+    if (create && page >= 0 && page < pageCount() && !hasSurface(page))
+        createSurface(page);
+    return top + m_pageSize.height() + kGap;
+}
+
+void PageView::EnsurePageSurfaces(int page)
+{
+    if (pageCount() == 0 || !hasSurface(0))
+        return;
+    for (int j : {page, page + 1, page - 1}) {
+        if (j >= 0 && j < pageCount() && !hasSurface(j))
+            createSurface(j);
+    }
+    // Three pages do not fill a tall view of small pages: every page in view gets its surface too.
+    const int pitch = m_pageSize.height() + kGap;
+    if (pitch <= 0)
+        return;
+    const int top = verticalPosition();
+    const int first = std::max(0, (top - kGap) / pitch);
+    const int last = std::min(pageCount() - 1, (top + viewport()->height()) / pitch);
+    for (int j = first; j <= last; ++j) {
+        if (!hasSurface(j) && slotTop(j) < top + viewport()->height() && slotTop(j) + m_pageSize.height() > top)
+            createSurface(j);
+    }
+}
+
+void PageView::ScrollPageIntoView(int page, int dx, int dy)
+{
+    if (!hasSurface(page))
+        return;
+    const QRect r = surfaceRect(page);
+    int left = r.left(), right = r.left() + r.width();
+    int top = r.top(), bottom = r.top() + r.height();
+    const int cw = viewport()->width();
+    const int ch = viewport()->height();
+    if (left < 0) {
+        setHorizontalPosition(horizontalPosition() + left - dx);
+    } else if (right > cw) {
+        if (right - left > cw)
+            right = left + cw;
+        setHorizontalPosition(horizontalPosition() + right - cw - dx);
+    }
+    if (top < 0) {
+        setVerticalPosition(verticalPosition() + top - dy);
+    } else if (bottom > ch) {
+        if (bottom - top > ch)
+            bottom = top + ch;
+        setVerticalPosition(verticalPosition() + bottom - ch - dy);
+    }
+}
+
+void PageView::freeSurfaces()
+{
+    std::fill(m_surfaces.begin(), m_surfaces.end(), 0);
+    m_surfaceCount = 0;
+    updateRanges();
+    viewport()->update();
+}
+
+int PageView::X0() const
+{
+    // V is the outer width of the view, its vertical scroll bar included.
+    return std::max(kGap, (width() - kGap - m_pageSize.width()) / 2);
+}
+
+QRect PageView::surfaceRect(int page) const
+{
+    return QRect(X0() - horizontalPosition(), slotTop(page) - verticalPosition(), m_pageSize.width(), m_pageSize.height());
+}
+
+int PageView::verticalPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+int PageView::horizontalPosition() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void PageView::setVerticalPosition(int y)
+{
+    verticalScrollBar()->setValue(y);
+}
+
+void PageView::setHorizontalPosition(int x)
+{
+    horizontalScrollBar()->setValue(x);
+}
+
+int PageView::verticalMaximum() const
+{
+    return verticalScrollBar()->maximum();
+}
+
+void PageView::redrawPage(int page)
+{
+    if (hasSurface(page))
+        viewport()->update(surfaceRect(page));
+}
+
+void PageView::redrawAll()
+{
+    viewport()->update();
+}
+
+void PageView::updateRanges()
+{
+    if (m_rangeSuspended > 0)
+        return;
+    // The range follows the surfaces: it reaches the lowest surface's bottom and the widest's right.
+    int lowest = -1;
+    for (int k = pageCount() - 1; k >= 0; --k) {
+        if (m_surfaces[size_t(k)]) {
+            lowest = k;
+            break;
+        }
+    }
+    const int contentHeight = lowest < 0 ? 0 : slotTop(lowest) + m_pageSize.height();
+    const int contentWidth = lowest < 0 ? 0 : X0() + m_pageSize.width();
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
+    verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - viewport()->width()));
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+int PageView::pageAcrossMiddle() const
+{
+    const int pitch = m_pageSize.height() + kGap;
+    if (pageCount() == 0 || pitch <= 0)
+        return -1;
+    const int middle = viewport()->height() / 2;
+    const int y = verticalPosition() + middle;
+    if (y < kGap)
+        return -1;
+    const int k = (y - kGap) / pitch;
+    if (k >= pageCount() || !hasSurface(k))
+        return -1;
+    const int top = slotTop(k) - verticalPosition();
+    return (top < middle && middle < top + m_pageSize.height()) ? k : -1;
+}
+
+void PageView::evaluateMiddle()
+{
+    const int k = pageAcrossMiddle();
+    if (k >= 0)
+        emit pageAcrossMiddleChanged(k);
+}
+
+int PageView::pageAt(const QPoint &clientPoint) const
+{
+    const int pitch = m_pageSize.height() + kGap;
+    if (pitch <= 0)
+        return -1;
+    const int y = clientPoint.y() + verticalPosition() - kGap;
+    if (y < 0)
+        return -1;
+    const int k = y / pitch;
+    if (!hasSurface(k))
+        return -1;
+    return surfaceRect(k).contains(clientPoint) ? k : -1;
+}
+
+void PageView::afterScroll()
+{
+    // Qt blits on scroll, so what a repaint of every surface would do happens here: lazy surfaces
+    // first, then the current-page rule.
+    if (m_guard >= 0 && pageCount() > 0 && m_pageSize.height() > 0)
+        EnsurePageSurfaces(verticalPosition() / (m_pageSize.height() + kGap) + 1);
+    evaluateMiddle();
+}
+
+void PageView::paintEvent(QPaintEvent *event)
+{
+    QPainter p(viewport());
+    const QRect exposed = event->rect();
+    p.fillRect(exposed, m_viewColor);
+    const int pitch = m_pageSize.height() + kGap;
+    if (pageCount() > 0 && pitch > 0 && m_painter) {
+        const int top = verticalPosition();
+        const int first = std::max(0, (top + exposed.top() - kGap) / pitch);
+        const int last = std::min(pageCount() - 1, (top + exposed.bottom()) / pitch);
+        for (int k = first; k <= last; ++k) {
+            if (!hasSurface(k))
+                continue;
+            const QRect r = surfaceRect(k);
+            if (!r.intersects(exposed))
+                continue;
+            if (m_scratch.size() != m_pageSize)
+                m_scratch = QImage(m_pageSize, QImage::Format_RGB32);
+            m_scratch.fill(m_viewColor);
+            m_painter(m_scratch, k);
+            p.drawImage(r.topLeft(), m_scratch);
+        }
+    }
+    p.end();
+    evaluateMiddle();
+}
+
+void PageView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateRanges();
+    viewport()->update();
+    afterScroll();
+}
+
+void PageView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    afterScroll();
+}
+
+void PageView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    if (!pixels.isNull() && pixels.y() != 0) {
+        // A touchpad's pixel deltas move the view by their pixels.
+        setVerticalPosition(verticalPosition() - pixels.y());
+    } else if (angle.y() != 0) {
+        // A wheel message moves the view 20 pixels whatever its size, as the window did.
+        setVerticalPosition(verticalPosition() + (angle.y() < 0 ? 20 : -20));
+    } else {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void PageView::keyPressEvent(QKeyEvent *event)
+{
+    // The window moves the view for the page keys; scrolling here as well would move it twice.
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PageView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (pageAt(pos) >= 0 && event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        m_dragPoint = pos;
+    }
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void PageView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_dragging) {
+        // The content follows the mouse: dragging down scrolls towards the start of the book.
+        setHorizontalPosition(horizontalPosition() + m_dragPoint.x() - pos.x());
+        setVerticalPosition(verticalPosition() + m_dragPoint.y() - pos.y());
+        m_dragPoint = pos;
+    }
+    viewport()->setCursor(m_dragging ? Qt::ClosedHandCursor : (pageAt(pos) >= 0 ? Qt::OpenHandCursor : Qt::ArrowCursor));
+    event->accept();
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    viewport()->setCursor(pageAt(event->position().toPoint()) >= 0 ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    event->accept();
 }
 
 void PageView::focusInEvent(QFocusEvent *event)

@@ -1,25 +1,106 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QImage>
 
-// The scrolling stack of page sheets (the page view).
+#include <functional>
+#include <vector>
+
+// The page view: the pages of the open book stacked one under another, each at its fixed slot
+// 20 + k * (H + 20), centred horizontally. A page is visible only once its surface exists; surfaces
+// are light records painted by the viewport, since a widget per page cannot exceed 16,777,215 pixels
+// of total height and a long book reaches 30 million.
 class PageView final : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
+    static constexpr int kGap = 20;
+
     explicit PageView(QWidget *parent = nullptr);
 
     void setViewColor(const QColor &color);
     QColor viewColor() const;
 
+    // Draws page k (W x H) into an image already filled with the view colour.
+    using PagePainter = std::function<void(QImage &image, int page)>;
+    void setPagePainter(PagePainter painter);
+
+    // The book's pages: count and the common size W x H. Surfaces of pages >= count are freed.
+    void setPageCount(int count);
+    int pageCount() const;
+    void setPageSize(const QSize &size);
+    QSize pageSize() const;
+
+    // Guard: while negative no surface is created lazily (the open sequence sets it).
+    void setGuard(int tag);
+    int guard() const;
+
+    // Range recalculation can be suspended while many surfaces change; resuming recalculates once.
+    void suspendRangeUpdates();
+    void resumeRangeUpdates();
+
+    bool hasSurface(int page) const;
+    int surfaceCount() const;
+    // Creates page k's surface when create is set and it has none; gives top + H + 20.
+    int CreatePageSurface(int page, bool create, int top);
+    // Creates the surfaces of page k, k + 1 and k - 1 (in that order), then of every page in view.
+    void EnsurePageSurfaces(int page);
+    void ScrollPageIntoView(int page, int dx, int dy);
+    void freeSurfaces();
+
+    // Left edge of every page in content coordinates: max(20, (V - 20 - W) div 2).
+    int X0() const;
+    // A page's rectangle in the viewport's client coordinates.
+    QRect surfaceRect(int page) const;
+    int verticalPosition() const;
+    int horizontalPosition() const;
+    void setVerticalPosition(int y);
+    void setHorizontalPosition(int x);
+    int verticalMaximum() const;
+
+    // Repaints one page's surface (bookmark glyph, converted lines) or all of them.
+    void redrawPage(int page);
+    void redrawAll();
+
+    // The page whose surface lies across the middle line of the view, or -1 (gap or none).
+    int pageAcrossMiddle() const;
+    // Runs the current-page rule now (end of an open, after a layout change).
+    void evaluateMiddle();
+
 signals:
     void focusEntered();
     void focusLeft();
+    void surfaceCreated(int page);
+    // After every scroll and paint: the page across the middle line, when there is one.
+    void pageAcrossMiddleChanged(int page);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    int slotTop(int page) const;
+    int pageAt(const QPoint &clientPoint) const;
+    void updateRanges();
+    void afterScroll();
+    void createSurface(int page);
+
     QColor m_viewColor;
+    PagePainter m_painter;
+    std::vector<char> m_surfaces;
+    int m_surfaceCount = 0;
+    QSize m_pageSize;
+    int m_guard = 0;
+    int m_rangeSuspended = 0;
+    bool m_dragging = false;
+    QPoint m_dragPoint;
+    QImage m_scratch;
 };

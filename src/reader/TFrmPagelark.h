@@ -30,9 +30,6 @@ public:
     QString BookId;      // identity digest of the open book; empty while none is open
     QString LoadedMark;  // bookmark record read when the open book was opened
     qint64 TotalChars = 0;
-    int DragX = 0;
-    int DragY = 0;
-    bool Dragging = false;
     QStringList FileHistory;
     QStringList FolderHistory;
     bool AutoLocation = true;
