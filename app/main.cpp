@@ -1,21 +1,51 @@
+#include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationWatcher.h"
 #include "reader/TFrmPagelark.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
+#include <QSessionManager>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    FontSupport::registerSongSubstitutes();
+    AppPaths::initAppPath();
 
+    // Files and folders given as arguments (a desktop "Open with") are handled like a drop.
+    QStringList paths;
+    for (const QString &arg : QCoreApplication::arguments().mid(1))
+        paths << QDir::cleanPath(QDir::current().absoluteFilePath(arg));
+
+    SingleInstance instance(AppPaths::AppPath());
+    if (instance.sendToRunning(paths))
+        return 0;
+    instance.listen();
+
+    FontSupport::registerSongSubstitutes();
     // Standard buttons in Chinese (确定, 取消, 是, 否), whatever the user's locale.
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
     TFrmPagelark window;
+    // A logout or a kill closes the window the normal way, so nothing the reader keeps is lost.
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager &) { window.close(); });
+    QObject::connect(&instance, &SingleInstance::pathsReceived, &window, [&window](const QStringList &received) {
+        window.openPaths(received);
+        window.raise();
+        window.activateWindow();
+    });
+
     window.showMaximized();
-    return QApplication::exec();
+    if (!paths.isEmpty())
+        QMetaObject::invokeMethod(&window, [&window, paths] { window.openPaths(paths); }, Qt::QueuedConnection);
+    const int rc = QApplication::exec();
+    window.close(); // runs the closing sequence if the loop ended some other way; it runs only once
+    return rc;
 }

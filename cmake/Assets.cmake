@@ -8,3 +8,7 @@ foreach(pic ${PAGELARK_PAGE_PICTURES})
   configure_file(${pic} ${PAGELARK_OUTPUT_DIR}/PagePic/${name} COPYONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/assets/Mark.bmp ${PAGELARK_OUTPUT_DIR}/Mark.bmp COPYONLY)
+
+# An installed copy keeps its assets here; the reader copies them into the user's data folder.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/PagePic DESTINATION ${CMAKE_INSTALL_DATADIR}/pagelark FILES_MATCHING PATTERN "*.bmp")
+install(FILES ${CMAKE_SOURCE_DIR}/assets/Mark.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/pagelark)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The program folder and the folder every kept file is addressed from.
+// The program folder and the folder every kept file is addressed from (AppPath).
 namespace AppPaths {
 
 // Folder of the running program with exactly one trailing separator.
@@ -11,11 +11,24 @@ QString ProgramFolder();
 // Appends a separator unless the text already ends in one.
 QString withTrailingSeparator(const QString &folder);
 
-// AppPath: PAGELARK_HOME when set, else the program folder. Always ends in a separator.
+// AppPath, always with a trailing separator. Decided once, on first use (or by initAppPath):
+// PAGELARK_HOME when set; else the program folder when a Data folder stands beside the program
+// (a portable copy, as the build lays it out); else the user's data folder for Pagelark
+// ($XDG_DATA_HOME/pagelark/), prepared once from the installed assets.
 QString AppPath();
 
-// Fixes AppPath for the rest of the process (called once at start; tests call it again).
+// The rule of AppPath with its inputs given: home (PAGELARK_HOME), the program folder, the user's
+// data folder and the installed assets.
+QString decideAppPath(const QString &home, const QString &program, const QString &user, const QString &assets);
+// Decides AppPath again from the environment and the program folder.
 void initAppPath();
+// Fixes AppPath to a folder (tests, callers that already decided).
 void setAppPath(const QString &folder);
+
+// The user's data folder for Pagelark and the folder of the installed assets.
+QString userDataFolder();
+QString installedAssetsFolder();
+// Creates Data/ and copies PagePic/ and Mark.bmp from the installed assets where missing.
+void prepareUserDataFolder(const QString &folder, const QString &assets);
 
 } // namespace AppPaths

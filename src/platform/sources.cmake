@@ -5,10 +5,12 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FontSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IconFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepTrace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TerminationWatcher.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModalDialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
   )
 endif()

@@ -68,6 +68,11 @@ QString TFrmPagelark::openBookPath() const
     return RzStatusPane4->text();
 }
 
+void TFrmPagelark::openPaths(const QStringList &paths)
+{
+    Q_UNUSED(paths);
+}
+
 // ---- Layout ------------------------------------------------------------------------------
 
 QToolButton *TFrmPagelark::addToolButton(QWidget *parent, const QString &name, const QString &hint)
@@ -423,7 +428,7 @@ void TFrmPagelark::FormCreate()
 
     CurrentPage = 0;
     TotalChars = 0;
-    AppPaths::initAppPath();
+    AppPaths::AppPath(); // decided by main(), or by a test, before the window exists
     StepTrace::step(QStringLiteral("FormCreate"));
     LoadOptions();
     LoadFileHistory();

@@ -44,6 +44,9 @@ public:
     // Full path of the open book: the caption of the path pane.
     QString openBookPath() const;
 
+    // Files and folders from the command line or a second start, handled like a drop on the file list.
+    void openPaths(const QStringList &paths);
+
 public slots:
     void BtnOpenClick();
     void BtnOpenFolderClick();

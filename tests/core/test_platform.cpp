@@ -2,6 +2,9 @@
 #include "platform/FontSupport.h"
 #include "platform/WinColor.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QTemporaryDir>
@@ -53,4 +56,43 @@ TEST(FontSupport, PointsBecomePixelsAt96Dpi)
     EXPECT_EQ(FontSupport::pointsToPixels(9), 12);
     EXPECT_EQ(FontSupport::pointsToPixels(8), 11);
     EXPECT_EQ(FontSupport::pointsToPixels(24), 32);
+}
+
+TEST(AppPaths, PortableCopyInstalledCopyAndHome)
+{
+    QTemporaryDir root;
+    const QString base = root.path() + u'/';
+    QDir(base).mkpath(QStringLiteral("portable/Data"));
+    QDir(base).mkpath(QStringLiteral("prefix/bin"));
+    QDir(base).mkpath(QStringLiteral("prefix/share/pagelark/PagePic"));
+    const QString assets = base + QStringLiteral("prefix/share/pagelark/");
+    QFile mark(assets + QStringLiteral("Mark.bmp"));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.write("BM-mark");
+    mark.close();
+    QFile pic(assets + QStringLiteral("PagePic/Paper.bmp"));
+    ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+    pic.write("BM-paper");
+    pic.close();
+    const QString user = base + QStringLiteral("home/.local/share/pagelark/");
+
+    // A copy with Data/ beside the program is portable.
+    EXPECT_EQ(AppPaths::decideAppPath(QString(), base + QStringLiteral("portable/"), user, assets), base + QStringLiteral("portable/"));
+    EXPECT_FALSE(QFileInfo::exists(user));
+    // An installed copy uses the user's data folder, prepared once from the installed assets.
+    EXPECT_EQ(AppPaths::decideAppPath(QString(), base + QStringLiteral("prefix/bin/"), user, assets), user);
+    EXPECT_TRUE(QFileInfo(user + QStringLiteral("Data")).isDir());
+    QFile copied(user + QStringLiteral("PagePic/Paper.bmp"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("BM-paper"));
+    // What the user has there is never overwritten.
+    QFile own(user + QStringLiteral("Mark.bmp"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("BM-own");
+    own.close();
+    AppPaths::decideAppPath(QString(), base + QStringLiteral("prefix/bin/"), user, assets);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("BM-own"));
+    // PAGELARK_HOME wins over both.
+    EXPECT_EQ(AppPaths::decideAppPath(base + QStringLiteral("h"), base + QStringLiteral("portable/"), user, assets), base + QStringLiteral("h/"));
 }
