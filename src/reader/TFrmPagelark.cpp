@@ -299,7 +299,6 @@ void TFrmPagelark::buildMenus()
     };
 
     M_File = topMenu(QStringLiteral("M_File"), QStringLiteral("  文件(&F) "));
-    M_File->menuAction()->setIcon(IconFactory::icon(IconFactory::Glyph::OpenFile));
     addMenuAction(M_File, QStringLiteral("M_Open"), QStringLiteral("选择文件(&O)"), &TFrmPagelark::BtnOpenClick)
         ->setIcon(IconFactory::icon(IconFactory::Glyph::OpenFile));
     addMenuAction(M_File, QStringLiteral("M_OpenFolder"), QStringLiteral("打开文件夹(&F)"), &TFrmPagelark::BtnOpenFolderClick)
