@@ -144,3 +144,16 @@ void PageModel::setPageSize(int width, int height)
         page.Height = height;
     }
 }
+
+qsizetype PageModel::memoryUse() const
+{
+    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.capacity() * sizeof(TLinePos))
+                      + qsizetype(m_pages.capacity() * sizeof(TOnePage));
+    for (const TOnePage &page : m_pages) {
+        if (page.replaced) {
+            for (const QByteArray &l : *page.replaced)
+                bytes += l.capacity() + qsizetype(sizeof(QByteArray));
+        }
+    }
+    return bytes;
+}

@@ -76,6 +76,8 @@ public:
     int sourceLineCount() const { return m_text.lineCount(); }
     int lastSourceLine() const { return sourceLineCount() - 1; }
     const DecodedText &text() const { return m_text; }
+    // Bytes held by the book's text, its display lines and pages.
+    qsizetype memoryUse() const;
     // The book's characters: UTF-16 units of every source line, line breaks not counted.
     qint64 totalChars() const { return m_totalChars; }
     qint64 TotalChars() const { return m_totalChars; }

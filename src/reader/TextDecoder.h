@@ -26,6 +26,8 @@ public:
     // A copy of every line as its own string (tests, small books).
     QList<QByteArray> lines() const;
     void clear();
+    // Bytes held: the text buffer and the line table.
+    qsizetype memoryUse() const { return m_text.capacity() + qsizetype(m_bounds.capacity() * sizeof(qsizetype)); }
 
 private:
     QByteArray m_text;
