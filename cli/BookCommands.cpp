@@ -1,19 +1,130 @@
 #include "Commands.h"
 
+#include "platform/FileDigest.h"
+#include "reader/PageModel.h"
+#include "reader/TextDecoder.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <future>
+
+namespace {
+
+// The companion lays out with the default text font; wrapping counts bytes, so the page size
+// never changes which line lands on which page.
+const PageGeometry kDefaultGeometry;
+
+int cannotOpen(const QString &path)
+{
+    return Commands::fail(QStringLiteral("无法打开文件 ") + path);
+}
+
+bool oneFile(const QStringList &args, const char *usage)
+{
+    if (args.size() == 1)
+        return true;
+    Commands::fail(QStringLiteral("usage: pagelark-cli ") + QLatin1StringView(usage));
+    return false;
+}
+
+// Output in large blocks: a book's layout is millions of short lines.
+class Out
+{
+public:
+    ~Out() { flush(); }
+    void put(QByteArrayView bytes)
+    {
+        m_buf.append(bytes);
+        if (m_buf.size() >= (1 << 20))
+            flush();
+    }
+    void putNumber(qint64 n) { put(QByteArray::number(n)); }
+    bool flush()
+    {
+        const bool ok = std::fwrite(m_buf.constData(), 1, size_t(m_buf.size()), stdout) == size_t(m_buf.size());
+        m_buf.clear();
+        return ok && std::fflush(stdout) == 0;
+    }
+
+private:
+    QByteArray m_buf;
+};
+
+} // namespace
+
 namespace Commands {
-int info(const QStringList &)
+
+int info(const QStringList &args)
 {
-    return fail(QStringLiteral("this command is not available yet"));
+    if (!oneFile(args, "info FILE"))
+        return 1;
+    const QString path = args.first();
+    // Digest and decode read the file independently: the digest runs on the second core.
+    std::future<QString> digest = std::async(std::launch::async, [path] { return FileDigest(path); });
+    DecodedText text;
+    const int code = LoadTextFile(path, text);
+    if (code < 0)
+        return cannotOpen(path);
+    PageModel pages;
+    pages.paginate(std::move(text), kDefaultGeometry);
+    Out out;
+    out.put("encoding: ");
+    out.putNumber(code);
+    out.put("\ndigest: ");
+    out.put(digest.get().toLatin1());
+    out.put("\nlines: ");
+    out.putNumber(pages.sourceLineCount());
+    out.put("\npages: ");
+    out.putNumber(pages.pageCount());
+    out.put("\nchars: ");
+    out.putNumber(pages.totalChars());
+    out.put("\n");
+    return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
 }
 
-int text(const QStringList &)
+int text(const QStringList &args)
 {
-    return fail(QStringLiteral("this command is not available yet"));
+    if (!oneFile(args, "text FILE"))
+        return 1;
+    DecodedText text;
+    if (LoadTextFile(args.first(), text) < 0)
+        return cannotOpen(args.first());
+    Out out;
+    for (int k = 0; k < text.lineCount(); ++k) {
+        out.put(text.line(k));
+        out.put("\r\n");
+    }
+    return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
 }
 
-int layout(const QStringList &)
+int layout(const QStringList &args)
 {
-    return fail(QStringLiteral("this command is not available yet"));
+    if (!oneFile(args, "layout FILE"))
+        return 1;
+    DecodedText text;
+    if (LoadTextFile(args.first(), text) < 0)
+        return cannotOpen(args.first());
+    PageModel pages;
+    pages.paginate(std::move(text), kDefaultGeometry);
+    Out out;
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        for (int n = 0; n < pages.lineCount(p); ++n) {
+            const TLinePos pos = pages.linePos(p, n);
+            out.putNumber(p + 1);
+            out.put("\t");
+            out.putNumber(n);
+            out.put("\t");
+            out.putNumber(pos.SourceLine);
+            out.put("\t");
+            out.putNumber(pos.Offset);
+            out.put("\t");
+            out.putNumber(pages.line(p, n).size());
+            out.put("\n");
+        }
+    }
+    return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
 }
 
 } // namespace Commands

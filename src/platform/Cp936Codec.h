@@ -18,6 +18,19 @@ QByteArray fromUtf8(QByteArrayView utf8);
 // Code page 936 to UTF-8 (for libraries that speak UTF-8).
 QByteArray toUtf8(QByteArrayView bytes);
 
+// Streaming conversions for whole books. Code page 936 never takes more bytes than the UTF-8 or
+// UTF-16 it comes from ("?" for what it cannot hold is one byte), so the result is written over
+// the source in the same buffer and a book never exists twice in memory.
+// Converts the len bytes of UTF-8 at buf + from; writes the code page 936 text at buf and gives
+// its length, or -1 when the converter fails. Each malformed byte becomes one "?".
+qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len);
+// Converts the units UTF-16 units at buf + from (an even offset), in either byte order.
+qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool bigEndian);
+
+// Length in UTF-16 units of toUnicode(bytes), counted without converting when the bytes are
+// well-formed pairs and single bytes, which is all that real text holds.
+qsizetype utf16Length(QByteArrayView bytes);
+
 // True when byte b lies in the lead-byte range 0x81..0xFE.
 inline bool isLeadByte(unsigned char b)
 {

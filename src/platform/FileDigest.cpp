@@ -1,0 +1,52 @@
+#include "platform/FileDigest.h"
+
+#include <QFile>
+
+#include <openssl/evp.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+struct MdCtxDeleter {
+    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+};
+
+// Large blocks keep the system-call count low; the file is never held whole just for the digest.
+constexpr qint64 kBlockSize = 1 << 20;
+} // namespace
+
+QString FileDigest(const QString &path)
+{
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return {};
+        std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
+        if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+            return {};
+        std::vector<char> block(kBlockSize);
+        for (;;) {
+            const qint64 n = file.read(block.data(), kBlockSize);
+            if (n < 0)
+                return {};
+            if (n == 0)
+                break;
+            if (EVP_DigestUpdate(ctx.get(), block.data(), size_t(n)) != 1)
+                return {};
+        }
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int mdLen = 0;
+        if (EVP_DigestFinal_ex(ctx.get(), md, &mdLen) != 1)
+            return {};
+        static const char kHex[] = "0123456789ABCDEF";
+        QString out(int(mdLen) * 2, Qt::Uninitialized);
+        for (unsigned int i = 0; i < mdLen; ++i) {
+            out[2 * i] = QLatin1Char(kHex[md[i] >> 4]);
+            out[2 * i + 1] = QLatin1Char(kHex[md[i] & 0xF]);
+        }
+        return out;
+    } catch (...) {
+        return {};
+    }
+}

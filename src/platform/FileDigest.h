@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The book's identity: MD5 of the whole file as 32 upper-case hexadecimal digits,
+// or the empty string when the file cannot be read to its end.
+QString FileDigest(const QString &path);

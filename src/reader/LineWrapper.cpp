@@ -1,0 +1,11 @@
+#include "reader/LineWrapper.h"
+
+void WrapLine(QByteArrayView line, int width, QList<QByteArray> &lines, QList<int> &offsets)
+{
+    lines.clear();
+    offsets.clear();
+    WrapLineRanges(line, width, [&](qsizetype offset, qsizetype length) {
+        lines.append(line.sliced(offset, length).toByteArray());
+        offsets.append(int(offset));
+    });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <cstdint>
+
+// Cuts a code page 936 source line into display lines of at most width bytes (width >= 2) without
+// splitting a double-byte character, calling sink(offset, length) for each piece in order.
+// An empty line gives one empty piece. Linear in the line's length: the run of lead-range bytes
+// before each cut is carried forward from the previous cut instead of being counted back.
+template<typename Sink>
+void WrapLineRanges(QByteArrayView line, int width, Sink &&sink)
+{
+    const qsizetype len = line.size();
+    if (width >= len) {
+        sink(qsizetype(0), len);
+        return;
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(line.data());
+    qsizetype start = 0;
+    qsizetype scanned = 0; // bytes whose type is known: run counts the lead-range bytes ending there
+    qsizetype run = 0;
+    while (start + width < len) {
+        const qsizetype last = start + width - 1; // the last byte a full cut would take
+        for (; scanned < last; ++scanned)
+            run = (p[scanned] >= 0x81 && p[scanned] <= 0xFE) ? run + 1 : 0;
+        // An even run before it and a lead-range value make it the first byte of a character.
+        const bool lead = (run % 2 == 0) && p[last] >= 0x81 && p[last] <= 0xFE;
+        const qsizetype piece = lead ? width - 1 : width;
+        sink(start, piece);
+        start += piece;
+    }
+    sink(start, len - start);
+}
+
+// The display lines of line and, in parallel, the 0-based byte offset each starts at.
+void WrapLine(QByteArrayView line, int width, QList<QByteArray> &lines, QList<int> &offsets);

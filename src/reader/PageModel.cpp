@@ -1,0 +1,159 @@
+#include "reader/PageModel.h"
+
+#include "platform/Cp936Codec.h"
+#include "reader/LineWrapper.h"
+
+#include <algorithm>
+#include <limits>
+
+int PageGeometry::pageHeight() const
+{
+    return PageModel::LinesPerPage * textHeight + (PageModel::LinesPerPage - 1) * lineSpacing + 189;
+}
+
+void PageModel::setUp(TOnePage &page, const PageGeometry &geometry)
+{
+    page.TopMargin = TopMargin;
+    page.BottomMargin = BottomMargin;
+    page.LeftMargin = LeftMargin;
+    page.Width = geometry.pageWidth();
+    page.Height = geometry.pageHeight();
+    page.Bookmarked = false;
+    page.ScriptMark = 0;
+    page.replaced.reset();
+}
+
+int PageModel::paginate(DecodedText text, const PageGeometry &geometry)
+{
+    const int before = pageCount();
+    m_text = std::move(text);
+    m_linePos.clear();
+    // Every piece but a line's last holds at least LineBytes - 1 bytes: reserving that bound once
+    // avoids the doubling copies of a growing array on a large book.
+    m_linePos.reserve(size_t(m_text.bytes().size() / (LineBytes - 1) + m_text.lineCount() + 1));
+    m_totalChars = 0;
+    const int lines = m_text.lineCount();
+    for (int k = 0; k < lines; ++k) {
+        const QByteArrayView line = m_text.line(k);
+        m_totalChars += Cp936::utf16Length(line);
+        WrapLineRanges(line, LineBytes, [&](qsizetype offset, qsizetype) {
+            // Offsets are 32-bit in stored positions; a single line beyond 2 GB is not a book.
+            m_linePos.push_back({std::int32_t(std::min<qsizetype>(offset, std::numeric_limits<std::int32_t>::max())),
+                                 std::int32_t(k)});
+        });
+    }
+    const qsizetype displayLines = qsizetype(m_linePos.size());
+    const int after = int((displayLines + LinesPerPage - 1) / LinesPerPage);
+    const int kept = std::min(before, after);
+    while (pageCount() > after)
+        DropLastPage();
+    m_pages.resize(size_t(after));
+    for (TOnePage &page : m_pages)
+        setUp(page, geometry);
+    return kept;
+}
+
+void PageModel::DropLastPage()
+{
+    if (m_pages.empty())
+        return;
+    m_pages.pop_back();
+    const qsizetype keep = std::min<qsizetype>(qsizetype(m_linePos.size()), displayIndex(pageCount(), 0));
+    m_linePos.resize(size_t(keep));
+}
+
+void PageModel::FreePages()
+{
+    m_pages.clear();
+    m_pages.shrink_to_fit();
+    m_linePos.clear();
+    m_linePos.shrink_to_fit();
+    m_text.clear();
+    m_totalChars = 0;
+}
+
+int PageModel::lineCount(int page) const
+{
+    const TOnePage &p = m_pages[page];
+    if (p.replaced)
+        return int(p.replaced->size());
+    return int(std::min<qsizetype>(LinesPerPage, qsizetype(m_linePos.size()) - displayIndex(page, 0)));
+}
+
+QByteArrayView PageModel::line(int page, int n) const
+{
+    const TOnePage &p = m_pages[page];
+    if (p.replaced)
+        return QByteArrayView(p.replaced->at(n));
+    const qsizetype idx = displayIndex(page, n);
+    const TLinePos pos = m_linePos[size_t(idx)];
+    const qsizetype base = m_text.lineStart(pos.SourceLine);
+    qsizetype end = base + m_text.lineLength(pos.SourceLine);
+    if (size_t(idx + 1) < m_linePos.size() && m_linePos[size_t(idx + 1)].SourceLine == pos.SourceLine)
+        end = base + m_linePos[size_t(idx + 1)].Offset;
+    return QByteArrayView(m_text.bytes().constData() + base + pos.Offset, end - base - pos.Offset);
+}
+
+TLinePos PageModel::linePos(int page, int n) const
+{
+    return m_linePos[size_t(displayIndex(page, n))];
+}
+
+QList<QByteArray> PageModel::lines(int page) const
+{
+    QList<QByteArray> out;
+    const int n = lineCount(page);
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(line(page, i).toByteArray());
+    return out;
+}
+
+QByteArray PageModel::firstTextLine(int page) const
+{
+    const int n = lineCount(page);
+    for (int i = 0; i < n; ++i) {
+        QByteArrayView l = line(page, i);
+        // Only bytes up to 32 count as blank: the ideographic space (A1 A1) is text.
+        while (!l.isEmpty() && static_cast<unsigned char>(l.front()) <= 32)
+            l = l.sliced(1);
+        while (!l.isEmpty() && static_cast<unsigned char>(l.back()) <= 32)
+            l.chop(1);
+        if (!l.isEmpty())
+            return l.toByteArray();
+    }
+    return {};
+}
+
+bool PageModel::replaceLines(int page, const QList<QByteArray> &lines)
+{
+    if (page < 0 || page >= pageCount() || lines.size() != lineCount(page))
+        return false;
+    TOnePage &p = m_pages[page];
+    if (p.replaced)
+        *p.replaced = lines;
+    else
+        p.replaced = std::make_unique<QList<QByteArray>>(lines);
+    return true;
+}
+
+void PageModel::setPageSize(int width, int height)
+{
+    for (TOnePage &page : m_pages) {
+        page.Width = width;
+        page.Height = height;
+    }
+}
+
+qsizetype PageModel::memoryUse() const
+{
+    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.capacity() * sizeof(TLinePos))
+                      + qsizetype(m_pages.capacity() * sizeof(TOnePage));
+    for (const TOnePage &page : m_pages) {
+        if (page.replaced) {
+            for (const QByteArray &l : *page.replaced)
+                bytes += l.capacity() + qsizetype(sizeof(QByteArray));
+        }
+    }
+    return bytes;
+}

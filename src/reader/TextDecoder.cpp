@@ -1,0 +1,235 @@
+#include "reader/TextDecoder.h"
+
+#include "platform/Cp936Codec.h"
+
+#include <QFile>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+DecodedText::DecodedText(QByteArray text, std::vector<qsizetype> bounds)
+    : m_text(std::move(text))
+    , m_bounds(std::move(bounds))
+{
+}
+
+QList<QByteArray> DecodedText::lines() const
+{
+    QList<QByteArray> out;
+    out.reserve(lineCount());
+    for (int k = 0; k < lineCount(); ++k)
+        out.append(line(k).toByteArray());
+    return out;
+}
+
+void DecodedText::clear()
+{
+    m_text = QByteArray();
+    m_bounds = {};
+}
+
+bool IsUtf8Text(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    int pending = 0;
+    bool allAscii = true;
+    while (p < end) {
+        // Runs of ASCII between sequences are the common case in mixed text: take them 8 at a time.
+        if (pending == 0) {
+            while (end - p >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p, 8);
+                if (w & 0x8080808080808080ULL)
+                    break;
+                p += 8;
+            }
+            if (p == end)
+                break;
+        }
+        const unsigned char b = *p++;
+        if (b >= 0x80)
+            allAscii = false;
+        if (pending == 0) {
+            if (b < 0x80)
+                continue;
+            if (b < 0xC0)
+                return false; // a continuation byte cannot open a sequence
+            if (b >= 0xFC && b <= 0xFD)
+                pending = 5;
+            else if (b >= 0xF8)
+                pending = 4; // 0xF8..0xFB, and 0xFE, 0xFF too
+            else if (b >= 0xF0)
+                pending = 3;
+            else if (b >= 0xE0)
+                pending = 2;
+            else
+                pending = 1;
+        } else {
+            if ((b & 0xC0) != 0x80)
+                return false;
+            --pending;
+        }
+    }
+    return pending == 0 && !allAscii;
+}
+
+namespace {
+
+// Finds the next CR or LF from p, eight bytes at a time; end when there is none.
+const char *findBreak(const char *p, const char *end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t cr = w ^ (kOnes * '\r');
+        const std::uint64_t lf = w ^ (kOnes * '\n');
+        if ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHigh)
+            break;
+        p += 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// Splits the first len bytes of text into lines: CR, LF or CR LF end a line (LF CR is two
+// breaks), a break at the very end adds no empty line. The lines are moved together in place.
+// Code page 936 trail bytes never take the values CR or LF, so the raw bytes split safely.
+DecodedText splitLines(QByteArray text, qsizetype len)
+{
+    std::vector<qsizetype> bounds;
+    bounds.reserve(size_t(len / 64 + 2));
+    char *const base = text.data();
+    const char *r = base;
+    const char *const end = base + len;
+    qsizetype w = 0;
+    while (r < end) {
+        const char *brk = findBreak(r, end);
+        const qsizetype n = brk - r;
+        bounds.push_back(w);
+        if (base + w != r)
+            std::memmove(base + w, r, size_t(n));
+        w += n;
+        r = brk;
+        if (r < end) {
+            if (*r == '\r' && r + 1 < end && r[1] == '\n')
+                r += 2;
+            else
+                r += 1;
+        }
+    }
+    if (!bounds.empty())
+        bounds.push_back(w);
+    text.resize(w);
+    // Shrinking a large block gives its pages back without copying.
+    if (text.capacity() - w > w / 8 + 4096)
+        text.squeeze();
+    bounds.shrink_to_fit();
+    return DecodedText(std::move(text), std::move(bounds));
+}
+
+qsizetype firstNul(const char *p, qsizetype len)
+{
+    const void *nul = std::memchr(p, 0, size_t(len));
+    return nul ? static_cast<const char *>(nul) - p : len;
+}
+
+qsizetype firstNulUnit(const char *p, qsizetype units)
+{
+    for (qsizetype i = 0; i < units; ++i) {
+        if (p[2 * i] == 0 && p[2 * i + 1] == 0)
+            return i;
+    }
+    return units;
+}
+
+int decodeUtf16(QByteArray &bytes, DecodedText &out, bool bigEndian)
+{
+    const qsizetype units = firstNulUnit(bytes.constData() + 2, (bytes.size() - 2) / 2);
+    const qsizetype n = Cp936::utf16ToCp936InPlace(bytes.data(), 2, units, bigEndian);
+    if (n < 0)
+        return EncodingUnreadable;
+    out = splitLines(std::move(bytes), n);
+    return bigEndian ? EncodingUtf16Be : EncodingUtf16Le;
+}
+
+int decodeUtf8(QByteArray &bytes, qsizetype from, qsizetype len, DecodedText &out)
+{
+    const qsizetype n = Cp936::utf8ToCp936InPlace(bytes.data(), from, len);
+    if (n < 0)
+        return EncodingUnreadable;
+    out = splitLines(std::move(bytes), n);
+    return EncodingUtf8;
+}
+
+} // namespace
+
+int DecodeText(QByteArray bytes, DecodedText &out)
+{
+    out.clear();
+    try {
+        const qsizetype size = bytes.size();
+        const auto *u = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const unsigned mark = (size > 0 ? u[0] << 8 : 0) | (size > 1 ? u[1] : 0);
+        if (mark == 0xFFFE)
+            return decodeUtf16(bytes, out, false);
+        if (mark == 0xFEFF)
+            return decodeUtf16(bytes, out, true);
+        if (mark == 0xEFBB) {
+            // The third byte is skipped unexamined; two bytes alone leave a length of -1.
+            if (size < 3)
+                return EncodingUnreadable;
+            const qsizetype len = firstNul(bytes.constData() + 3, size - 3);
+            return decodeUtf8(bytes, 3, len, out);
+        }
+        // The text ends at its first NUL. Joining the lines with CR LF changes only ASCII bytes
+        // between lines, which cannot alter the UTF-8 test, so it runs on the bytes as read.
+        const qsizetype len = firstNul(bytes.constData(), size);
+        if (IsUtf8Text(QByteArrayView(bytes.constData(), len)))
+            return decodeUtf8(bytes, 0, len, out);
+        out = splitLines(std::move(bytes), len);
+        return EncodingAnsi;
+    } catch (...) {
+        out.clear();
+        return EncodingUnreadable;
+    }
+}
+
+int LoadTextFile(const QString &path, DecodedText &out)
+{
+    out.clear();
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return EncodingUnreadable;
+        const qint64 size = file.size();
+        if (size < 0)
+            return EncodingUnreadable;
+        QByteArray bytes(size, Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(bytes.data() + got, size - got);
+            if (n < 0)
+                return EncodingUnreadable;
+            if (n == 0)
+                break; // the file shrank while we read it: take what is there
+            got += n;
+        }
+        // A file that grew while being read: take the rest too.
+        if (got == size) {
+            const QByteArray rest = file.readAll();
+            if (!rest.isEmpty())
+                bytes += rest;
+        } else {
+            bytes.resize(got);
+        }
+        return DecodeText(std::move(bytes), out);
+    } catch (...) {
+        out.clear();
+        return EncodingUnreadable;
+    }
+}

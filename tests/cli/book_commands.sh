@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# info, text and layout of the companion on small fixtures and a corpus novel.
+set -u
+cli=$1
+corpus=$2
+fails=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# UTF-8 without a mark: "ab中", an empty line, "c".
+printf 'ab\xe4\xb8\xad\r\n\r\nc' >"$tmp/small.txt"
+digest=$(md5sum "$tmp/small.txt" | cut -c1-32 | tr a-f A-F)
+out=$("$cli" info "$tmp/small.txt"); rc=$?
+check "info exits 0" '[ $rc -eq 0 ]'
+expected=$(printf 'encoding: 3\ndigest: %s\nlines: 3\npages: 1\nchars: 4' "$digest")
+check "info prints the five lines" '[ "$out" = "$expected" ]'
+
+"$cli" text "$tmp/small.txt" >"$tmp/text.out"; rc=$?
+printf 'ab\xd6\xd0\r\n\r\nc\r\n' >"$tmp/text.expected"
+check "text exits 0" '[ $rc -eq 0 ]'
+check "text writes code page 936 lines with CR LF" 'cmp -s "$tmp/text.out" "$tmp/text.expected"'
+
+# Code page 936: one letter and 100 Chinese characters (201 bytes), then 40 short lines.
+{ printf 'a'; for i in $(seq 100); do printf '\xd6\xd0'; done; printf '\r\n'
+  for i in $(seq 40); do printf 'line %d\r\n' "$i"; done; } >"$tmp/gbk.txt"
+out=$("$cli" layout "$tmp/gbk.txt"); rc=$?
+check "layout exits 0" '[ $rc -eq 0 ]'
+check "layout lists 43 display lines" '[ "$(wc -l <<<"$out")" -eq 43 ]'
+check "layout cuts before a lead byte" '[ "$(head -3 <<<"$out")" = "$(printf "1\t0\t0\t0\t79\n1\t1\t0\t79\t80\n1\t2\t0\t159\t42")" ]'
+check "layout starts page 2 at the right line" '[ "$(sed -n 41p <<<"$out")" = "$(printf "2\t0\t38\t0\t7")" ]'
+check "info of the code page 936 book" '"$cli" info "$tmp/gbk.txt" | grep -qx "encoding: 0" && "$cli" info "$tmp/gbk.txt" | grep -qx "pages: 2"'
+
+# A corpus novel.
+novel=$corpus/sanguoyanyi.txt
+out=$("$cli" info "$novel"); rc=$?
+check "corpus info exits 0" '[ $rc -eq 0 ]'
+check "corpus digest equals md5sum" 'grep -qx "digest: $(md5sum "$novel" | cut -c1-32 | tr a-f A-F)" <<<"$out"'
+check "corpus counts" 'grep -qx "lines: 3612" <<<"$out" && grep -qx "pages: 444" <<<"$out" && grep -qx "chars: 601091" <<<"$out"'
+check "corpus text equals iconv" 'cmp -s <("$cli" text "$novel") <(iconv -f UTF-8 -t CP936 "$novel")'
+
+# Books that cannot be decoded.
+printf '\xef\xbb' >"$tmp/mark.txt"
+for bad in "$tmp/missing.txt" "$tmp" "$tmp/mark.txt" "$tmp/small.txt/inside"; do
+  for cmd in info text layout; do
+    err=$("$cli" $cmd "$bad" 2>&1 >/dev/null); rc=$?
+    check "$cmd $(basename "$bad") exits 1" '[ $rc -eq 1 ]'
+    check "$cmd $(basename "$bad") names the failure and the path" 'grep -qF "无法打开文件" <<<"$err" && grep -qF "$bad" <<<"$err"'
+  done
+done
+err=$("$cli" info 2>&1 >/dev/null); rc=$?
+check "info without a file exits 1" '[ $rc -eq 1 ]'
+[ $fails -eq 0 ]

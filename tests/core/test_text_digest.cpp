@@ -1,0 +1,45 @@
+#include "TestFiles.h"
+#include "platform/FileDigest.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString md5sum(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("md5sum"), {path});
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("md5sum did not finish");
+    return QString::fromLatin1(p.readAllStandardOutput().left(32)).toUpper();
+}
+} // namespace
+
+TEST(FileDigest, EqualsMd5sumForCorpusAndEmptyFile)
+{
+    QTemporaryDir dir;
+    QStringList paths = {TestFiles::write(dir, QStringLiteral("empty.txt"), QByteArray()),
+                         // more than one read block, not a multiple of it
+                         TestFiles::write(dir, QStringLiteral("big.bin"), QByteArray((1 << 20) * 3 + 17, '\xB5'))};
+    for (const char *name : {"hongloumeng.txt", "sanguoyanyi.txt", "shuihuzhuan.txt"})
+        paths.append(TestFiles::corpus(QLatin1StringView(name)));
+    for (const QString &path : paths) {
+        ASSERT_FALSE(path.isEmpty());
+        const QString digest = FileDigest(path);
+        EXPECT_EQ(digest.size(), 32);
+        EXPECT_EQ(digest, md5sum(path)) << path.toStdString();
+    }
+    EXPECT_EQ(FileDigest(paths.first()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+}
+
+TEST(FileDigest, FailuresGiveTheEmptyString)
+{
+    QTemporaryDir dir;
+    const QString file = TestFiles::write(dir, QStringLiteral("a.txt"), QByteArray("abc"));
+    EXPECT_EQ(FileDigest(file), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(FileDigest(dir.filePath(QStringLiteral("missing.txt"))), QString());
+    EXPECT_EQ(FileDigest(dir.path()), QString());
+    EXPECT_EQ(FileDigest(file + QStringLiteral("/x")), QString());
+    EXPECT_EQ(FileDigest(QString()), QString());
+}

@@ -1,0 +1,198 @@
+#include "TestFiles.h"
+#include "platform/Cp936Codec.h"
+#include "reader/PageModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DecodedText book(const QList<QByteArray> &lines)
+{
+    DecodedText text;
+    const QByteArray joined = lines.join("\r\n");
+    DecodeText(joined, text);
+    return text;
+}
+
+QList<QByteArray> numbered(int n, const QByteArray &prefix = "line ")
+{
+    QList<QByteArray> out;
+    for (int i = 0; i < n; ++i)
+        out.append(prefix + QByteArray::number(i));
+    return out;
+}
+
+const QByteArray kZhong("\xD6\xD0");
+const PageGeometry kGeometry{600, 15, 4};
+
+} // namespace
+
+TEST(PageModel, EmptyBookHasNoPages)
+{
+    PageModel m;
+    EXPECT_EQ(m.paginate(book({}), kGeometry), 0);
+    EXPECT_EQ(m.pageCount(), 0);
+    EXPECT_EQ(m.totalChars(), 0);
+    EXPECT_EQ(m.sourceLineCount(), 0);
+    EXPECT_EQ(m.lastSourceLine(), -1);
+}
+
+TEST(PageModel, FortyLinesFillOnePageTheFortyFirstStartsTheNext)
+{
+    PageModel m;
+    m.paginate(book(numbered(40)), kGeometry);
+    ASSERT_EQ(m.pageCount(), 1);
+    EXPECT_EQ(m.lineCount(0), 40);
+    EXPECT_EQ(m.line(0, 39), QByteArrayView("line 39"));
+
+    m.paginate(book(numbered(41)), kGeometry);
+    ASSERT_EQ(m.pageCount(), 2);
+    EXPECT_EQ(m.lineCount(0), 40);
+    EXPECT_EQ(m.lineCount(1), 1);
+    EXPECT_EQ(m.line(1, 0), QByteArrayView("line 40"));
+    EXPECT_EQ(m.pageStart(1).SourceLine, 40);
+    EXPECT_EQ(m.pageStart(1).Offset, 0);
+    EXPECT_EQ(m.lastSourceLine(), 40);
+}
+
+TEST(PageModel, LongLineCrossesAPageBoundary)
+{
+    QList<QByteArray> lines = numbered(39);
+    lines.append("a" + kZhong.repeated(100)); // 79, 80, 42 bytes
+    lines.append("");
+    lines.append("end");
+    PageModel m;
+    m.paginate(book(lines), kGeometry);
+    ASSERT_EQ(m.pageCount(), 2);
+    EXPECT_EQ(m.linePos(0, 39).SourceLine, 39);
+    EXPECT_EQ(m.linePos(0, 39).Offset, 0);
+    EXPECT_EQ(m.line(0, 39).size(), 79);
+    EXPECT_EQ(m.linePos(1, 0).SourceLine, 39);
+    EXPECT_EQ(m.linePos(1, 0).Offset, 79);
+    EXPECT_EQ(m.line(1, 0), QByteArrayView(kZhong.repeated(40)));
+    EXPECT_EQ(m.linePos(1, 1).Offset, 159);
+    EXPECT_EQ(m.line(1, 1), QByteArrayView(kZhong.repeated(21)));
+    // The empty last source line is one empty display line.
+    ASSERT_EQ(m.lineCount(1), 4);
+    EXPECT_EQ(m.linePos(1, 2).SourceLine, 40);
+    EXPECT_EQ(m.linePos(1, 2).Offset, 0);
+    EXPECT_EQ(m.line(1, 2).size(), 0);
+    EXPECT_EQ(m.line(1, 3), QByteArrayView("end"));
+}
+
+TEST(PageModel, SecondBookReplacesTheFirstKeepingOnlyItsPageCount)
+{
+    PageModel m;
+    EXPECT_EQ(m.paginate(book(numbered(400, "old ")), kGeometry), 0);
+    ASSERT_EQ(m.pageCount(), 10);
+    m.setBookmarked(2, true);
+    m.setScriptMark(1, 2);
+    m.setPageSize(900, 1000);
+
+    EXPECT_EQ(m.paginate(book(numbered(100, "new ")), kGeometry), 3); // records 3..9 are gone
+    ASSERT_EQ(m.pageCount(), 3);
+    EXPECT_EQ(m.lineCount(2), 20);
+    EXPECT_EQ(m.line(2, 19), QByteArrayView("new 99"));
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_FALSE(m.bookmarked(p));
+        EXPECT_EQ(m.scriptMark(p), 0);
+        EXPECT_EQ(m.width(p), 725);
+        EXPECT_EQ(m.height(p), 40 * 15 + 39 * 4 + 189);
+    }
+    EXPECT_EQ(m.paginate(book(numbered(500)), kGeometry), 3);
+    EXPECT_EQ(m.pageCount(), 13);
+
+    m.DropLastPage();
+    EXPECT_EQ(m.pageCount(), 12);
+    m.FreePages();
+    EXPECT_EQ(m.pageCount(), 0);
+    m.DropLastPage();
+    EXPECT_EQ(m.pageCount(), 0);
+}
+
+TEST(PageModel, GeometryAndResize)
+{
+    PageModel m;
+    m.paginate(book(numbered(50)), PageGeometry{600, 15, 0});
+    EXPECT_EQ(m.width(0), 725);
+    EXPECT_EQ(m.height(1), 789);
+    EXPECT_EQ(m.topMargin(1), 92);
+    EXPECT_EQ(m.bottomMargin(1), 92);
+    EXPECT_EQ(m.leftMargin(0), 60);
+    m.setGeometry(PageGeometry{720, 18, 6});
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(m.width(p), 845);
+        EXPECT_EQ(m.height(p), 40 * 18 + 39 * 6 + 189);
+    }
+    EXPECT_EQ(m.line(1, 9), QByteArrayView("line 49")); // nothing re-wraps
+}
+
+TEST(PageModel, TotalCharsCountsUtf16Units)
+{
+    PageModel m;
+    m.paginate(book({"ab" + kZhong.repeated(2), "", kZhong}), kGeometry);
+    EXPECT_EQ(m.totalChars(), 5);
+    // Bytes that are no well-formed pair count as the converter counts them.
+    const QByteArray odd[] = {"\xD6", "a\xD6", "\x81\x30", "\xFF\xFF", "\x80", "\xD6\x7F", "\xA2\xA0"};
+    for (const QByteArray &line : odd) {
+        m.paginate(book({line, kZhong}), kGeometry);
+        EXPECT_EQ(m.totalChars(), Cp936::toUnicode(line).size() + 1) << line.toHex().constData();
+    }
+}
+
+TEST(PageModel, FirstTextLineSkipsBlankLinesAndKeepsTheIdeographicIndent)
+{
+    const QByteArray indent("\xA1\xA1\xA1\xA1");
+    PageModel m;
+    m.paginate(book({"", " \t ", indent + "\xB5\xDA\xD2\xBB\xD5\xC2  ", "x"}), kGeometry);
+    EXPECT_EQ(m.firstTextLine(0), indent + "\xB5\xDA\xD2\xBB\xD5\xC2");
+    m.paginate(book({"", "   "}), kGeometry);
+    EXPECT_EQ(m.firstTextLine(0), QByteArray());
+}
+
+TEST(PageModel, ReplaceLinesKeepsPositions)
+{
+    PageModel m;
+    m.paginate(book(numbered(45)), kGeometry);
+    const QList<QByteArray> before = m.lines(1);
+    QList<QByteArray> other;
+    for (int i = 0; i < 5; ++i)
+        other.append(kZhong.repeated(i));
+    EXPECT_FALSE(m.replaceLines(1, other.mid(1)));
+    EXPECT_EQ(m.lines(1), before);
+    ASSERT_TRUE(m.replaceLines(1, other));
+    EXPECT_EQ(m.lines(1), other);
+    EXPECT_EQ(m.linePos(1, 3).SourceLine, 43);
+    EXPECT_EQ(m.line(0, 39), QByteArrayView("line 39")); // the page before is untouched
+    // A new book shows its own text again.
+    m.paginate(book(numbered(45)), kGeometry);
+    EXPECT_EQ(m.lines(1), before);
+}
+
+TEST(PageModel, CorpusDisplayLinesCoverEverySourceLineGapFree)
+{
+    DecodedText text;
+    ASSERT_EQ(LoadTextFile(TestFiles::corpus(QStringLiteral("hongloumeng.txt")), text), 3);
+    const QList<QByteArray> source = text.lines();
+    const qsizetype textBytes = text.bytes().size();
+    PageModel m;
+    m.paginate(std::move(text), kGeometry);
+    QList<QByteArray> rebuilt(source.size());
+    int lastLine = -1;
+    for (int p = 0; p < m.pageCount(); ++p) {
+        ASSERT_EQ(m.lineCount(p), p + 1 < m.pageCount() ? 40 : m.lineCount(p));
+        for (int n = 0; n < m.lineCount(p); ++n) {
+            const TLinePos pos = m.linePos(p, n);
+            const QByteArrayView l = m.line(p, n);
+            ASSERT_LE(l.size(), 80);
+            ASSERT_TRUE(pos.SourceLine == lastLine || pos.SourceLine == lastLine + 1);
+            ASSERT_EQ(pos.Offset, rebuilt[pos.SourceLine].size()); // no gap, no overlap
+            rebuilt[pos.SourceLine] += l.toByteArray();
+            lastLine = pos.SourceLine;
+        }
+    }
+    EXPECT_EQ(rebuilt, source);
+    EXPECT_EQ(m.totalChars(), 849751);
+    // The model is the text plus a few bytes per display line.
+    EXPECT_LE(double(m.memoryUse()), 1.2 * double(textBytes));
+}

@@ -1,0 +1,126 @@
+#include "reader/LineWrapper.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pieces = std::vector<std::pair<qsizetype, qsizetype>>; // offset, length
+
+Pieces wrap(const QByteArray &line, int width = 80)
+{
+    Pieces out;
+    WrapLineRanges(line, width, [&](qsizetype offset, qsizetype length) { out.emplace_back(offset, length); });
+    return out;
+}
+
+// The rule as written: count the lead-range bytes back from each cut, every time.
+bool isLeadByteAt(const QByteArray &line, qsizetype pos)
+{
+    qsizetype run = 0;
+    for (qsizetype i = pos - 1; i >= 0; --i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b < 0x81 || b > 0xFE)
+            break;
+        ++run;
+    }
+    const auto b = static_cast<unsigned char>(line[pos]);
+    return run % 2 == 0 && b >= 0x81 && b <= 0xFE;
+}
+
+Pieces wrapReference(const QByteArray &line, int width)
+{
+    const qsizetype len = line.size();
+    if (width >= len)
+        return {{0, len}};
+    Pieces out;
+    qsizetype start = 0;
+    while (start + width < len) {
+        const qsizetype piece = isLeadByteAt(line, start + width - 1) ? width - 1 : width;
+        out.emplace_back(start, piece);
+        start += piece;
+    }
+    out.emplace_back(start, len - start);
+    return out;
+}
+
+const QByteArray kZhong("\xD6\xD0");
+
+} // namespace
+
+TEST(LineWrapper, CutsByBytesWithoutSplittingCharacters)
+{
+    struct Case {
+        const char *what;
+        QByteArray line;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {"200 bytes of Chinese", kZhong.repeated(100), {{0, 80}, {80, 80}, {160, 40}}},
+        {"a letter then 200 bytes", "a" + kZhong.repeated(100), {{0, 79}, {79, 80}, {159, 42}}},
+        {"exactly 80 bytes", QByteArray(80, 'x'), {{0, 80}}},
+        {"81 ASCII bytes", QByteArray(81, 'x'), {{0, 80}, {80, 1}}},
+        {"empty line", QByteArray(), {{0, 0}}},
+        {"160 bytes", kZhong.repeated(80), {{0, 80}, {80, 80}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wrap(c.line), c.pieces) << c.what;
+
+    QList<QByteArray> lines;
+    QList<int> offsets;
+    WrapLine("a" + kZhong.repeated(100), 80, lines, offsets);
+    EXPECT_EQ(offsets, (QList<int>{0, 79, 159}));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "a" + kZhong.repeated(39));
+    EXPECT_EQ(lines[2], kZhong.repeated(21));
+}
+
+TEST(LineWrapper, LeadByteCutAtEveryBoundary)
+{
+    // k ASCII bytes, then Chinese: byte 79 is a lead byte exactly when it starts a character.
+    for (int k = 0; k <= 82; ++k) {
+        const QByteArray line = QByteArray(k, 'a') + kZhong.repeated(60);
+        const Pieces p = wrap(line);
+        const qsizetype first = (k <= 79 && (79 - k) % 2 == 0) ? 79 : 80;
+        ASSERT_GE(p.size(), 2u) << k;
+        EXPECT_EQ(p[0], std::make_pair(qsizetype(0), first)) << "k=" << k;
+        EXPECT_EQ(p, wrapReference(line, 80)) << "k=" << k;
+    }
+}
+
+TEST(LineWrapper, MatchesTheRuleOnRandomLinesGapFree)
+{
+    QRandomGenerator rng(7);
+    const unsigned char alphabet[] = {'a', ' ', 0x40, 0x7F, 0x80, 0x81, 0xA1, 0xB5, 0xD6, 0xFE, 0xFF};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray line(int(rng.bounded(0, 700)), Qt::Uninitialized);
+        for (char &b : line)
+            b = char(alphabet[rng.bounded(int(sizeof alphabet))]);
+        const int width = round % 3 == 0 ? 80 : int(rng.bounded(2, 90));
+        const Pieces p = wrap(line, width);
+        ASSERT_EQ(p, wrapReference(line, width)) << "round " << round;
+        qsizetype next = 0;
+        for (const auto &[offset, length] : p) {
+            EXPECT_EQ(offset, next);
+            EXPECT_LE(length, width);
+            next = offset + length;
+        }
+        EXPECT_EQ(next, line.size());
+    }
+}
+
+TEST(LineWrapper, LongSingleLineCutsEvenly)
+{
+    // A long run of Chinese keeps its lead-byte parity across every cut.
+    const QByteArray line = "a" + kZhong.repeated(500000);
+    const Pieces p = wrap(line);
+    ASSERT_EQ(p.size(), 12501u); // 79, then 12,499 of 80, then the last 2 bytes
+    EXPECT_EQ(p[0].second, 79);
+    for (size_t i = 1; i + 1 < p.size(); ++i)
+        ASSERT_EQ(p[i].second, 80) << i;
+    EXPECT_EQ(p.back().first + p.back().second, line.size());
+}
