@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QFileInfo;
+class QFormLayout;
+
+// "属性": name, folder, size, modified time, permissions, owner and read-only state of one file.
+class FilePropertiesDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FilePropertiesDialog(const QString &path, QWidget *parent = nullptr);
+
+    // "-rw-r--r--" for a file, with "d" first for a folder.
+    static QString permissionText(const QFileInfo &info);
+    // "5,000,000 字节 (4.77 MB)" with the separators of the current locale.
+    static QString sizeText(qint64 bytes);
+
+private:
+    void addRow(QFormLayout *form, const QString &label, const QString &objectName, const QString &value);
+};
