@@ -1,4 +1,8 @@
+# Bookmarks: the store of Data/Mark.dat, the record rules and the menu captions.
 target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BookmarkStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarkCaptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarkRecord.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE

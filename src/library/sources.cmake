@@ -1,6 +1,8 @@
+# Core: the folder listing, the pure part of a drop, program launches and the installed applications.
 target_sources(pagelark_core PRIVATE
-  # Shell helpers: program launches and the installed desktop applications.
   ${CMAKE_CURRENT_LIST_DIR}/DesktopApps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DropCollector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderListing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramLauncher.cpp
 )
 if(PAGELARK_BUILD_GUI)

@@ -1,0 +1,96 @@
+#include "bookmarks/MarkRecord.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace MarkRecord {
+namespace {
+
+int numberOrZero(QByteArrayView text)
+{
+    bool ok = false;
+    const int value = text.toByteArray().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+bool before(const PagePosition &a, const PagePosition &b)
+{
+    return a.sourceLine != b.sourceLine ? a.sourceLine < b.sourceLine : a.offset < b.offset;
+}
+
+} // namespace
+
+QByteArray positionText(PagePosition position)
+{
+    return QByteArray::number(position.offset) + '/' + QByteArray::number(position.sourceLine);
+}
+
+QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bool> &bookmarked, int currentPage)
+{
+    QByteArray record;
+    const qsizetype marked = std::min(pageStarts.size(), bookmarked.size());
+    for (qsizetype i = 0; i < marked; ++i) {
+        if (!bookmarked[i])
+            continue;
+        if (!record.isEmpty())
+            record += '|';
+        record += positionText(pageStarts[i]);
+    }
+    if (currentPage >= 2 && currentPage <= pageStarts.size())
+        record += '^' + positionText(pageStarts[currentPage - 1]);
+    return record;
+}
+
+int PosToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStarts, int lastSourceLine)
+{
+    const qsizetype slash = positionText.indexOf('/');
+    if (slash < 0 || pageStarts.isEmpty())
+        return -1;
+    const PagePosition position{numberOrZero(positionText.first(slash)), numberOrZero(positionText.sliced(slash + 1))};
+    if (position.sourceLine > lastSourceLine)
+        return -1;
+    // The first page starting after the position; the page before it holds the position.
+    const auto after = std::upper_bound(pageStarts.cbegin(), pageStarts.cend(), position, before);
+    return int(after - pageStarts.cbegin()) - 1;
+}
+
+QByteArray PopMarkToken(QByteArray &rest)
+{
+    const qsizetype bar = rest.indexOf('|');
+    if (bar < 0)
+        return std::exchange(rest, QByteArray());
+    QByteArray token = rest.left(bar);
+    rest.remove(0, bar + 1);
+    return token;
+}
+
+Parts splitRecord(QByteArrayView record)
+{
+    Parts parts;
+    const qsizetype caret = record.indexOf('^');
+    if (caret < 0) {
+        parts.marks = record.toByteArray();
+        return parts;
+    }
+    parts.marks = record.first(caret).toByteArray();
+    parts.readingPosition = record.sliced(caret + 1).toByteArray();
+    // A bare "^" names no page: the book opens at its first page rather than at none.
+    parts.hasReadingPosition = !parts.readingPosition.isEmpty();
+    return parts;
+}
+
+Restore planRestore(QByteArrayView record, const QVector<PagePosition> &pageStarts, int lastSourceLine, bool locate)
+{
+    Restore restore;
+    Parts parts = splitRecord(record);
+    if (parts.hasReadingPosition && locate)
+        restore.pageToShow = PosToPage(parts.readingPosition, pageStarts, lastSourceLine);
+    while (!parts.marks.isEmpty()) {
+        const int page = PosToPage(PopMarkToken(parts.marks), pageStarts, lastSourceLine);
+        if (page >= 0 && page < pageStarts.size())
+            restore.markedPages.append(page);
+    }
+    return restore;
+}
+
+} // namespace MarkRecord

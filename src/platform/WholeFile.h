@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small kept files (Mark.dat, the histories) are read and written whole.
+namespace WholeFile {
+
+enum class ReadStatus { Missing, Read, Unreadable };
+
+struct ReadResult
+{
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray bytes;
+    QString error; // why an existing file could not be read
+};
+
+// A path that names nothing (also through a regular file, ENOTDIR) is Missing;
+// a folder or a file that fails to open or read is Unreadable.
+ReadResult read(const QString &path);
+
+// Replaces the file through a temporary file beside it and a rename, so a crash, a full disk
+// or a kill leaves either the old or the new file whole. Gives false with the reason in error.
+bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+} // namespace WholeFile
