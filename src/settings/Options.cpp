@@ -4,6 +4,7 @@
 #include "settings/IniFile.h"
 
 #include <limits>
+#include <variant>
 
 namespace {
 
@@ -18,58 +19,52 @@ int hexDigit(char c)
     return -1;
 }
 
-// Reads the key as raw bytes; one place for the section/key pairs of readOptions.
-class Reader
-{
-public:
-    explicit Reader(const IniFile &ini)
-        : m_ini(ini)
-    {
-    }
-    void section(const char *name) { m_section = name; }
-
-    int integer(const char *key, int fallback) const
-    {
-        const auto value = m_ini.readValue(m_section, key);
-        return value ? parseIniInteger(*value, fallback) : fallback;
-    }
-    // Booleans are integers: any non-zero number is true, a word keeps the default.
-    bool boolean(const char *key, bool fallback) const { return integer(key, fallback ? 1 : 0) != 0; }
-    QString string(const char *key, const QString &fallback) const
-    {
-        const auto value = m_ini.readValue(m_section, key);
-        return value ? Cp936::toUnicode(*value) : fallback;
-    }
-
-private:
-    const IniFile &m_ini;
-    QByteArrayView m_section;
+// The keys in the order they are written; the member's type decides the encoding.
+using Field = std::variant<int Options::*, bool Options::*, QString Options::*>;
+struct Key {
+    const char *section;
+    const char *name;
+    Field field;
+};
+const Key kKeys[] = {
+    {"VIEWER", "HisFileCount", &Options::HisFileCount},
+    {"VIEWER", "HisFolderCount", &Options::HisFolderCount},
+    {"VIEWER", "ClearFileHis", &Options::ClearFileHis},
+    {"VIEWER", "ClearFolderHis", &Options::ClearFolderHis},
+    {"VIEWER", "AutoLocation", &Options::AutoLocation},
+    {"VIEWER", "AutoOpenNext", &Options::AutoOpenNext},
+    {"VIEWER", "SmoothFont", &Options::SmoothFont},
+    {"VIEWER", "ShowMarkInPage", &Options::ShowMarkInPage},
+    {"VIEWER", "Color", &Options::ViewColor},
+    {"PAGE", "Color", &Options::PageColor},
+    {"PAGE", "UseBg", &Options::UseBg},
+    {"PAGE", "BgFile", &Options::BgFile},
+    {"PAGE", "LineSpacing", &Options::LineSpacing},
+    {"PAGE", "ScrollSpeed", &Options::ScrollSpeed},
+    {"TEXTFONT", "Name", &Options::FontName},
+    {"TEXTFONT", "Size", &Options::FontSize},
+    {"TEXTFONT", "Color", &Options::FontColor},
+    {"TEXTFONT", "Bold", &Options::Bold},
+    {"TEXTFONT", "Italic", &Options::Italic},
+    {"TEXTFONT", "Underline", &Options::Underline},
+    {"TEXTFONT", "StrikeOut", &Options::StrikeOut},
 };
 
-class Writer
-{
-public:
-    explicit Writer(IniFile &ini)
-        : m_ini(ini)
-    {
-    }
-    void section(const char *name) { m_section = name; }
+// Reads one key into its member, which holds the default on entry.
+struct ReadKey {
+    Options &options;
+    const QByteArray &value;
+    void operator()(int Options::*m) const { options.*m = parseIniInteger(value, options.*m); }
+    // Booleans are integers: any non-zero number is true, a word keeps the default.
+    void operator()(bool Options::*m) const { options.*m = parseIniInteger(value, options.*m ? 1 : 0) != 0; }
+    void operator()(QString Options::*m) const { options.*m = Cp936::toUnicode(value); }
+};
 
-    // Once a key fails the rest are skipped, as a save that stops at its first error would.
-    void integer(const char *key, int value) { put(key, QByteArray::number(value)); }
-    void boolean(const char *key, bool value) { put(key, value ? QByteArray("1") : QByteArray("0")); }
-    void string(const char *key, const QString &value) { put(key, Cp936::fromUnicode(value)); }
-    bool ok() const { return m_ok; }
-
-private:
-    void put(const char *key, const QByteArray &value)
-    {
-        if (m_ok)
-            m_ok = m_ini.writeValue(m_section, key, value);
-    }
-    IniFile &m_ini;
-    QByteArrayView m_section;
-    bool m_ok = true;
+struct KeyText {
+    const Options &options;
+    QByteArray operator()(int Options::*m) const { return QByteArray::number(options.*m); }
+    QByteArray operator()(bool Options::*m) const { return options.*m ? QByteArray("1") : QByteArray("0"); }
+    QByteArray operator()(QString Options::*m) const { return Cp936::fromUnicode(options.*m); }
 };
 
 } // namespace
@@ -113,62 +108,20 @@ int parseIniInteger(QByteArrayView text, int fallback)
 
 Options readOptions(const IniFile &ini)
 {
-    const Options d;
     Options o;
-    Reader r(ini);
-    r.section("VIEWER");
-    o.HisFileCount = r.integer("HisFileCount", d.HisFileCount);
-    o.HisFolderCount = r.integer("HisFolderCount", d.HisFolderCount);
-    o.ClearFileHis = r.boolean("ClearFileHis", d.ClearFileHis);
-    o.ClearFolderHis = r.boolean("ClearFolderHis", d.ClearFolderHis);
-    o.AutoLocation = r.boolean("AutoLocation", d.AutoLocation);
-    o.AutoOpenNext = r.boolean("AutoOpenNext", d.AutoOpenNext);
-    o.SmoothFont = r.boolean("SmoothFont", d.SmoothFont);
-    o.ShowMarkInPage = r.boolean("ShowMarkInPage", d.ShowMarkInPage);
-    o.ViewColor = r.integer("Color", d.ViewColor);
-    r.section("PAGE");
-    o.PageColor = r.integer("Color", d.PageColor);
-    o.UseBg = r.boolean("UseBg", d.UseBg);
-    o.BgFile = r.string("BgFile", d.BgFile);
-    o.LineSpacing = r.integer("LineSpacing", d.LineSpacing);
-    o.ScrollSpeed = r.integer("ScrollSpeed", d.ScrollSpeed);
-    r.section("TEXTFONT");
-    o.FontName = r.string("Name", d.FontName);
-    o.FontSize = r.integer("Size", d.FontSize);
-    o.FontColor = r.integer("Color", d.FontColor);
-    o.Bold = r.boolean("Bold", d.Bold);
-    o.Italic = r.boolean("Italic", d.Italic);
-    o.Underline = r.boolean("Underline", d.Underline);
-    o.StrikeOut = r.boolean("StrikeOut", d.StrikeOut);
+    for (const Key &key : kKeys) {
+        if (const auto value = ini.readValue(key.section, key.name))
+            std::visit(ReadKey{o, *value}, key.field);
+    }
     return o;
 }
 
 bool writeOptions(IniFile &ini, const Options &o)
 {
-    Writer w(ini);
-    w.section("VIEWER");
-    w.integer("HisFileCount", o.HisFileCount);
-    w.integer("HisFolderCount", o.HisFolderCount);
-    w.boolean("ClearFileHis", o.ClearFileHis);
-    w.boolean("ClearFolderHis", o.ClearFolderHis);
-    w.boolean("AutoLocation", o.AutoLocation);
-    w.boolean("AutoOpenNext", o.AutoOpenNext);
-    w.boolean("SmoothFont", o.SmoothFont);
-    w.boolean("ShowMarkInPage", o.ShowMarkInPage);
-    w.integer("Color", o.ViewColor);
-    w.section("PAGE");
-    w.integer("Color", o.PageColor);
-    w.boolean("UseBg", o.UseBg);
-    w.string("BgFile", o.BgFile);
-    w.integer("LineSpacing", o.LineSpacing);
-    w.integer("ScrollSpeed", o.ScrollSpeed);
-    w.section("TEXTFONT");
-    w.string("Name", o.FontName);
-    w.integer("Size", o.FontSize);
-    w.integer("Color", o.FontColor);
-    w.boolean("Bold", o.Bold);
-    w.boolean("Italic", o.Italic);
-    w.boolean("Underline", o.Underline);
-    w.boolean("StrikeOut", o.StrikeOut);
-    return w.ok();
+    // The first key that cannot be written ends the save; the keys after it stay as they were.
+    for (const Key &key : kKeys) {
+        if (!ini.writeValue(key.section, key.name, std::visit(KeyText{o}, key.field)))
+            return false;
+    }
+    return true;
 }
