@@ -1,6 +1,7 @@
 # The reader core (decoding, pagination, painting) and the reader window.
 target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PageListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PagePainter.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
