@@ -7,12 +7,15 @@
 #include "platform/WinColor.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
+#include "settings/IniFile.h"
+#include "settings/Options.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -29,6 +32,26 @@ namespace {
 const QString kAppTitle = QStringLiteral("Pagelark V3.1.0.0");
 constexpr qint64 kWindowColor = 16183522;
 constexpr qint64 kDefaultViewColor = 10329501;
+
+IniFile optionsFile()
+{
+    return IniFile(AppPaths::AppPath() + QStringLiteral("Options.ini"));
+}
+
+// Sets a slider while its guard keeps the change handler from acting.
+void setGuarded(QSlider *slider, int &tag, int position)
+{
+    tag = -1;
+    slider->setValue(position); // clamps to the range; reports only a real change
+    tag = 0;
+}
+
+// The speed slider's value in seconds, rounded to a tenth, in the shortest form: "0.5Sec.", "5Sec.".
+QString speedLabelText(int position)
+{
+    const int tenths = (position + 500 + 50) / 100;
+    return QLocale().toString(tenths / 10.0, 'g', QLocale::FloatingPointShortest) + QStringLiteral("Sec.");
+}
 
 // The pale gradient strip behind the top tool bar.
 class TopPanel final : public QWidget
@@ -476,17 +499,109 @@ void TFrmPagelark::M_CloseClick()
     close();
 }
 
-// ---- Stand-ins ---------------------------------------------------------------------------
+// ---- Settings ----------------------------------------------------------------------------
 
 void TFrmPagelark::LoadOptions()
 {
     StepTrace::step(QStringLiteral("LoadOptions"));
+    const Options o = readOptions(optionsFile());
+    HisFileCount = o.HisFileCount;
+    HisFolderCount = o.HisFolderCount;
+    ClearFileHis = o.ClearFileHis;
+    ClearFolderHis = o.ClearFolderHis;
+    AutoLocation = o.AutoLocation;
+    AutoOpenNext = o.AutoOpenNext;
+    SmoothFont = o.SmoothFont;
+    ShowMarkInPage = o.ShowMarkInPage;
+    ScrollBoxPages->setViewColor(colorFromInt(o.ViewColor));
+    PageMsg.BookName.clear();
+    PageMsg.PageColor = o.PageColor;
+    PageMsg.UseBg = o.UseBg;
+    PageMsg.BgFile = o.BgFile;
+    PageMsg.LineSpacing = o.LineSpacing;
+    setTimerScrollInterval(o.ScrollSpeed);
+
+    TLineFont &font = LineFonts[1];
+    font.Name = FontSupport::FontInstalled(o.FontName) ? o.FontName : QStringLiteral("宋体");
+    font.Size = o.FontSize;
+    font.Color = o.FontColor;
+    font.Bold = o.Bold;
+    font.Italic = o.Italic;
+    font.Underline = o.Underline;
+    font.StrikeOut = o.StrikeOut;
+    font.LineBytes = 80;
+    FontMeasure::measureLineFont(font);
+    PageMsg.PageNoWidth = PageResources::measurePageNoWidth();
+
+    PageMsg.PageBitmap = QImage();
+    PageMsg.BgBitmap = QImage();
+    BuildPageBitmap(PageMsg, font, true);
+    PageMsg.MarkBitmap = PageResources::loadMarkBitmap();
+
+    setGuarded(TrackBarFontSize, TrackBarFontSizeTag, font.Size - 8);
+    setGuarded(TrackBarHJJ, TrackBarHJJTag, PageMsg.LineSpacing);
+    setGuarded(TrackBarSpeed, TrackBarSpeedTag, m_timerScrollInterval - 500);
+    refreshSliderLabels();
 }
 
 void TFrmPagelark::SaveOptions()
 {
     StepTrace::step(QStringLiteral("SaveOptions"));
+    const TLineFont &font = LineFonts[1];
+    Options o;
+    o.HisFileCount = HisFileCount;
+    o.HisFolderCount = HisFolderCount;
+    o.ClearFileHis = ClearFileHis;
+    o.ClearFolderHis = ClearFolderHis;
+    o.AutoLocation = AutoLocation;
+    o.AutoOpenNext = AutoOpenNext;
+    o.SmoothFont = SmoothFont;
+    o.ShowMarkInPage = ShowMarkInPage;
+    o.ViewColor = int(colorToInt(ScrollBoxPages->viewColor()));
+    o.PageColor = PageMsg.PageColor;
+    o.UseBg = PageMsg.UseBg;
+    o.BgFile = PageMsg.BgFile;
+    o.LineSpacing = PageMsg.LineSpacing;
+    // The slider's speed, not the timer's: a stored speed outside the slider's range is not kept.
+    o.ScrollSpeed = TrackBarSpeed->value() + 500;
+    o.FontName = font.Name;
+    o.FontSize = font.Size;
+    o.FontColor = font.Color;
+    o.Bold = font.Bold;
+    o.Italic = font.Italic;
+    o.Underline = font.Underline;
+    o.StrikeOut = font.StrikeOut;
+    // A settings file that cannot be written is not worth a message; the window still closes.
+    IniFile ini = optionsFile();
+    writeOptions(ini, o);
 }
+
+void TFrmPagelark::refreshSliderLabels()
+{
+    Label1->setText(QString::number(TrackBarFontSize->value() + 8));
+    Label2->setText(QString::number(TrackBarHJJ->value()));
+    Label3->setText(speedLabelText(TrackBarSpeed->value()));
+}
+
+void TFrmPagelark::setTimerScrollInterval(int milliseconds)
+{
+    m_timerScrollInterval = milliseconds;
+    // A Qt timer of 0 ms fires on every pass of the event loop: such an interval never ticks.
+    if (milliseconds > 0)
+        TimerScroll->setInterval(milliseconds);
+    else
+        TimerScroll->stop();
+}
+
+bool TFrmPagelark::startTimerScroll()
+{
+    if (m_timerScrollInterval <= 0)
+        return false;
+    TimerScroll->start();
+    return true;
+}
+
+// ---- Stand-ins ---------------------------------------------------------------------------
 
 void TFrmPagelark::LoadFileHistory()
 {
@@ -539,7 +654,14 @@ void TFrmPagelark::RzToolButton3Click() {}
 void TFrmPagelark::TrackBarFontSizeChange() {}
 void TFrmPagelark::TrackBarHJJChange() {}
 void TFrmPagelark::TrackBarSpeedChange() {}
-void TFrmPagelark::TimerScrollTimer() {}
+void TFrmPagelark::TimerScrollTimer()
+{
+    // Never spin: a timer started with an interval of 0 or less stops at its first tick.
+    if (m_timerScrollInterval <= 0) {
+        TimerScroll->stop();
+        return;
+    }
+}
 void TFrmPagelark::PM_OpenTxtClick() {}
 void TFrmPagelark::PM_OpenShellClick() {}
 void TFrmPagelark::PM_OpenShellExClick() {}

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "settings/TLineFont.h"
+#include "settings/TPagePublicMsg.h"
+
 #include <QMainWindow>
 #include <QStringList>
+
+#include <array>
 
 class PageListModel;
 class PageView;
@@ -40,6 +45,17 @@ public:
     int HisFolderCount = 10;
     bool ClearFileHis = false;
     bool ClearFolderHis = false;
+    // Font and metrics per line class, from 1; every display line is of class 1, the text font.
+    std::array<TLineFont, 2> LineFonts;
+    // Page-wide values and the bitmaps every page shares.
+    TPagePublicMsg PageMsg;
+
+    // The auto-scroll interval in milliseconds as set (stored or from the speed slider). An
+    // interval of 0 or less never ticks: the timer stays stopped and will not start.
+    void setTimerScrollInterval(int milliseconds);
+    int timerScrollInterval() const { return m_timerScrollInterval; }
+    // Starts TimerScroll unless its interval is 0 or less; true when it runs.
+    bool startTimerScroll();
 
     // Full path of the open book: the caption of the path pane.
     QString openBookPath() const;
@@ -96,9 +112,13 @@ private:
     QToolButton *addToolButton(QWidget *parent, const QString &name, const QString &hint);
     void addSeparator(QMenu *menu, const QString &name);
 
-    // Stand-ins until the settings, history and drop subsystems arrive.
+    // Options.ini: read once at start, written at close and by the options dialog.
     void LoadOptions();
     void SaveOptions();
+    // Captions of Label1..Label3 from the slider positions.
+    void refreshSliderLabels();
+
+    // Stand-ins until the history and drop subsystems arrive.
     void LoadFileHistory();
     void LoadFolderHistory();
     void SaveFileHistory();
@@ -163,4 +183,5 @@ public:
 
 private:
     bool m_closed = false;
+    int m_timerScrollInterval = 0;
 };

@@ -46,10 +46,19 @@ TempAppHome::TempAppHome(bool withAssets)
             QFile::copy(assets + QStringLiteral("PagePic/") + pic, root.filePath(QStringLiteral("PagePic/") + pic));
         QFile::copy(assets + QStringLiteral("Mark.bmp"), root.filePath(QStringLiteral("Mark.bmp")));
     }
+    m_hadHome = qEnvironmentVariableIsSet("PAGELARK_HOME");
+    m_previousHome = qgetenv("PAGELARK_HOME");
+    qputenv("PAGELARK_HOME", QFile::encodeName(m_dir.path()));
     AppPaths::setAppPath(m_dir.path());
 }
 
-TempAppHome::~TempAppHome() = default;
+TempAppHome::~TempAppHome()
+{
+    if (m_hadHome)
+        qputenv("PAGELARK_HOME", m_previousHome);
+    else
+        qunsetenv("PAGELARK_HOME");
+}
 
 QString TempAppHome::path() const
 {

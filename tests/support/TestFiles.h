@@ -15,7 +15,8 @@ QByteArray read(const QString &path);
 QString corpus(const QString &name);
 
 // A temporary program folder laid out as the build lays it out (Data/, PagePic/, Mark.bmp),
-// made the AppPath for the rest of the test.
+// made the AppPath for the rest of the test (also through PAGELARK_HOME, which the window's
+// start-up reads again).
 class TempAppHome
 {
 public:
@@ -26,6 +27,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_previousHome; // PAGELARK_HOME before, restored at the end
+    bool m_hadHome = false;
 };
 
 } // namespace TestFiles

@@ -1,0 +1,46 @@
+#include "settings/TLineFont.h"
+
+#include "platform/FontSupport.h"
+
+#include <QFontMetrics>
+
+namespace FontMeasure {
+
+QString measureString()
+{
+    return QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+}
+
+QFont regularFont(const QString &family, int points)
+{
+    QFont font(family);
+    // A size of 0 or below (hand-edited settings) still needs a drawable font.
+    font.setPixelSize(qMax(1, FontSupport::pointsToPixels(points)));
+    return font;
+}
+
+QSize measure(const QString &family, int points, const QString &text)
+{
+    const QFontMetrics metrics(regularFont(family, points));
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+void measureLineFont(TLineFont &font)
+{
+    const QSize size = measure(font.Name, font.Size, measureString());
+    font.TextWidth = size.width();
+    font.TextHeight = size.height();
+}
+
+QFont drawingFont(const TLineFont &font, bool smooth)
+{
+    QFont f = regularFont(font.Name, font.Size);
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setUnderline(font.Underline);
+    f.setStrikeOut(font.StrikeOut);
+    f.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+    return f;
+}
+
+} // namespace FontMeasure

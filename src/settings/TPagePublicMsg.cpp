@@ -1,0 +1,99 @@
+#include "settings/TPagePublicMsg.h"
+
+#include "platform/AppPaths.h"
+#include "settings/TLineFont.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+
+// Reads a Windows bitmap only, as the picture folder and the mark are defined to hold.
+QImage readBitmap(const QString &path)
+{
+    QImageReader reader(path, "bmp");
+    reader.setDecideFormatFromContent(false);
+    return reader.read();
+}
+
+} // namespace
+
+namespace PageResources {
+
+QSize sheetSize(const TLineFont &font, int lineSpacing)
+{
+    return QSize(font.TextWidth + 120, 40 * font.TextHeight + 39 * lineSpacing + 184);
+}
+
+int measurePageNoWidth()
+{
+    return FontMeasure::measure(QStringLiteral("宋体"), 9, QStringLiteral("第 00 页")).width();
+}
+
+void drawFramedSheet(QPainter &painter, QSize size, const QBrush &fill)
+{
+    const int w = size.width();
+    const int h = size.height();
+    painter.fillRect(QRect(0, 0, w, h), fill);
+    for (const QRect &edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+        painter.fillRect(edge, Qt::black);
+}
+
+QImage loadMarkBitmap()
+{
+    const QString path = AppPaths::AppPath() + QStringLiteral("Mark.bmp");
+    if (!QFileInfo::exists(path)) {
+        QImage blank(48, 48, QImage::Format_ARGB32);
+        blank.fill(qRgba(255, 255, 255, 0));
+        return blank;
+    }
+    const QImage loaded = readBitmap(path);
+    if (loaded.isNull())
+        return QImage();
+    QImage mark = loaded.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < mark.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(mark.scanLine(y));
+        for (int x = 0; x < mark.width(); ++x) {
+            if ((row[x] & 0xFFFFFF) == 0xFFFFFF)
+                row[x] = qRgba(255, 255, 255, 0);
+        }
+    }
+    return mark;
+}
+
+} // namespace PageResources
+
+bool LoadPagePic(const QString &fileName, QImage &bitmap)
+{
+    const QString path = AppPaths::AppPath() + QStringLiteral("PagePic/") + fileName;
+    if (fileName.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QImage loaded = readBitmap(path);
+    if (loaded.isNull())
+        return false;
+    bitmap = loaded.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+void BuildPageBitmap(TPagePublicMsg &msg, const TLineFont &font, bool reload)
+{
+    if (!msg.UseBg)
+        return;
+    if (reload) {
+        msg.UseBg = LoadPagePic(msg.BgFile, msg.BgBitmap);
+        if (!msg.UseBg)
+            return;
+    }
+    const QSize size = PageResources::sheetSize(font, msg.LineSpacing);
+    if (size.isEmpty() || msg.BgBitmap.isNull()) {
+        msg.PageBitmap = QImage();
+        return;
+    }
+    msg.PageBitmap = QImage(size, QImage::Format_RGB32);
+    if (msg.PageBitmap.isNull())
+        return; // too large to allocate; pages fall back to the plain sheet
+    QPainter p(&msg.PageBitmap);
+    // The brush pattern starts at the top-left corner, so the picture repeats from there.
+    PageResources::drawFramedSheet(p, size, QBrush(msg.BgBitmap));
+}
