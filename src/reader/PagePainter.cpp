@@ -5,7 +5,6 @@
 #include "settings/TPagePublicMsg.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace {
@@ -23,11 +22,7 @@ int mixChannel(int c1, int c2, float f)
 class ShadowCanvas
 {
 public:
-    explicit ShadowCanvas(QImage &image)
-        : m_image(image)
-        , m_ratio(image.devicePixelRatio())
-    {
-    }
+    explicit ShadowCanvas(QImage &image) : m_image(image), m_ratio(image.devicePixelRatio()) {}
 
     void blend(int x, int y, QRgb color, int opacity)
     {
@@ -43,7 +38,10 @@ public:
     }
 
 private:
-    int device(int logical) const { return m_ratio == 1.0 ? logical : int(std::lround(logical * m_ratio)); }
+    int device(int logical) const
+    {
+        return m_ratio == 1.0 ? logical : int(std::lround(logical * m_ratio));
+    }
     QImage &m_image;
     qreal m_ratio;
 };
@@ -74,10 +72,10 @@ void DrawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb 
     const int step = 128 / d;
     for (int i = 1; i <= d; ++i) {
         const int a = 128 - (i - 1) * step;
-        const int left = x1 + 2 * d - i;  // where the ring starts along the bottom
-        const int top = y1 + 2 * d - i;   // where it starts along the right side
-        const int right = x2 + i - 2;     // last column before the cut corner
-        const int bottom = y2 + i - 2;    // last row before the cut corner
+        const int left = x1 + 2 * d - i; // where the ring starts along the bottom
+        const int top = y1 + 2 * d - i;  // where it starts along the right side
+        const int right = x2 + i - 2;    // last column before the cut corner
+        const int bottom = y2 + i - 2;   // last row before the cut corner
         for (int y = y2 - 1; y <= bottom; ++y)
             c.blend(left, y, color, a);
         c.blend(left + 1, bottom, color, a);

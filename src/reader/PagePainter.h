@@ -8,7 +8,8 @@ struct TLineFont;
 struct TPagePublicMsg;
 
 // What the painter needs of one laid-out page, so it does not depend on the page model.
-struct PageDrawInput {
+struct PageDrawInput
+{
     int pageIndex = 0; // 0-based; the page number drawn is pageIndex + 1
     int width = 0;     // W: the sheet plus the 5-pixel shadow band
     int height = 0;    // H

@@ -501,34 +501,44 @@ void TFrmPagelark::M_CloseClick()
 
 // ---- Settings ----------------------------------------------------------------------------
 
+// Pairs every setting that lives as it is stored with its place in the window; link copies one way.
+template<typename Link>
+void TFrmPagelark::linkOptions(Options &o, Link link)
+{
+    TLineFont &font = LineFonts[1];
+    link(HisFileCount, o.HisFileCount);
+    link(HisFolderCount, o.HisFolderCount);
+    link(ClearFileHis, o.ClearFileHis);
+    link(ClearFolderHis, o.ClearFolderHis);
+    link(AutoLocation, o.AutoLocation);
+    link(AutoOpenNext, o.AutoOpenNext);
+    link(SmoothFont, o.SmoothFont);
+    link(ShowMarkInPage, o.ShowMarkInPage);
+    link(PageMsg.PageColor, o.PageColor);
+    link(PageMsg.UseBg, o.UseBg);
+    link(PageMsg.BgFile, o.BgFile);
+    link(PageMsg.LineSpacing, o.LineSpacing);
+    link(font.Name, o.FontName);
+    link(font.Size, o.FontSize);
+    link(font.Color, o.FontColor);
+    link(font.Bold, o.Bold);
+    link(font.Italic, o.Italic);
+    link(font.Underline, o.Underline);
+    link(font.StrikeOut, o.StrikeOut);
+}
+
 void TFrmPagelark::LoadOptions()
 {
     StepTrace::step(QStringLiteral("LoadOptions"));
-    const Options o = readOptions(optionsFile());
-    HisFileCount = o.HisFileCount;
-    HisFolderCount = o.HisFolderCount;
-    ClearFileHis = o.ClearFileHis;
-    ClearFolderHis = o.ClearFolderHis;
-    AutoLocation = o.AutoLocation;
-    AutoOpenNext = o.AutoOpenNext;
-    SmoothFont = o.SmoothFont;
-    ShowMarkInPage = o.ShowMarkInPage;
+    Options o = readOptions(optionsFile());
+    linkOptions(o, [](auto &field, const auto &stored) { field = stored; });
     ScrollBoxPages->setViewColor(colorFromInt(o.ViewColor));
     PageMsg.BookName.clear();
-    PageMsg.PageColor = o.PageColor;
-    PageMsg.UseBg = o.UseBg;
-    PageMsg.BgFile = o.BgFile;
-    PageMsg.LineSpacing = o.LineSpacing;
     setTimerScrollInterval(o.ScrollSpeed);
 
     TLineFont &font = LineFonts[1];
-    font.Name = FontSupport::FontInstalled(o.FontName) ? o.FontName : QStringLiteral("宋体");
-    font.Size = o.FontSize;
-    font.Color = o.FontColor;
-    font.Bold = o.Bold;
-    font.Italic = o.Italic;
-    font.Underline = o.Underline;
-    font.StrikeOut = o.StrikeOut;
+    if (!FontSupport::FontInstalled(font.Name))
+        font.Name = QStringLiteral("宋体");
     font.LineBytes = 80;
     FontMeasure::measureLineFont(font);
     PageMsg.PageNoWidth = PageResources::measurePageNoWidth();
@@ -547,30 +557,11 @@ void TFrmPagelark::LoadOptions()
 void TFrmPagelark::SaveOptions()
 {
     StepTrace::step(QStringLiteral("SaveOptions"));
-    const TLineFont &font = LineFonts[1];
     Options o;
-    o.HisFileCount = HisFileCount;
-    o.HisFolderCount = HisFolderCount;
-    o.ClearFileHis = ClearFileHis;
-    o.ClearFolderHis = ClearFolderHis;
-    o.AutoLocation = AutoLocation;
-    o.AutoOpenNext = AutoOpenNext;
-    o.SmoothFont = SmoothFont;
-    o.ShowMarkInPage = ShowMarkInPage;
+    linkOptions(o, [](const auto &field, auto &stored) { stored = field; });
     o.ViewColor = int(colorToInt(ScrollBoxPages->viewColor()));
-    o.PageColor = PageMsg.PageColor;
-    o.UseBg = PageMsg.UseBg;
-    o.BgFile = PageMsg.BgFile;
-    o.LineSpacing = PageMsg.LineSpacing;
     // The slider's speed, not the timer's: a stored speed outside the slider's range is not kept.
     o.ScrollSpeed = TrackBarSpeed->value() + 500;
-    o.FontName = font.Name;
-    o.FontSize = font.Size;
-    o.FontColor = font.Color;
-    o.Bold = font.Bold;
-    o.Italic = font.Italic;
-    o.Underline = font.Underline;
-    o.StrikeOut = font.StrikeOut;
     // A settings file that cannot be written is not worth a message; the window still closes.
     IniFile ini = optionsFile();
     writeOptions(ini, o);

@@ -8,6 +8,7 @@
 
 #include <array>
 
+struct Options;
 class PageListModel;
 class PageView;
 class QAction;
@@ -115,6 +116,8 @@ private:
     // Options.ini: read once at start, written at close and by the options dialog.
     void LoadOptions();
     void SaveOptions();
+    template<typename Link>
+    void linkOptions(Options &options, Link link);
     // Captions of Label1..Label3 from the slider positions.
     void refreshSliderLabels();
 

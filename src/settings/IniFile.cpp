@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <utility>
 
 namespace {
 
-struct Line {
+struct Line
+{
     qsizetype begin = 0; // first byte of the line
     qsizetype end = 0;   // one past its last byte, line break excluded
     qsizetype next = 0;  // first byte of the next line
@@ -57,8 +57,7 @@ bool sameName(QByteArrayView a, QByteArrayView b)
 class Scanner
 {
 public:
-    explicit Scanner(QByteArrayView data)
-        : m_data(data)
+    explicit Scanner(QByteArrayView data) : m_data(data)
     {
         // A UTF-8 signature written by an editor must not hide the first section name.
         if (m_data.startsWith("\xEF\xBB\xBF"))
@@ -83,7 +82,10 @@ public:
         return true;
     }
 
-    QByteArrayView text(const Line &line) const { return m_data.sliced(line.begin, line.end - line.begin); }
+    QByteArrayView text(const Line &line) const
+    {
+        return m_data.sliced(line.begin, line.end - line.begin);
+    }
 
 private:
     QByteArrayView m_data;
@@ -113,7 +115,8 @@ bool splitKey(QByteArrayView line, QByteArrayView &key, QByteArrayView &value)
     return true;
 }
 
-struct Location {
+struct Location
+{
     bool sectionFound = false;
     bool keyFound = false;
     Line keyLine;            // the key's line when found
@@ -190,10 +193,7 @@ QByteArray singleLine(QByteArrayView text)
 
 } // namespace
 
-IniFile::IniFile(QString path)
-    : m_path(std::move(path))
-{
-}
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 std::optional<QByteArray> IniFile::readValue(QByteArrayView section, QByteArrayView key) const
 {

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
 #include <optional>
 
 // An INI file with the semantics of the Windows private-profile functions, one key at a time:
@@ -19,7 +18,10 @@ public:
 
     explicit IniFile(QString path);
 
-    QString path() const { return m_path; }
+    QString path() const
+    {
+        return m_path;
+    }
 
     // The value of the key with surrounding blanks and one pair of matching surrounding quotes
     // removed, cut to MaxValueBytes. Nothing when the file, the section or the key is missing.

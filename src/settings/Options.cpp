@@ -21,7 +21,8 @@ int hexDigit(char c)
 
 // The keys in the order they are written; the member's type decides the encoding.
 using Field = std::variant<int Options::*, bool Options::*, QString Options::*>;
-struct Key {
+struct Key
+{
     const char *section;
     const char *name;
     Field field;
@@ -51,20 +52,40 @@ const Key kKeys[] = {
 };
 
 // Reads one key into its member, which holds the default on entry.
-struct ReadKey {
+struct ReadKey
+{
     Options &options;
     const QByteArray &value;
-    void operator()(int Options::*m) const { options.*m = parseIniInteger(value, options.*m); }
+    void operator()(int Options::*m) const
+    {
+        options.*m = parseIniInteger(value, options.*m);
+    }
     // Booleans are integers: any non-zero number is true, a word keeps the default.
-    void operator()(bool Options::*m) const { options.*m = parseIniInteger(value, options.*m ? 1 : 0) != 0; }
-    void operator()(QString Options::*m) const { options.*m = Cp936::toUnicode(value); }
+    void operator()(bool Options::*m) const
+    {
+        options.*m = parseIniInteger(value, options.*m ? 1 : 0) != 0;
+    }
+    void operator()(QString Options::*m) const
+    {
+        options.*m = Cp936::toUnicode(value);
+    }
 };
 
-struct KeyText {
+struct KeyText
+{
     const Options &options;
-    QByteArray operator()(int Options::*m) const { return QByteArray::number(options.*m); }
-    QByteArray operator()(bool Options::*m) const { return options.*m ? QByteArray("1") : QByteArray("0"); }
-    QByteArray operator()(QString Options::*m) const { return Cp936::fromUnicode(options.*m); }
+    QByteArray operator()(int Options::*m) const
+    {
+        return QByteArray::number(options.*m);
+    }
+    QByteArray operator()(bool Options::*m) const
+    {
+        return options.*m ? QByteArray("1") : QByteArray("0");
+    }
+    QByteArray operator()(QString Options::*m) const
+    {
+        return Cp936::fromUnicode(options.*m);
+    }
 };
 
 } // namespace

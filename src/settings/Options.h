@@ -8,7 +8,8 @@ class IniFile;
 
 // The 21 settings of Options.ini with their defaults, in the order they are written.
 // Colours are integers with red in the lowest byte (see platform/WinColor.h).
-struct Options {
+struct Options
+{
     // VIEWER
     int HisFileCount = 10;
     int HisFolderCount = 10;

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The font and metrics of one line class. Every display line is of class 1, the text font.
-struct TLineFont {
+struct TLineFont
+{
     QString Name;
     int Size = 0;  // points
     int Color = 0; // red in the lowest byte

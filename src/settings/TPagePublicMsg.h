@@ -9,7 +9,8 @@ class QPainter;
 struct TLineFont;
 
 // The page-wide values and the three bitmaps every page shares. The reader window owns one.
-struct TPagePublicMsg {
+struct TPagePublicMsg
+{
     int LineSpacing = 0; // pixels between two display lines
     QString BookName;    // file name of the open book, printed in each page's header
     int PageNoWidth = 0; // width of "第 00 页" in "宋体" 9 pt; centres the page number

@@ -4,9 +4,8 @@
 #include "settings/TPagePublicMsg.h"
 
 #include <QRect>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,7 +14,8 @@ const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 
 // Drawing with the default text font: 宋体 11 pt through its AR PL UMing CN substitute, 600 x 15.
-struct PainterFixture : ::testing::Test {
+struct PainterFixture : ::testing::Test
+{
     TLineFont font;
     TPagePublicMsg msg;
     PageDrawInput page;
@@ -72,7 +72,8 @@ QRect inkBox(const QImage &img, const QRect &area, const std::function<bool(QRgb
 
 TEST(BlendColor, ExactValues)
 {
-    struct Case {
+    struct Case
+    {
         QRgb c1, c2;
         int opacity;
         QRgb expected;

@@ -6,10 +6,17 @@
 
 namespace {
 
-struct IniFixture : ::testing::Test {
+struct IniFixture : ::testing::Test
+{
     QTemporaryDir dir;
-    QString path() const { return dir.filePath(QStringLiteral("Options.ini")); }
-    QString make(const QByteArray &bytes) const { return TestFiles::write(dir, QStringLiteral("Options.ini"), bytes); }
+    QString path() const
+    {
+        return dir.filePath(QStringLiteral("Options.ini"));
+    }
+    QString make(const QByteArray &bytes) const
+    {
+        return TestFiles::write(dir, QStringLiteral("Options.ini"), bytes);
+    }
 };
 
 QByteArray valueOf(const IniFile &ini, const char *section, const char *key)
@@ -44,22 +51,22 @@ TEST_F(IniFixture, ReadingRules)
          "[ VIEWER ]\r\n"
          "Second=only in the second section\r\n");
     IniFile ini(path());
-    struct Case {
+    struct Case
+    {
         const char *section;
         const char *key;
         QByteArray expected;
     };
     const Case cases[] = {
-        {"VIEWER", "HisFileCount", "20"},                  // case-blind names, blanks trimmed, first wins
-        {"Viewer", "QUOTED", "  spaced  "},                // one pair of quotes removed, inner blanks kept
-        {"VIEWER", "Single", "x"},                         // single quotes too
-        {"VIEWER", "Unbalanced", "\"abc"},                 // quotes that do not pair stay
-        {"VIEWER", "OneQuote", "\""},
-        {"VIEWER", "Empty", ""},
-        {"VIEWER", "NoEquals", "<missing>"},               // a line without "=" is no key
-        {"VIEWER", "Loose", "<missing>"},                  // keys before the first section belong to none
-        {"PAGE", "BgFile", "a=b.bmp"},                     // LF-only lines, value up to the line end
-        {"VIEWER", "Second", "<missing>"},                 // only the first section of a name counts
+        {"VIEWER", "HisFileCount", "20"},   // case-blind names, blanks trimmed, first wins
+        {"Viewer", "QUOTED", "  spaced  "}, // one pair of quotes removed, inner blanks kept
+        {"VIEWER", "Single", "x"},          // single quotes too
+        {"VIEWER", "Unbalanced", "\"abc"},  // quotes that do not pair stay
+        {"VIEWER", "OneQuote", "\""},        {"VIEWER", "Empty", ""},
+        {"VIEWER", "NoEquals", "<missing>"}, // a line without "=" is no key
+        {"VIEWER", "Loose", "<missing>"},    // keys before the first section belong to none
+        {"PAGE", "BgFile", "a=b.bmp"},       // LF-only lines, value up to the line end
+        {"VIEWER", "Second", "<missing>"},   // only the first section of a name counts
         {"TEXTFONT", "Name", "<missing>"},
     };
     for (const Case &c : cases)
@@ -106,9 +113,9 @@ TEST_F(IniFixture, WriteKeepsEverythingElseByteForByte)
                               "UseBg=1";
     make(before);
     IniFile ini(path());
-    ASSERT_TRUE(ini.writeValue("VIEWER", "Color", "255"));           // replaces the first duplicate in place
-    ASSERT_TRUE(ini.writeValue("VIEWER", "HisFileCount", "10"));     // new key after the section's last line
-    ASSERT_TRUE(ini.writeValue("PAGE", "BgFile", "\xCB\xCE.bmp"));   // section ending without a line break
+    ASSERT_TRUE(ini.writeValue("VIEWER", "Color", "255"));               // replaces the first duplicate in place
+    ASSERT_TRUE(ini.writeValue("VIEWER", "HisFileCount", "10"));         // new key after the section's last line
+    ASSERT_TRUE(ini.writeValue("PAGE", "BgFile", "\xCB\xCE.bmp"));       // section ending without a line break
     ASSERT_TRUE(ini.writeValue("TEXTFONT", "Name", "\xCB\xCE\xCC\xE5")); // new section at the end
     EXPECT_EQ(TestFiles::read(path()), QByteArray("; settings\r\n"
                                                   "[Other]\r\n"

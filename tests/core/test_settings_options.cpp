@@ -59,17 +59,38 @@ void expectDefaults(const Options &o)
 
 TEST(IniInteger, Forms)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         int expected;
     };
     const Case cases[] = {
-        {"20", 20},          {"0x14", 20},         {"0X14", 20},    {"$14", 20},          {"$ff", 255},
-        {"-5", -5},          {"+7", 7},            {"-$10", -16},   {"0x", -1},           {"0", 0},
-        {"00012", 12},       {"$FFFFFFFF", -1},    {"0x80000000", INT_MIN},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"2147483648", -1}, {"$100000000", -1},
-        {"", -1},            {"abc", -1},          {"12abc", -1},   {"1 2", -1},          {"0x-5", -1},
-        {"$", -1},           {"-", -1},            {"0xG", -1},     {"1.5", -1},
+        {"20", 20},
+        {"0x14", 20},
+        {"0X14", 20},
+        {"$14", 20},
+        {"$ff", 255},
+        {"-5", -5},
+        {"+7", 7},
+        {"-$10", -16},
+        {"0x", -1},
+        {"0", 0},
+        {"00012", 12},
+        {"$FFFFFFFF", -1},
+        {"0x80000000", INT_MIN},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", -1},
+        {"$100000000", -1},
+        {"", -1},
+        {"abc", -1},
+        {"12abc", -1},
+        {"1 2", -1},
+        {"0x-5", -1},
+        {"$", -1},
+        {"-", -1},
+        {"0xG", -1},
+        {"1.5", -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseIniInteger(c.text, -1), c.expected) << c.text;
@@ -119,11 +140,11 @@ TEST(Options, HandWrittenValues)
     EXPECT_EQ(o.HisFileCount, 20);
     EXPECT_EQ(o.HisFolderCount, 30);
     EXPECT_TRUE(o.ClearFileHis);
-    EXPECT_TRUE(o.SmoothFont);     // a word keeps the default
+    EXPECT_TRUE(o.SmoothFont); // a word keeps the default
     EXPECT_TRUE(o.ShowMarkInPage);
     EXPECT_FALSE(o.AutoLocation);
     EXPECT_EQ(o.ViewColor, 255);
-    EXPECT_FALSE(o.UseBg);         // a word keeps the default false
+    EXPECT_FALSE(o.UseBg); // a word keeps the default false
     EXPECT_EQ(o.BgFile, QStringLiteral("纸.bmp"));
     EXPECT_EQ(o.LineSpacing, 25);
     EXPECT_EQ(o.ScrollSpeed, 200);
@@ -153,7 +174,7 @@ TEST(Options, SaveKeepsForeignLinesAndWritesCp936)
     const QByteArray bytes = TestFiles::read(path);
     EXPECT_TRUE(bytes.startsWith("; my notes \xC4\xE3\xBA\xC3\r\n[Plugins]\r\nEnabled=1\r\n[VIEWER]\r\nTheme=dark\r\n"
                                  "HisFileCount=12\r\nHisFolderCount=10\r\n"));
-    EXPECT_TRUE(bytes.contains("\r\nName=\xBF\xAC\xCC\xE5\r\n"));      // 楷体
+    EXPECT_TRUE(bytes.contains("\r\nName=\xBF\xAC\xCC\xE5\r\n"));       // 楷体
     EXPECT_TRUE(bytes.contains("\r\nBgFile=\xD0\xFB\xD6\xBD.bmp\r\n")); // 宣纸.bmp
     const Options back = readOptions(ini);
     EXPECT_EQ(back.FontName, QStringLiteral("楷体"));

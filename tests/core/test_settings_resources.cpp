@@ -35,7 +35,8 @@ QImage pattern(int w, int h)
 TEST(FontMeasure, DefaultTextFontMeasures600By15)
 {
     ASSERT_TRUE(FontSupport::FontInstalled(QStringLiteral("宋体")));
-    EXPECT_EQ(QFontInfo(FontMeasure::regularFont(QStringLiteral("宋体"), 11)).family(), QStringLiteral("AR PL UMing CN"));
+    EXPECT_EQ(QFontInfo(FontMeasure::regularFont(QStringLiteral("宋体"), 11)).family(),
+              QStringLiteral("AR PL UMing CN"));
     const TLineFont f = defaultTextFont();
     EXPECT_EQ(f.TextWidth, 600);
     EXPECT_EQ(f.TextHeight, 15);
@@ -96,10 +97,11 @@ TEST(PageBitmap, TilesFromTopLeftInsideBlackFrame)
     ASSERT_EQ(msg.PageBitmap.size(), QSize(720, 1018));
     const QImage &pb = msg.PageBitmap;
     const QImage bg = pattern(7, 5);
-    for (const QPoint p : {QPoint(1, 1), QPoint(6, 4), QPoint(7, 5), QPoint(13, 9), QPoint(360, 500), QPoint(718, 1016)})
+    for (const QPoint p :
+         {QPoint(1, 1), QPoint(6, 4), QPoint(7, 5), QPoint(13, 9), QPoint(360, 500), QPoint(718, 1016)})
         EXPECT_EQ(pb.pixel(p), bg.pixel(p.x() % 7, p.y() % 5)) << p.x() << "," << p.y();
-    for (const QPoint p : {QPoint(0, 0), QPoint(719, 0), QPoint(0, 1017), QPoint(719, 1017), QPoint(300, 0), QPoint(0, 600),
-                           QPoint(719, 600), QPoint(300, 1017)})
+    for (const QPoint p : {QPoint(0, 0), QPoint(719, 0), QPoint(0, 1017), QPoint(719, 1017), QPoint(300, 0),
+                           QPoint(0, 600), QPoint(719, 600), QPoint(300, 1017)})
         EXPECT_EQ(pb.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
 
     // Without reload the loaded picture is reused for a new spacing.
@@ -119,7 +121,8 @@ TEST(PageBitmap, MissingOrUnreadablePictureTurnsBackgroundOff)
     bad.close();
     QDir(home.path()).mkpath(QStringLiteral("PagePic/folder.bmp"));
     const TLineFont font = defaultTextFont();
-    for (const QString &name : {QStringLiteral("absent.bmp"), QStringLiteral("bad.bmp"), QStringLiteral("folder.bmp"), QString()}) {
+    for (const QString &name :
+         {QStringLiteral("absent.bmp"), QStringLiteral("bad.bmp"), QStringLiteral("folder.bmp"), QString()}) {
         TPagePublicMsg msg;
         msg.UseBg = true;
         msg.BgFile = name;
@@ -183,7 +186,8 @@ TEST(MarkBitmap, ShippedAssetsLoad)
     const QImage mark = PageResources::loadMarkBitmap();
     ASSERT_EQ(mark.size(), QSize(48, 48));
     EXPECT_EQ(qAlpha(mark.pixel(0, 0)), 0); // the corner is paper, not ribbon
-    const QStringList pics = QDir(home.file(QStringLiteral("PagePic"))).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+    const QStringList pics =
+        QDir(home.file(QStringLiteral("PagePic"))).entryList({QStringLiteral("*.bmp")}, QDir::Files);
     ASSERT_FALSE(pics.isEmpty());
     for (const QString &pic : pics) {
         QImage img;

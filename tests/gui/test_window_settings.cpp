@@ -25,15 +25,20 @@ QByteArray savedValue(const TestFiles::TempAppHome &home, const char *section, c
     return IniFile(home.file(QStringLiteral("Options.ini"))).readValue(section, key).value_or("<missing>");
 }
 
-struct Sliders {
+struct Sliders
+{
     int size, spacing, speed;
     QString label1, label2, label3;
 };
 
 Sliders sliders(const TFrmPagelark &w)
 {
-    return {w.TrackBarFontSize->value(), w.TrackBarHJJ->value(), w.TrackBarSpeed->value(),
-            w.Label1->text(),            w.Label2->text(),        w.Label3->text()};
+    return {w.TrackBarFontSize->value(),
+            w.TrackBarHJJ->value(),
+            w.TrackBarSpeed->value(),
+            w.Label1->text(),
+            w.Label2->text(),
+            w.Label3->text()};
 }
 
 } // namespace
@@ -102,7 +107,8 @@ private slots:
             QCOMPARE(w.ScrollBoxPages->viewColor(), QColor(255, 0, 0));
             QCOMPARE(w.LineFonts[1].Name, QStringLiteral("宋体"));
             QCOMPARE(w.LineFonts[1].Size, 30);
-            QCOMPARE(w.LineFonts[1].TextHeight, QFontMetrics(FontMeasure::regularFont(QStringLiteral("宋体"), 30)).height());
+            QCOMPARE(w.LineFonts[1].TextHeight,
+                     QFontMetrics(FontMeasure::regularFont(QStringLiteral("宋体"), 30)).height());
             QVERIFY(w.LineFonts[1].TextWidth > 1500);
             QCOMPARE(w.PageMsg.LineSpacing, 25);
             QCOMPARE(w.TimerScroll->interval(), 200);
@@ -130,7 +136,8 @@ private slots:
         QTest::addColumn<QString>("label1");
         QTest::addColumn<int>("speedPosition");
         QTest::addColumn<QString>("label3");
-        QTest::newRow("5 pt") << QByteArray("[TEXTFONT]\r\nSize=5\r\n") << QStringLiteral("8") << 500 << QStringLiteral("1Sec.");
+        QTest::newRow("5 pt") << QByteArray("[TEXTFONT]\r\nSize=5\r\n") << QStringLiteral("8") << 500
+                              << QStringLiteral("1Sec.");
         QTest::newRow("1.3 s") << QByteArray("[PAGE]\r\nScrollSpeed=1300\r\n") << QStringLiteral("11") << 800
                                << QStringLiteral("1.3Sec.");
         QTest::newRow("5 s") << QByteArray("[PAGE]\r\nScrollSpeed=5000\r\n") << QStringLiteral("11") << 4500
@@ -197,7 +204,8 @@ private slots:
     void shippedBackgroundBuildsPageSheet()
     {
         TestFiles::TempAppHome home;
-        const QStringList pics = QDir(home.file(QStringLiteral("PagePic"))).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+        const QStringList pics =
+            QDir(home.file(QStringLiteral("PagePic"))).entryList({QStringLiteral("*.bmp")}, QDir::Files);
         QVERIFY(!pics.isEmpty());
         writeOptionsFile(home, "[PAGE]\r\nUseBg=1\r\nBgFile=" + pics.first().toLatin1() + "\r\n");
         TFrmPagelark w;
