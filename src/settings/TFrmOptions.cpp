@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -192,8 +193,11 @@ void TFrmOptions::ListPagePics(const QString &folder)
     // Name filters of QDir ignore letter case unless told otherwise; hidden files stay out.
     QStringList names = QDir(AppPaths::withTrailingSeparator(folder))
                             .entryList({QStringLiteral("*.bmp")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    QCollator collator;
+    // Numbers in names compare by value (Pic2 before Pic10), letters without regard to case; the
+    // C locale has no such collation, so it falls back to English rules.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
         const int order = collator.compare(a, b);
         return order != 0 ? order < 0 : a < b;
