@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "bookmarks/TFrmConfim.h"
 #include "platform/ModalDialogs.h"
@@ -69,14 +70,7 @@ private slots:
     void layoutAndTexts()
     {
         TFrmConfim d(nullptr, 0);
-        QCOMPARE(d.windowTitle(), QStringLiteral("确认"));
-        QCOMPARE(d.minimumSize(), QSize(262, 106));
-        QCOMPARE(d.maximumSize(), QSize(262, 106));
-        QVERIFY(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(d.font().family(), QStringLiteral("宋体"));
-        QCOMPARE(d.font().pixelSize(), 12);
+        DialogTestSupport::verifyFrame(d, QStringLiteral("确认"), QSize(262, 106));
         QCOMPARE(d.Image1->geometry(), QRect(24, 16, 33, 33));
         const QImage icon = d.Image1->pixmap().toImage();
         QCOMPARE(icon.size(), QSize(33, 33));

@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ColorSwatch.h"
@@ -22,12 +23,8 @@ namespace {
 bool runChooser(FontChoice &font, std::function<void(FontDialog &)> drive, QColor colorAnswer = QColor())
 {
     ModalDialogs::setHook([drive, colorAnswer](QDialog &dialog) {
-        if (auto *colors = qobject_cast<QColorDialog *>(&dialog)) {
-            if (!colorAnswer.isValid())
-                return int(QDialog::Rejected);
-            colors->setCurrentColor(colorAnswer);
-            return int(QDialog::Accepted);
-        }
+        if (const auto answered = DialogTestSupport::answerColourDialog(dialog, colorAnswer))
+            return *answered;
         auto &d = *qobject_cast<FontDialog *>(&dialog);
         drive(d);
         return d.result();

@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ClampingSpinBox.h"
@@ -11,13 +12,7 @@
 #include <functional>
 
 namespace {
-// Replaces the field's text by typing, as a user would.
-void typeInto(QAbstractSpinBox *spin, const QString &text)
-{
-    spin->selectAll();
-    QTest::keyClick(spin, Qt::Key_Delete);
-    QTest::keyClicks(spin, text);
-}
+using DialogTestSupport::typeInto;
 
 void focusOut(QWidget *w)
 {
@@ -33,14 +28,7 @@ QLineEdit *editOf(QAbstractSpinBox *spin)
 // Runs ShowLineSpaceDialog with the dialog driven by drive; gives the result and the spacing.
 std::pair<bool, int> runDialog(int spacing, std::function<void(TFrmLineSpace &)> drive)
 {
-    ModalDialogs::setHook([drive](QDialog &dialog) {
-        auto &d = *qobject_cast<TFrmLineSpace *>(&dialog);
-        d.show();
-        drive(d);
-        const int code = d.isVisible() ? int(QDialog::Rejected) : d.result();
-        d.hide();
-        return code;
-    });
+    ModalDialogs::setHook([drive](QDialog &dialog) { return DialogTestSupport::driveShown(dialog, drive); });
     const bool ok = ShowLineSpaceDialog(nullptr, spacing);
     ModalDialogs::setHook({});
     return {ok, spacing};
@@ -56,14 +44,7 @@ private slots:
     void layoutAndTexts()
     {
         TFrmLineSpace d;
-        QCOMPARE(d.windowTitle(), QStringLiteral("行间距"));
-        QCOMPARE(d.minimumSize(), QSize(252, 106));
-        QCOMPARE(d.maximumSize(), QSize(252, 106));
-        QVERIFY(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(d.font().family(), QStringLiteral("宋体"));
-        QCOMPARE(d.font().pixelSize(), 12);
+        DialogTestSupport::verifyFrame(d, QStringLiteral("行间距"), QSize(252, 106));
         QCOMPARE(d.RzSpinEdit1->minimum(), 0);
         QCOMPARE(d.RzSpinEdit1->maximum(), 20);
         QCOMPARE(d.RzButton1->text(), QStringLiteral("确定(&O)"));

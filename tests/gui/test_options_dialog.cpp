@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ClampingSpinBox.h"
@@ -92,30 +93,16 @@ OptionsDialogValues inverted(OptionsDialogValues v)
 bool runOptions(OptionsDialogValues &values, std::function<void(TFrmOptions &)> drive, QColor colorAnswer = QColor())
 {
     ModalDialogs::setHook([drive, colorAnswer](QDialog &dialog) {
-        if (auto *colors = qobject_cast<QColorDialog *>(&dialog)) {
-            if (!colorAnswer.isValid())
-                return int(QDialog::Rejected);
-            colors->setCurrentColor(colorAnswer);
-            return int(QDialog::Accepted);
-        }
-        auto &d = *qobject_cast<TFrmOptions *>(&dialog);
-        d.show();
-        drive(d);
-        const int code = d.isVisible() ? int(QDialog::Rejected) : d.result();
-        d.hide();
-        return code;
+        if (const auto answered = DialogTestSupport::answerColourDialog(dialog, colorAnswer))
+            return *answered;
+        return DialogTestSupport::driveShown(dialog, drive);
     });
     const bool ok = ShowOptionsDialog(nullptr, values);
     ModalDialogs::setHook({});
     return ok;
 }
 
-void typeInto(QAbstractSpinBox *spin, const QString &text)
-{
-    spin->selectAll();
-    QTest::keyClick(spin, Qt::Key_Delete);
-    QTest::keyClicks(spin, text);
-}
+using DialogTestSupport::typeInto;
 } // namespace
 
 class OptionsDialogTest : public QObject
@@ -129,13 +116,7 @@ private slots:
     {
         TestFiles::TempAppHome home(false);
         TFrmOptions d;
-        QCOMPARE(d.windowTitle(), QStringLiteral("设置"));
-        QCOMPARE(d.minimumSize(), QSize(352, 266));
-        QCOMPARE(d.maximumSize(), QSize(352, 266));
-        QVERIFY(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QCOMPARE(d.font().family(), QStringLiteral("宋体"));
-        QCOMPARE(d.font().pixelSize(), 12);
+        DialogTestSupport::verifyFrame(d, QStringLiteral("设置"), QSize(352, 266));
         QStringList tabs;
         for (int i = 0; i < d.RzPageControl1->count(); ++i)
             tabs << d.RzPageControl1->tabText(i);
