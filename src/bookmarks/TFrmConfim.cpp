@@ -55,6 +55,8 @@ TFrmConfim::TFrmConfim(QWidget *parent, int tickMs)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TFrmConfim::Timer1Timer);
+    // Once answered, a late tick must not turn a Cancel into OK.
+    connect(this, &QDialog::finished, Timer1, &QTimer::stop);
     FormCreate();
     const int ms = tickMs < 0 ? tickInterval() : tickMs;
     // A zero interval would spin; it means no countdown at all.

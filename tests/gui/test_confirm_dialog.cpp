@@ -116,6 +116,15 @@ private slots:
         QCOMPARE(d.RzButton1->text(), caption(1));
     }
 
+    void anAnswerStopsTheCountdown()
+    {
+        TFrmConfim d(nullptr, 60000);
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(!d.Timer1->isActive());
+    }
+
     void leftAloneItClosesItselfAsOk()
     {
         TFrmConfim::setTickInterval(15);
