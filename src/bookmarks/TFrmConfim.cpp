@@ -31,8 +31,7 @@ void TFrmConfim::setTickInterval(int ms)
     sharedTickInterval() = ms;
 }
 
-TFrmConfim::TFrmConfim(QWidget *parent, int tickMs)
-    : QDialog(parent)
+TFrmConfim::TFrmConfim(QWidget *parent, int tickMs) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmConfim"));
     DialogFrame::prepare(*this, QStringLiteral("确认"), QSize(262, 106));

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-ClampingSpinBox::ClampingSpinBox(QWidget *parent)
-    : QSpinBox(parent)
+ClampingSpinBox::ClampingSpinBox(QWidget *parent) : QSpinBox(parent)
 {
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }

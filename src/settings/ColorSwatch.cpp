@@ -7,8 +7,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-ColorSwatch::ColorSwatch(QWidget *parent)
-    : QFrame(parent)
+ColorSwatch::ColorSwatch(QWidget *parent) : QFrame(parent)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);

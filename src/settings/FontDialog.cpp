@@ -21,9 +21,7 @@ constexpr int kSmallestOffered = 8;
 constexpr int kLargestOffered = 24;
 } // namespace
 
-FontDialog::FontDialog(const FontChoice &initial, QWidget *parent)
-    : QDialog(parent)
-    , m_initialSize(initial.size)
+FontDialog::FontDialog(const FontChoice &initial, QWidget *parent) : QDialog(parent), m_initialSize(initial.size)
 {
     setObjectName(QStringLiteral("FontDialogTxt"));
     DialogFrame::prepare(*this, QStringLiteral("字体"));

@@ -6,8 +6,7 @@
 
 #include <QPushButton>
 
-TFrmLineSpace::TFrmLineSpace(QWidget *parent)
-    : QDialog(parent)
+TFrmLineSpace::TFrmLineSpace(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmLineSpace"));
     DialogFrame::prepare(*this, QStringLiteral("行间距"), QSize(252, 106));

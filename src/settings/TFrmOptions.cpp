@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-
 #include <algorithm>
 
 namespace {
@@ -75,8 +74,7 @@ QImage readBitmap(const QString &path)
 }
 } // namespace
 
-TFrmOptions::TFrmOptions(QWidget *parent)
-    : QDialog(parent)
+TFrmOptions::TFrmOptions(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmOptions"));
     FormCreate();

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 namespace {
@@ -60,7 +59,10 @@ class ConfirmDialogTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { prepareGuiTestApplication(); }
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+    }
     void cleanup()
     {
         ModalDialogs::setHook({});

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <functional>
 
 Q_DECLARE_METATYPE(FontChoice)
@@ -48,8 +47,14 @@ class FontDialogTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { prepareGuiTestApplication(); }
-    void cleanup() { ModalDialogs::setHook({}); }
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+    }
+    void cleanup()
+    {
+        ModalDialogs::setHook({});
+    }
 
     void opensWithTheCurrentFont_data()
     {

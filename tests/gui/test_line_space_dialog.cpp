@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <functional>
 
 namespace {
@@ -39,7 +38,10 @@ class LineSpaceDialogTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { prepareGuiTestApplication(); }
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+    }
 
     void layoutAndTexts()
     {

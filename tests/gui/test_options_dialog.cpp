@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-
 #include <functional>
 
 Q_DECLARE_METATYPE(OptionsDialogValues)
@@ -109,8 +108,14 @@ class OptionsDialogTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { prepareGuiTestApplication(); }
-    void cleanup() { ModalDialogs::setHook({}); }
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+    }
+    void cleanup()
+    {
+        ModalDialogs::setHook({});
+    }
 
     void tabsControlsAndTexts()
     {

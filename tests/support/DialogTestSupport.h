@@ -4,7 +4,6 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QTest>
-
 #include <functional>
 #include <optional>
 
@@ -32,8 +31,7 @@ inline std::optional<int> answerColourDialog(QDialog &dialog, const QColor &colo
 }
 
 // Shows the dialog, lets drive act on it and gives its result; one still open counts as cancelled.
-template<typename Dialog>
-int driveShown(QDialog &dialog, const std::function<void(Dialog &)> &drive)
+template <typename Dialog> int driveShown(QDialog &dialog, const std::function<void(Dialog &)> &drive)
 {
     auto &d = *qobject_cast<Dialog *>(&dialog);
     d.show();
