@@ -7,5 +7,11 @@ target_sources(pagelark_core PRIVATE
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ClampingSpinBox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ColorSwatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogFrame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TFrmLineSpace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TFrmOptions.cpp
   )
 endif()

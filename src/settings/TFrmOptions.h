@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+class ClampingSpinBox;
+class ColorSwatch;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+// The settings the options dialog edits, as the reader holds them.
+struct OptionsDialogValues
+{
+    int hisFileCount = 10;
+    int hisFolderCount = 10;
+    bool clearFileHis = false;
+    bool clearFolderHis = false;
+    bool autoLocation = true;
+    bool autoOpenNext = true;
+    bool smoothFont = true;
+    bool showMarkInPage = true;
+    bool useBg = false;
+    QColor pageColor = Qt::white;
+    QColor viewColor = Qt::gray;
+    QString bgFile;
+
+    bool operator==(const OptionsDialogValues &other) const = default;
+};
+
+// The options dialog: four tabs of switches, colours, the background picture and the history
+// limits. It only edits values; the caller applies them after OK, in its own order.
+class TFrmOptions final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmOptions(QWidget *parent = nullptr);
+
+    // Fills the controls from values in the fixed order of opening (pictures are listed from
+    // AppPath's PagePic folder, the preview follows the chosen picture).
+    void fill(const OptionsDialogValues &values);
+    // The values the controls show now; typed history limits are brought into 5..30 first.
+    OptionsDialogValues values() const;
+
+    // Lists the *.bmp files of folder (any letter case; plain, visible files) sorted by name.
+    void ListPagePics(const QString &folder);
+
+    // The tiled preview now shown; null when there is none.
+    QImage previewImage() const;
+
+    QTabWidget *RzPageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    QWidget *TabSheet4 = nullptr;
+    QCheckBox *RzCheckBox1 = nullptr;
+    QCheckBox *RzCheckBox2 = nullptr;
+    QCheckBox *RzCheckBox3 = nullptr;
+    QCheckBox *RzCheckBox4 = nullptr;
+    QCheckBox *RzCheckBox5 = nullptr;
+    QCheckBox *RzCheckBox6 = nullptr;
+    QCheckBox *RzCheckBox7 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    ColorSwatch *RzPanel1 = nullptr;
+    ColorSwatch *RzPanel3 = nullptr;
+    QComboBox *RzComboBox1 = nullptr;
+    QFrame *RzPanel2 = nullptr;
+    QLabel *Image1 = nullptr;
+    ClampingSpinBox *RzSpinEdit1 = nullptr;
+    ClampingSpinBox *RzSpinEdit2 = nullptr;
+    QPushButton *RzButton1 = nullptr;
+    QPushButton *RzButton2 = nullptr;
+
+public slots:
+    void RzCheckBox1Click();
+    void RzComboBox1Change();
+    void RzPanel1Click();
+    void RzPanel3Click();
+    void RzButton1Click();
+
+private:
+    void FormCreate();
+    void clearPreview();
+
+    QImage m_preview;
+};
+
+// Runs the options dialog over values; on OK gives the edited values back and returns true.
+bool ShowOptionsDialog(QWidget *parent, OptionsDialogValues &values);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QColorDialog>
+#include <QDialog>
+#include <QTest>
+#include <functional>
+#include <optional>
+
+// Helpers for driving the reader's small dialogs through the ModalDialogs seam.
+namespace DialogTestSupport {
+
+// Replaces a number field's text by typing, as a user would.
+inline void typeInto(QAbstractSpinBox *spin, const QString &text)
+{
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Delete);
+    QTest::keyClicks(spin, text);
+}
+
+// Answers a colour dialog with colour (an invalid colour: Cancel); nothing when dialog is another.
+inline std::optional<int> answerColourDialog(QDialog &dialog, const QColor &colour)
+{
+    auto *colours = qobject_cast<QColorDialog *>(&dialog);
+    if (!colours)
+        return std::nullopt;
+    if (!colour.isValid())
+        return int(QDialog::Rejected);
+    colours->setCurrentColor(colour);
+    return int(QDialog::Accepted);
+}
+
+// Shows the dialog, lets drive act on it and gives its result; one still open counts as cancelled.
+template <typename Dialog> int driveShown(QDialog &dialog, const std::function<void(Dialog &)> &drive)
+{
+    auto &d = *qobject_cast<Dialog *>(&dialog);
+    d.show();
+    drive(d);
+    const int code = d.isVisible() ? int(QDialog::Rejected) : d.result();
+    d.hide();
+    return code;
+}
+
+// The frame every small dialog shares: caption, fixed client size, close box only, 宋体 9 pt.
+inline void verifyFrame(const QDialog &d, const QString &caption, QSize size)
+{
+    QCOMPARE(d.windowTitle(), caption);
+    QCOMPARE(d.minimumSize(), size);
+    QCOMPARE(d.maximumSize(), size);
+    QVERIFY(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(d.font().family(), QStringLiteral("宋体"));
+    QCOMPARE(d.font().pixelSize(), 12);
+}
+
+} // namespace DialogTestSupport
