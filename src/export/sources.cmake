@@ -1,6 +1,11 @@
+# Saving pages as pictures: names, picture writers and the run in the core, the dialog beside them.
 target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ExportNaming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportRun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureWriter.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/TFrmSavePic.cpp
   )
 endif()

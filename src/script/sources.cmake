@@ -1,6 +1,4 @@
+# Simplified/Traditional conversion over OpenCC.
 target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ScriptConverter.cpp
 )
-if(PAGELARK_BUILD_GUI)
-  target_sources(pagelark_ui PRIVATE
-  )
-endif()

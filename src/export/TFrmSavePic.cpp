@@ -1,0 +1,236 @@
+#include "export/TFrmSavePic.h"
+
+#include "export/ExportNaming.h"
+#include "export/ExportRun.h"
+#include "platform/AppPaths.h"
+#include "platform/FontSupport.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ModalDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+template <typename W>
+W *placed(W *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QPushButton *moveButton(QWidget *parent, const char *name, const QString &text, const QString &hint, int y)
+{
+    auto *button = placed(new QPushButton(text, parent), name, QRect(196, y, 60, 26));
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QListWidget *pageList(QWidget *parent, const char *name, int x)
+{
+    auto *list = placed(new QListWidget(parent), name, QRect(x, 28, 168, 150));
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return list;
+}
+} // namespace
+
+TFrmSavePic::TFrmSavePic(int pageCount, const QString &bookPath, DrawPage drawPage, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
+    , m_drawPage(std::move(drawPage))
+{
+    setObjectName(QStringLiteral("FrmSavePic"));
+    setWindowTitle(QStringLiteral("另存为图片"));
+    setFixedSize(452, 316);
+
+    Label1 = placed(new QLabel(QStringLiteral("所有页面"), this), "Label1", QRect(12, 8, 168, 18));
+    RzListBox1 = pageList(this, "RzListBox1", 12);
+    Label2 = placed(new QLabel(QStringLiteral("需要保存的页面"), this), "Label2", QRect(272, 8, 168, 18));
+    RzListBox2 = pageList(this, "RzListBox2", 272);
+    BtnAddAll = moveButton(this, "BtnAddAll", QStringLiteral(">>"), QStringLiteral("添加全部"), 44);
+    BtnAdd = moveButton(this, "BtnAdd", QStringLiteral(">"), QStringLiteral("添加已选择"), 78);
+    BtnDel = moveButton(this, "BtnDel", QStringLiteral("<"), QStringLiteral("移除已选择"), 112);
+    BtnDelAll = moveButton(this, "BtnDelAll", QStringLiteral("<<"), QStringLiteral("移除全部"), 146);
+
+    Label3 = placed(new QLabel(QStringLiteral("保存路径"), this), "Label3", QRect(12, 196, 70, 22));
+    RzButtonEdit1 = placed(new QLineEdit(this), "RzButtonEdit1", QRect(84, 196, 356, 22));
+    RzButtonEdit1Button = RzButtonEdit1->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    RzButtonEdit1Button->setObjectName(QStringLiteral("RzButtonEdit1Button"));
+    Label4 = placed(new QLabel(QStringLiteral("文件名前缀"), this), "Label4", QRect(12, 230, 70, 22));
+    RzEdit1 = placed(new QLineEdit(this), "RzEdit1", QRect(84, 230, 160, 22));
+    Label5 = placed(new QLabel(QStringLiteral("文件类型"), this), "Label5", QRect(256, 230, 60, 22));
+    RzComboBox1 = placed(new QComboBox(this), "RzComboBox1", QRect(320, 230, 120, 22));
+    RzComboBox1->addItems({QStringLiteral("JPEG"), QStringLiteral("GIF"), QStringLiteral("PNG"), QStringLiteral("BMP")});
+    RzComboBox1->setCurrentIndex(0);
+
+    BtnOk = placed(new QPushButton(QStringLiteral("确定(&O)"), this), "BtnOk", QRect(272, 276, 80, 28));
+    BtnCancel = placed(new QPushButton(QStringLiteral("取消(&C)"), this), "BtnCancel", QRect(360, 276, 80, 28));
+
+    RzPanel1 = placed(new QFrame(this), "RzPanel1", QRect(76, 110, 300, 72));
+    RzPanel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    RzPanel1->setAutoFillBackground(true);
+    Label6 = placed(new QLabel(QStringLiteral("正在保存，请稍候..."), RzPanel1), "Label6", QRect(16, 10, 268, 20));
+    RzProgressBar1 = placed(new QProgressBar(RzPanel1), "RzProgressBar1", QRect(16, 36, 268, 20));
+    RzProgressBar1->setTextVisible(false);
+    RzPanel1->hide();
+
+    connect(BtnAddAll, &QPushButton::clicked, this, &TFrmSavePic::BtnAddAllClick);
+    connect(BtnAdd, &QPushButton::clicked, this, &TFrmSavePic::BtnAddClick);
+    connect(BtnDel, &QPushButton::clicked, this, &TFrmSavePic::BtnDelClick);
+    connect(BtnDelAll, &QPushButton::clicked, this, &TFrmSavePic::BtnDelAllClick);
+    connect(RzButtonEdit1Button, &QAction::triggered, this, &TFrmSavePic::RzButtonEdit1ButtonClick);
+    connect(BtnOk, &QPushButton::clicked, this, &TFrmSavePic::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFrmSavePic::reject);
+
+    FormCreate();
+    fill(pageCount, bookPath);
+}
+
+void TFrmSavePic::FormCreate()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(FontSupport::pointsToPixels(9));
+    setFont(font);
+}
+
+void TFrmSavePic::fill(int pageCount, const QString &bookPath)
+{
+    QStringList rows;
+    rows.reserve(pageCount);
+    for (int n = 1; n <= pageCount; ++n)
+        rows << ExportNaming::pageRowText(n, pageCount);
+    RzListBox1->addItems(rows);
+    const QFileInfo book(bookPath);
+    RzEdit1->setText(ExportNaming::NameBeforeDot(book.fileName()));
+    RzButtonEdit1->setText(bookPath.isEmpty() ? QString() : AppPaths::withTrailingSeparator(book.absolutePath()));
+}
+
+void TFrmSavePic::ShowSavePic(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage)
+{
+    TFrmSavePic dialog(pageCount, bookPath, std::move(drawPage), parent);
+    ModalDialogs::exec(dialog);
+}
+
+void TFrmSavePic::MoveItems(QListWidget *source, QListWidget *target, bool all)
+{
+    // Rows of one book have the same length, so sorting the texts keeps page order.
+    source->setUpdatesEnabled(false);
+    target->setUpdatesEnabled(false);
+    QStringList moved;
+    for (int i = source->count() - 1; i >= 0; --i) {
+        if (all || source->item(i)->isSelected()) {
+            moved << source->item(i)->text();
+            delete source->takeItem(i);
+        }
+    }
+    target->addItems(moved);
+    target->sortItems(Qt::AscendingOrder);
+    source->setUpdatesEnabled(true);
+    target->setUpdatesEnabled(true);
+}
+
+void TFrmSavePic::BtnAddClick()
+{
+    MoveItems(RzListBox1, RzListBox2, false);
+}
+
+void TFrmSavePic::BtnDelClick()
+{
+    MoveItems(RzListBox2, RzListBox1, false);
+}
+
+void TFrmSavePic::BtnAddAllClick()
+{
+    MoveItems(RzListBox1, RzListBox2, true);
+}
+
+void TFrmSavePic::BtnDelAllClick()
+{
+    MoveItems(RzListBox2, RzListBox1, true);
+}
+
+void TFrmSavePic::RzButtonEdit1ButtonClick()
+{
+    const QString current = RzButtonEdit1->text();
+    const QString start = !current.isEmpty() && QFileInfo(current).isDir() ? current : QString();
+    QString chosen = ModalDialogs::chooseFolder(this, QString(), start);
+    if (chosen.isEmpty())
+        chosen = start; // a cancelled browser leaves its starting folder behind
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+        RzButtonEdit1->setText(chosen);
+}
+
+bool TFrmSavePic::CheckSaveInput()
+{
+    if (RzListBox2->count() == 0) {
+        MessageBoxes::notice(this, QStringLiteral("请添加需要保存的页面"));
+        return false;
+    }
+    const QString folder = RzButtonEdit1->text();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        MessageBoxes::notice(this, QStringLiteral("保存路径不存在"));
+        return false;
+    }
+    if (!ExportNaming::IsValidFileName(RzEdit1->text())) {
+        MessageBoxes::notice(this, QStringLiteral("文件名前缀中有不合法字符"));
+        return false;
+    }
+    return true;
+}
+
+void TFrmSavePic::setRunning(bool running)
+{
+    m_running = running;
+    RzPanel1->setVisible(running);
+    if (running)
+        RzPanel1->raise();
+    BtnOk->setEnabled(!running);
+    BtnCancel->setEnabled(!running);
+}
+
+void TFrmSavePic::reject()
+{
+    // A run cannot be stopped; the dialog closes when it ends.
+    if (!m_running)
+        QDialog::reject();
+}
+
+void TFrmSavePic::BtnOkClick()
+{
+    if (m_running || !CheckSaveInput())
+        return;
+    ExportRun::Request request;
+    request.folder = AppPaths::withTrailingSeparator(RzButtonEdit1->text());
+    request.prefix = RzEdit1->text();
+    request.format = static_cast<PictureFormat>(RzComboBox1->currentIndex());
+    for (int i = 0; i < RzListBox2->count(); ++i)
+        request.rows << RzListBox2->item(i)->text();
+
+    const int total = int(request.rows.size());
+    setRunning(true);
+    RzProgressBar1->setRange(0, total);
+    RzProgressBar1->setValue(0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    ExportRun::Hooks hooks;
+    hooks.progress = [this](int k, int) { RzProgressBar1->setValue(k); };
+    hooks.draw = m_drawPage;
+    hooks.afterPage = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    const ExportRun::Result result = ExportRun::run(request, hooks);
+    setRunning(false);
+    if (!result.ok()) {
+        MessageBoxes::error(this, result.error);
+        return;
+    }
+    accept();
+}

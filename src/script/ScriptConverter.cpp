@@ -1,0 +1,139 @@
+#include "script/ScriptConverter.h"
+
+#include "platform/Cp936Codec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <opencc/Exception.hpp>
+#include <opencc/SimpleConverter.hpp>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace ScriptConverter {
+namespace {
+
+struct Loaded {
+    std::unique_ptr<opencc::SimpleConverter> converter;
+    QString error;
+    bool tried = false;
+};
+
+struct State {
+    QString folder = QStringLiteral("/usr/share/opencc");
+    Loaded simplified;
+    Loaded traditional;
+    QString lastError;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+Loaded &slot(Target target)
+{
+    return target == Target::Simplified ? state().simplified : state().traditional;
+}
+
+QString configName(Target target)
+{
+    return target == Target::Simplified ? QStringLiteral("t2s.json") : QStringLiteral("s2t.json");
+}
+
+void load(Target target, Loaded &into)
+{
+    into.tried = true;
+    const QString config = state().folder + u'/' + configName(target);
+    const QString failed = QStringLiteral("无法加载简繁转换数据 %1\n").arg(config);
+    if (!QFileInfo(config).isFile()) {
+        into.error = failed + QStringLiteral("文件不存在");
+        return;
+    }
+    try {
+        into.converter = std::make_unique<opencc::SimpleConverter>(QFile::encodeName(config).toStdString());
+    } catch (const opencc::Exception &e) {
+        into.error = failed + QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        into.error = failed + QString::fromUtf8(e.what());
+    }
+}
+
+// OpenCC reads its input up to the first NUL, so text around NUL bytes is converted piecewise.
+std::string convertUtf8(const opencc::SimpleConverter &converter, const QByteArray &utf8)
+{
+    if (!utf8.contains('\0'))
+        return converter.Convert(utf8.constData(), size_t(utf8.size()));
+    std::string out;
+    const QList<QByteArray> pieces = utf8.split('\0');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            out.push_back('\0');
+        if (!pieces[i].isEmpty())
+            out += converter.Convert(pieces[i].constData(), size_t(pieces[i].size()));
+    }
+    return out;
+}
+
+} // namespace
+
+QString prepare(Target target)
+{
+    Loaded &loaded = slot(target);
+    if (!loaded.tried)
+        load(target, loaded);
+    if (!loaded.error.isEmpty())
+        state().lastError = loaded.error;
+    return loaded.error;
+}
+
+QByteArray convert(const QByteArray &cp936, Target target)
+{
+    if (cp936.isEmpty())
+        return cp936;
+    if (!prepare(target).isEmpty())
+        return cp936;
+    try {
+        const std::string out = convertUtf8(*slot(target).converter, Cp936::toUtf8(cp936));
+        return Cp936::fromUtf8(QByteArrayView(out.data(), qsizetype(out.size())));
+    } catch (const opencc::Exception &e) {
+        state().lastError = QStringLiteral("简繁转换失败：") + QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        state().lastError = QStringLiteral("简繁转换失败：") + QString::fromUtf8(e.what());
+    }
+    return cp936;
+}
+
+QByteArray ToSimplified(const QByteArray &cp936)
+{
+    return convert(cp936, Target::Simplified);
+}
+
+QByteArray ToTraditional(const QByteArray &cp936)
+{
+    return convert(cp936, Target::Traditional);
+}
+
+QString lastError()
+{
+    return state().lastError;
+}
+
+void setDataFolder(const QString &folder)
+{
+    State &s = state();
+    s.folder = folder;
+    s.simplified = Loaded();
+    s.traditional = Loaded();
+    s.lastError.clear();
+}
+
+QString dataFolder()
+{
+    return state().folder;
+}
+
+} // namespace ScriptConverter

@@ -1,0 +1,319 @@
+#include "GuiTestSupport.h"
+#include "export/TFrmSavePic.h"
+#include "platform/ModalDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QStringList rows(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void select(QListWidget *list, const QStringList &texts)
+{
+    list->clearSelection();
+    for (const QString &text : texts)
+        list->findItems(text, Qt::MatchExactly).first()->setSelected(true);
+}
+
+QStringList filesIn(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QImage plainPage(const QColor &colour)
+{
+    QImage image(72, 101, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+struct HookGuard {
+    ~HookGuard() { ModalDialogs::setHook({}); }
+};
+} // namespace
+
+class SavePicturesDialogTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareGuiTestApplication(); }
+
+    void controlsAtStart()
+    {
+        TFrmSavePic d(10, QStringLiteral("/books/my.book.txt"), {});
+        QCOMPARE(d.windowTitle(), QStringLiteral("另存为图片"));
+        QCOMPARE(d.size(), QSize(452, 316));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        QCOMPARE(d.font().family(), QStringLiteral("宋体"));
+        QCOMPARE(d.font().pixelSize(), 12);
+        QCOMPARE(d.Label1->text(), QStringLiteral("所有页面"));
+        QCOMPARE(d.Label2->text(), QStringLiteral("需要保存的页面"));
+        QCOMPARE(d.Label3->text(), QStringLiteral("保存路径"));
+        QCOMPARE(d.Label4->text(), QStringLiteral("文件名前缀"));
+        QCOMPARE(d.Label5->text(), QStringLiteral("文件类型"));
+        QStringList expected;
+        for (int n = 1; n <= 10; ++n)
+            expected << QStringLiteral("第%1页").arg(n, 2, 10, QLatin1Char('0'));
+        QCOMPARE(rows(d.RzListBox1), expected);
+        QCOMPARE(d.RzListBox2->count(), 0);
+        QCOMPARE(d.RzListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(d.RzListBox2->selectionMode(), QAbstractItemView::ExtendedSelection);
+        const QList<std::pair<QPushButton *, QStringList>> buttons = {
+            {d.BtnAddAll, {QStringLiteral(">>"), QStringLiteral("添加全部")}},
+            {d.BtnAdd, {QStringLiteral(">"), QStringLiteral("添加已选择")}},
+            {d.BtnDel, {QStringLiteral("<"), QStringLiteral("移除已选择")}},
+            {d.BtnDelAll, {QStringLiteral("<<"), QStringLiteral("移除全部")}},
+        };
+        for (const auto &[button, texts] : buttons) {
+            QCOMPARE(button->text(), texts[0]);
+            QCOMPARE(button->toolTip(), texts[1]);
+        }
+        QCOMPARE(d.RzEdit1->text(), QStringLiteral("my"));
+        QCOMPARE(d.RzButtonEdit1->text(), QStringLiteral("/books/"));
+        QCOMPARE(d.RzComboBox1->count(), 4);
+        QCOMPARE(d.RzComboBox1->itemText(0), QStringLiteral("JPEG"));
+        QCOMPARE(d.RzComboBox1->itemText(1), QStringLiteral("GIF"));
+        QCOMPARE(d.RzComboBox1->itemText(2), QStringLiteral("PNG"));
+        QCOMPARE(d.RzComboBox1->itemText(3), QStringLiteral("BMP"));
+        QCOMPARE(d.RzComboBox1->currentText(), QStringLiteral("JPEG"));
+        QCOMPARE(d.BtnOk->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(d.BtnCancel->text(), QStringLiteral("取消(&C)"));
+        QVERIFY(d.RzPanel1->isHidden());
+        QCOMPARE(d.Label6->text(), QStringLiteral("正在保存，请稍候..."));
+        QVERIFY(!d.RzProgressBar1->isTextVisible());
+        QCOMPARE(d.RzButtonEdit1Button->objectName(), QStringLiteral("RzButtonEdit1Button"));
+    }
+
+    void onePageBook()
+    {
+        TFrmSavePic d(1, QStringLiteral("/b/x.txt"), {});
+        QCOMPARE(rows(d.RzListBox1), QStringList{QStringLiteral("第1页")});
+    }
+
+    void rowsStayInPageOrderAfterMoves()
+    {
+        TFrmSavePic d(12, QStringLiteral("/b/x.txt"), {});
+        select(d.RzListBox1, {QStringLiteral("第10页"), QStringLiteral("第03页"), QStringLiteral("第07页")});
+        QTest::mouseClick(d.BtnAdd, Qt::LeftButton);
+        QCOMPARE(rows(d.RzListBox2), (QStringList{QStringLiteral("第03页"), QStringLiteral("第07页"), QStringLiteral("第10页")}));
+        QCOMPARE(d.RzListBox1->count(), 9);
+        select(d.RzListBox1, {QStringLiteral("第01页"), QStringLiteral("第12页")});
+        QTest::mouseClick(d.BtnAdd, Qt::LeftButton);
+        QCOMPARE(rows(d.RzListBox2), (QStringList{QStringLiteral("第01页"), QStringLiteral("第03页"), QStringLiteral("第07页"),
+                                                  QStringLiteral("第10页"), QStringLiteral("第12页")}));
+        select(d.RzListBox2, {QStringLiteral("第07页"), QStringLiteral("第01页")});
+        QTest::mouseClick(d.BtnDel, Qt::LeftButton);
+        QCOMPARE(rows(d.RzListBox2), (QStringList{QStringLiteral("第03页"), QStringLiteral("第10页"), QStringLiteral("第12页")}));
+        QCOMPARE(rows(d.RzListBox1), (QStringList{QStringLiteral("第01页"), QStringLiteral("第02页"), QStringLiteral("第04页"),
+                                                  QStringLiteral("第05页"), QStringLiteral("第06页"), QStringLiteral("第07页"),
+                                                  QStringLiteral("第08页"), QStringLiteral("第09页"), QStringLiteral("第11页")}));
+        QTest::mouseClick(d.BtnAddAll, Qt::LeftButton);
+        QCOMPARE(d.RzListBox1->count(), 0);
+        QCOMPARE(rows(d.RzListBox2).first(), QStringLiteral("第01页"));
+        QCOMPARE(rows(d.RzListBox2).last(), QStringLiteral("第12页"));
+        QCOMPARE(d.RzListBox2->count(), 12);
+        QTest::mouseClick(d.BtnDelAll, Qt::LeftButton);
+        QCOMPARE(d.RzListBox2->count(), 0);
+        QStringList all;
+        for (int n = 1; n <= 12; ++n)
+            all << QStringLiteral("第%1页").arg(n, 2, 10, QLatin1Char('0'));
+        QCOMPARE(rows(d.RzListBox1), all);
+    }
+
+    void checkSaveInputMessages()
+    {
+        QTemporaryDir dir;
+        MessageBoxRecorder boxes;
+        int draws = 0;
+        TFrmSavePic d(3, dir.filePath(QStringLiteral("a.txt")), [&draws](int) {
+            ++draws;
+            return plainPage(Qt::white);
+        });
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        QTest::mouseClick(d.BtnAddAll, Qt::LeftButton);
+        d.RzButtonEdit1->setText(dir.filePath(QStringLiteral("missing")));
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        d.RzButtonEdit1->setText(TestFiles::write(dir, QStringLiteral("file.txt"), "x")); // a file, not a folder
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        d.RzButtonEdit1->setText(dir.path());
+        d.RzEdit1->setText(QStringLiteral("why?"));
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        QCOMPARE(boxes.requests.size(), 4);
+        const QStringList texts{QStringLiteral("请添加需要保存的页面"), QStringLiteral("保存路径不存在"), QStringLiteral("保存路径不存在"),
+                                QStringLiteral("文件名前缀中有不合法字符")};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(boxes.requests[i].text, texts[i]);
+            QCOMPARE(boxes.requests[i].caption, QStringLiteral("提示"));
+            QCOMPARE(boxes.requests[i].icon, MessageBoxes::Icon::Information);
+        }
+        QCOMPARE(draws, 0);
+        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("file.txt")});
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        // 東方: its second byte is the code of "|", and it is accepted.
+        d.RzEdit1->setText(QStringLiteral("東方"));
+        QVERIFY(d.CheckSaveInput());
+        QCOMPARE(boxes.requests.size(), 4);
+    }
+
+    void runSavesChosenPagesInOrderWithProgress()
+    {
+        QTemporaryDir dir;
+        MessageBoxRecorder boxes;
+        TFrmSavePic *dialog = nullptr;
+        QList<QList<int>> seen; // page, progress value, maximum, panel shown, OK and Cancel enabled, dialog shown
+        TFrmSavePic d(12, QStringLiteral("/elsewhere/story.txt"), [&](int page) {
+            seen.append({page, dialog->RzProgressBar1->value(), dialog->RzProgressBar1->maximum(),
+                         int(dialog->RzPanel1->isVisible()), int(dialog->BtnOk->isEnabled()), int(dialog->BtnCancel->isEnabled()), int(dialog->isVisible())});
+            dialog->reject(); // closing during the run does not stop it
+            return plainPage(QColor(page * 20, 0, 0));
+        });
+        dialog = &d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        select(d.RzListBox1, {QStringLiteral("第10页")});
+        QTest::mouseClick(d.BtnAdd, Qt::LeftButton);
+        select(d.RzListBox1, {QStringLiteral("第03页")});
+        QTest::mouseClick(d.BtnAdd, Qt::LeftButton);
+        d.RzButtonEdit1->setText(dir.path()); // no trailing separator
+        d.RzEdit1->setText(QStringLiteral("story"));
+        d.RzComboBox1->setCurrentText(QStringLiteral("PNG"));
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        QCOMPARE(boxes.requests.size(), 0);
+        QCOMPARE(seen, (QList<QList<int>>{{2, 1, 2, 1, 0, 0, 1}, {9, 2, 2, 1, 0, 0, 1}}));
+        QCOMPARE(filesIn(dir), (QStringList{QStringLiteral("story_第03页.png"), QStringLiteral("story_第10页.png")}));
+        const QImage third(dir.filePath(QStringLiteral("story_第03页.png")));
+        QCOMPARE(third.size(), QSize(72, 101));
+        QCOMPARE(third.pixelColor(3, 3), QColor(40, 0, 0));
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("story_第10页.png"))).pixelColor(3, 3), QColor(180, 0, 0));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(!d.isVisible());
+        QVERIFY(d.RzPanel1->isHidden());
+    }
+
+    void savingTwiceReplacesAndEmptyPrefixStartsWithUnderscore()
+    {
+        QTemporaryDir dir;
+        MessageBoxRecorder boxes;
+        for (const QColor &colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+            TFrmSavePic d(1, dir.filePath(QStringLiteral("b.txt")), [colour](int) { return plainPage(colour); });
+            QTest::mouseClick(d.BtnAddAll, Qt::LeftButton);
+            d.RzEdit1->clear();
+            d.RzComboBox1->setCurrentText(QStringLiteral("BMP"));
+            QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(boxes.requests.size(), 0);
+        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("_第1页.bmp")});
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("_第1页.bmp"))).pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    void anErrorIsShownAndTheDialogStaysOpen()
+    {
+        QTemporaryDir dir;
+        MessageBoxRecorder boxes;
+        TFrmSavePic d(3, dir.filePath(QStringLiteral("b.txt")), [](int) { return plainPage(Qt::gray); });
+        d.show();
+        QTest::mouseClick(d.BtnAddAll, Qt::LeftButton);
+        d.RzEdit1->setText(QString(300, u'p'));
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Error);
+        QVERIFY(boxes.requests[0].text.startsWith(QStringLiteral("无法保存图片 ") + dir.path() + u'/'));
+        QVERIFY(boxes.requests[0].text.contains(QStringLiteral("File name too long"), Qt::CaseInsensitive));
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(d.RzPanel1->isHidden());
+        QVERIFY(d.BtnOk->isEnabled());
+        QVERIFY(d.BtnCancel->isEnabled());
+        QVERIFY(filesIn(dir).isEmpty());
+        QCOMPARE(d.RzListBox2->count(), 3); // everything as it was, for a correction
+
+        // A page that fails half-way keeps the pictures before it.
+        boxes.requests.clear();
+        TFrmSavePic second(3, dir.filePath(QStringLiteral("b.txt")), [](int page) { return page == 1 ? QImage() : plainPage(Qt::gray); });
+        QTest::mouseClick(second.BtnAddAll, Qt::LeftButton);
+        QTest::mouseClick(second.BtnOk, Qt::LeftButton);
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("无法绘制页面 第2页"));
+        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("b_第1页.jpg")});
+    }
+
+    void cancelClosesWithoutSaving()
+    {
+        QTemporaryDir dir;
+        int draws = 0;
+        TFrmSavePic d(2, dir.filePath(QStringLiteral("b.txt")), [&draws](int) {
+            ++draws;
+            return plainPage(Qt::white);
+        });
+        d.show();
+        QTest::mouseClick(d.BtnAddAll, Qt::LeftButton);
+        QTest::mouseClick(d.BtnCancel, Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(draws, 0);
+        QVERIFY(filesIn(dir).isEmpty());
+    }
+
+    void folderButton()
+    {
+        HookGuard guard;
+        QTemporaryDir start, chosen;
+        TFrmSavePic d(2, start.filePath(QStringLiteral("b.txt")), {});
+        QString startedAt;
+        ModalDialogs::setHook([&](QDialog &dialog) {
+            auto *fd = qobject_cast<QFileDialog *>(&dialog);
+            startedAt = fd->directory().absolutePath();
+            fd->setDirectory(chosen.path());
+            return int(QDialog::Accepted);
+        });
+        d.RzButtonEdit1Button->trigger();
+        QCOMPARE(startedAt, QDir(start.path()).absolutePath());
+        QCOMPARE(QDir(d.RzButtonEdit1->text()).absolutePath(), QDir(chosen.path()).absolutePath());
+
+        // Cancelled: the starting folder stays; a missing folder in the field stays untouched.
+        ModalDialogs::setHook([](QDialog &) { return int(QDialog::Rejected); });
+        d.RzButtonEdit1->setText(start.path());
+        d.RzButtonEdit1Button->trigger();
+        QCOMPARE(d.RzButtonEdit1->text(), start.path());
+        d.RzButtonEdit1->setText(QStringLiteral("/no/such/folder"));
+        d.RzButtonEdit1Button->trigger();
+        QCOMPARE(d.RzButtonEdit1->text(), QStringLiteral("/no/such/folder"));
+    }
+
+    void showSavePicRunsTheDialogModally()
+    {
+        HookGuard guard;
+        QStringList offered;
+        QString prefix;
+        ModalDialogs::setHook([&](QDialog &dialog) {
+            auto *d = qobject_cast<TFrmSavePic *>(&dialog);
+            offered = rows(d->RzListBox1);
+            prefix = d->RzEdit1->text();
+            return int(QDialog::Rejected);
+        });
+        TFrmSavePic::ShowSavePic(nullptr, 3, QStringLiteral("/b/红楼梦.txt"), {});
+        QCOMPARE(offered, (QStringList{QStringLiteral("第1页"), QStringLiteral("第2页"), QStringLiteral("第3页")}));
+        QCOMPARE(prefix, QStringLiteral("红楼梦"));
+    }
+};
+
+QTEST_MAIN(SavePicturesDialogTest)
+#include "test_save_pictures_dialog.moc"
