@@ -1,19 +1,29 @@
 #include "reader/TFrmPagelark.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Cp936Codec.h"
+#include "platform/FileDigest.h"
 #include "platform/FontSupport.h"
 #include "platform/IconFactory.h"
+#include "platform/MessageBoxes.h"
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "reader/PageListModel.h"
+#include "reader/PagePainter.h"
 #include "reader/PageView.h"
+#include "reader/TextDecoder.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -27,6 +37,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 const QString kAppTitle = QStringLiteral("Pagelark V3.1.0.0");
@@ -429,6 +441,11 @@ void TFrmPagelark::buildLayout()
     connect(TimerScroll, &QTimer::timeout, this, &TFrmPagelark::TimerScrollTimer);
     connect(ScrollBoxPages, &PageView::focusEntered, this, &TFrmPagelark::ScrollBoxPagesEnter);
     connect(ScrollBoxPages, &PageView::focusLeft, this, &TFrmPagelark::ScrollBoxPagesExit);
+    ScrollBoxPages->setPagePainter([this](QImage &image, int page) { PageSurfacePaint(image, page); });
+    connect(ScrollBoxPages, &PageView::pageAcrossMiddleChanged, this, &TFrmPagelark::onPageAcrossMiddle);
+    connect(RzListViewPages->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { RzListViewPagesSelectItem(current); });
+    qApp->installEventFilter(this);
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------------
@@ -638,10 +655,6 @@ void TFrmPagelark::BtnAutoScrollClick() {}
 void TFrmPagelark::M_FTJTClick() {}
 void TFrmPagelark::M_JTFTClick() {}
 void TFrmPagelark::M_HomePageClick() {}
-void TFrmPagelark::BtnFirstClick() {}
-void TFrmPagelark::BtnUpClick() {}
-void TFrmPagelark::BtnDownClick() {}
-void TFrmPagelark::RzToolButton3Click() {}
 void TFrmPagelark::TrackBarFontSizeChange() {}
 void TFrmPagelark::TrackBarHJJChange() {}
 void TFrmPagelark::TrackBarSpeedChange() {}
@@ -667,4 +680,259 @@ void TFrmPagelark::ScrollBoxPagesEnter()
 void TFrmPagelark::ScrollBoxPagesExit()
 {
     RzStatusPane2->clear();
+}
+
+// ---- Reading a book ------------------------------------------------------------------------
+
+namespace {
+QString encodingCaption(int code)
+{
+    switch (code) {
+    case EncodingUtf16Le:
+        return QStringLiteral(" UNICODE编码 ");
+    case EncodingUtf16Be:
+        return QStringLiteral(" Unicode Big Endian编码 ");
+    case EncodingUtf8:
+        return QStringLiteral(" UTF8编码 ");
+    default:
+        return QStringLiteral(" ANSI编码 ");
+    }
+}
+
+// Lets the window repaint during a long open without letting the user start a second one.
+void letPendingMessagesRun()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
+
+PageGeometry TFrmPagelark::pageGeometry() const
+{
+    PageGeometry g;
+    g.textWidth = LineFonts[1].TextWidth;
+    g.textHeight = LineFonts[1].TextHeight;
+    g.lineSpacing = PageMsg.LineSpacing;
+    return g;
+}
+
+QString TFrmPagelark::positionText(int n, int rows, qint64 chars, const QLocale &locale)
+{
+    // Halves go to the even neighbour, as the default rounding mode does.
+    const long percent = rows > 0 ? std::lrint(double(n) * 100.0 / double(rows)) : 0;
+    return QString::number(n) + u'/' + QString::number(rows) + QStringLiteral("页 约") + locale.toString(chars) +
+           QStringLiteral("字 已读") + QString::number(percent) + QStringLiteral("% ");
+}
+
+bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
+{
+    // A second open started from the messages an open lets run is refused: it would rebuild the
+    // pages under the first one.
+    if (m_opening)
+        return false;
+    QScopedValueRollback<bool> opening(m_opening, true);
+
+    const QString digest = FileDigest(path);
+    // An unreadable file gives no digest; it is not taken for the open book when none is open,
+    // but reported below like any file that cannot be decoded.
+    if (!digest.isEmpty() && digest == BookId)
+        return true;
+    DecodedText text;
+    const int code = LoadTextFile(path, text);
+    letPendingMessagesRun();
+    if (code < 0) {
+        MessageBoxes::error(this, QStringLiteral("无法打开文件\r\n") + path);
+        return false;
+    }
+
+    bool result = false;
+    try {
+        if (m_pages.pageCount() > 0)
+            SaveBookMark(BookId);
+        letPendingMessagesRun();
+        // The old identity must not stay over the new pages if a later step fails: the next
+        // save would file this book's pages under the previous book.
+        BookId.clear();
+        LoadedMark.clear();
+        CurrentPage = 0;
+        m_pages.paginate(std::move(text), pageGeometry());
+        TotalChars = m_pages.totalChars();
+        PageMsg.BookName = QFileInfo(path).fileName();
+        RzStatusPane3->setText(encodingCaption(code));
+        letPendingMessagesRun();
+        buildPagesAndRows(path, digest, NoLocate);
+        result = true;
+    } catch (...) {
+        // Steps already done stay done; the batch is closed by buildPagesAndRows.
+    }
+
+    try {
+        ScrollBoxPages->viewport()->repaint();
+        if (m_showAfterOpen >= 0 && m_showAfterOpen < m_pageListModel->rowCount())
+            selectPageRow(m_showAfterOpen);
+    } catch (...) {
+    }
+    // The previous book's current page must not survive the open.
+    ScrollBoxPages->evaluateMiddle();
+    return result;
+}
+
+void TFrmPagelark::buildPagesAndRows(const QString &path, const QString &digest, bool NoLocate)
+{
+    m_showAfterOpen = -1;
+    ScrollBoxPages->setGuard(-1);
+    ScrollBoxPages->suspendRangeUpdates();
+    RzListViewPagesTag = -1;
+    auto closeBatch = qScopeGuard([this] {
+        ScrollBoxPages->resumeRangeUpdates();
+        RzListViewPagesTag = 0;
+        ScrollBoxPages->setGuard(0);
+    });
+
+    const int count = m_pages.pageCount();
+    QVector<PageListModel::Row> rows;
+    rows.reserve(count);
+    ScrollBoxPages->setPageCount(count);
+    if (count > 0)
+        ScrollBoxPages->setPageSize(QSize(m_pages.width(0), m_pages.height(0)));
+    ScrollBoxPages->setHorizontalPosition(0);
+    ScrollBoxPages->setVerticalPosition(0);
+    int top = PageView::kGap;
+    for (int i = 0; i < count; ++i) {
+        top = ScrollBoxPages->CreatePageSurface(i, i < 10 || i == count - 1, top);
+        rows.append({Cp936::toUnicode(m_pages.firstTextLine(i)), 0});
+    }
+    m_pageListModel->setRows(std::move(rows));
+    RzStatusPane4->setText(path);
+    BookId = digest;
+    m_showAfterOpen = RestoreMarks(NoLocate);
+    AddFileHistory(path);
+}
+
+void TFrmPagelark::selectPageRow(int row)
+{
+    const QModelIndex index = m_pageListModel->index(row, 0);
+    RzListViewPages->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    RzListViewPages->scrollTo(index);
+}
+
+void TFrmPagelark::GoToPage(int index)
+{
+    ScrollBoxPages->EnsurePageSurfaces(index);
+    ScrollBoxPages->ScrollPageIntoView(index, 20, 20);
+}
+
+void TFrmPagelark::PageSurfacePaint(QImage &image, int page)
+{
+    PageDrawInput in;
+    in.pageIndex = page;
+    in.width = m_pages.width(page);
+    in.height = m_pages.height(page);
+    in.top = m_pages.topMargin(page);
+    in.bottom = m_pages.bottomMargin(page);
+    in.left = m_pages.leftMargin(page);
+    in.bookmarked = m_pages.bookmarked(page);
+    const int lines = m_pages.lineCount(page);
+    in.lines.reserve(lines);
+    for (int n = 0; n < lines; ++n)
+        in.lines.append(Cp936::toUnicode(m_pages.line(page, n)));
+    DrawPage(image, in, PageMsg, LineFonts[1], ShowMarkInPage, SmoothFont, true, true);
+}
+
+void TFrmPagelark::onPageAcrossMiddle(int page)
+{
+    CurrentPage = page + 1;
+    const int rows = m_pageListModel->rowCount();
+    const QString text = positionText(CurrentPage, rows, TotalChars, QLocale::system());
+    if (text == RzStatusPane1->text())
+        return;
+    RzStatusPane1->setText(text);
+    if (page < rows && RzListViewPages->selectionModel()->currentIndex().row() != page) {
+        RzListViewPagesTag = -1;
+        selectPageRow(page);
+        RzListViewPagesTag = 0;
+    }
+}
+
+void TFrmPagelark::RzListViewPagesSelectItem(const QModelIndex &current)
+{
+    if (!current.isValid() || RzListViewPagesTag < 0)
+        return;
+    bool ok = false;
+    int n = m_pageListModel->caption(current.row()).toInt(&ok);
+    if (!ok)
+        n = 1;
+    if (n == CurrentPage)
+        return;
+    letPendingMessagesRun();
+    GoToPage(n - 1);
+}
+
+void TFrmPagelark::RzListViewPagesMouseDown(const QPoint &pos)
+{
+    if (RzListViewPages->indexAt(pos).isValid())
+        PopupMenuPages->popup(RzListViewPages->viewport()->mapToGlobal(pos));
+}
+
+void TFrmPagelark::BtnFirstClick()
+{
+    if (m_pageListModel->rowCount() > 0)
+        selectPageRow(0);
+}
+
+void TFrmPagelark::BtnUpClick()
+{
+    const int t = CurrentPage - 1;
+    if (t > 0 && t <= m_pageListModel->rowCount())
+        selectPageRow(t - 1);
+}
+
+void TFrmPagelark::BtnDownClick()
+{
+    const int t = CurrentPage + 1;
+    if (t > 0 && t <= m_pageListModel->rowCount())
+        selectPageRow(t - 1);
+}
+
+void TFrmPagelark::RzToolButton3Click()
+{
+    const int rows = m_pageListModel->rowCount();
+    if (rows > 0)
+        selectPageRow(rows - 1);
+}
+
+bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == RzListViewPages->viewport()) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton)
+            RzListViewPagesMouseDown(mouse->position().toPoint());
+        return false;
+    }
+    // The window sees the page keys before the focused control, which still gets them. A key the
+    // control ignores travels up to its parents through this filter again: act on its first stop.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched == QApplication::focusWidget() &&
+        isAncestorOf(static_cast<QWidget *>(watched))) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int advance = LineFonts[1].TextHeight + PageMsg.LineSpacing;
+        const int height = ScrollBoxPages->viewport()->height();
+        if (key == Qt::Key_Escape && TimerScroll->isActive())
+            BtnAutoScroll->click();
+        else if (key == Qt::Key_PageDown)
+            ScrollBoxPages->setVerticalPosition(ScrollBoxPages->verticalPosition() + height - advance);
+        else if (key == Qt::Key_PageUp)
+            ScrollBoxPages->setVerticalPosition(ScrollBoxPages->verticalPosition() - height + advance);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+int TFrmPagelark::RestoreMarks(bool NoLocate)
+{
+    Q_UNUSED(NoLocate);
+    LoadedMark.clear();
+    return 0;
+}
+
+void TFrmPagelark::AddFileHistory(const QString &path)
+{
+    Q_UNUSED(path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/PageModel.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"
 
@@ -12,6 +13,8 @@ struct Options;
 class PageListModel;
 class PageView;
 class QAction;
+class QLocale;
+class QModelIndex;
 class QLabel;
 class QMenu;
 class QSlider;
@@ -93,6 +96,37 @@ public slots:
     void PM_PropClick();
     void ScrollBoxPagesEnter();
     void ScrollBoxPagesExit();
+
+public:
+    // ---- Reading a book ----
+    // Makes the book at path the open book; true when it is open afterwards (new or already open).
+    bool OpenBook(const QString &path, bool NoLocate);
+    // The pages of the open book.
+    PageModel &pages() { return m_pages; }
+    const PageModel &pages() const { return m_pages; }
+    // Brings page index into view, 20 pixels in from the view's edges.
+    void GoToPage(int index);
+    // The position text of the status bar for page n (1-based) of N rows.
+    static QString positionText(int n, int rows, qint64 chars, const QLocale &locale);
+    PageListModel *pageListModel() const { return m_pageListModel; }
+    // True while an open is in progress (a nested open is refused).
+    bool isOpening() const { return m_opening; }
+
+private:
+    void PageSurfacePaint(QImage &image, int page);
+    void onPageAcrossMiddle(int page);
+    void RzListViewPagesSelectItem(const QModelIndex &current);
+    void RzListViewPagesMouseDown(const QPoint &pos);
+    void selectPageRow(int row);
+    void buildPagesAndRows(const QString &path, const QString &digest, bool NoLocate);
+    int RestoreMarks(bool NoLocate);
+    void AddFileHistory(const QString &path);
+    PageGeometry pageGeometry() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    PageModel m_pages;
+    bool m_opening = false;
+    int m_showAfterOpen = -1;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,247 @@
+#include "GuiTestSupport.h"
+#include "reader/PageListModel.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+// A code page 936 book of exactly `pages` pages of 40 short lines each.
+QByteArray bookOfPages(int pages, const QByteArray &tag = "line")
+{
+    QByteArray text;
+    for (int i = 0; i < pages * 40; ++i)
+        text += tag + ' ' + QByteArray::number(i) + "\r\n";
+    return text;
+}
+
+struct Reader {
+    TestFiles::TempAppHome home;
+    TFrmPagelark window;
+    Reader()
+    {
+        window.resize(1000, 700);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("window not exposed");
+    }
+    PageView *view() { return window.ScrollBoxPages; }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = home.file(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    int selectedRow() { return window.RzListViewPages->selectionModel()->currentIndex().row(); }
+};
+} // namespace
+
+class ReadingTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void positionTextPercentagesAndSeparators()
+    {
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        QCOMPARE(TFrmPagelark::positionText(1, 8, 100, en), QStringLiteral("1/8页 约100字 已读12% "));
+        QCOMPARE(TFrmPagelark::positionText(3, 8, 100, en), QStringLiteral("3/8页 约100字 已读38% "));
+        QCOMPARE(TFrmPagelark::positionText(1, 200, 100, en), QStringLiteral("1/200页 约100字 已读0% "));
+        QCOMPARE(TFrmPagelark::positionText(7, 7, 1234567, en), QStringLiteral("7/7页 约1,234,567字 已读100% "));
+    }
+
+    void openingABookBuildsSurfacesRowsAndPanes()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        const QString path = r.file(QStringLiteral("twenty-five.txt"), bookOfPages(25));
+        QVERIFY(r.window.OpenBook(path, false));
+        QCOMPARE(r.window.pages().pageCount(), 25);
+        QCOMPARE(r.window.pageListModel()->rowCount(), 25);
+        QCOMPARE(r.window.pageListModel()->caption(24), QStringLiteral("25"));
+        QCOMPARE(r.window.pageListModel()->row(1).firstLine, QStringLiteral("line 40"));
+        for (int k = 0; k < 25; ++k)
+            QCOMPARE(r.view()->hasSurface(k), k < 10 || k == 24);
+        QCOMPARE(r.window.RzStatusPane3->text(), QStringLiteral(" ANSI编码 "));
+        QCOMPARE(r.window.RzStatusPane4->text(), path);
+        QCOMPARE(r.window.CurrentPage, 1);
+        QVERIFY(r.window.RzStatusPane1->text().startsWith(QStringLiteral("1/25页 约")));
+        QCOMPARE(r.selectedRow(), 0);
+        QVERIFY(boxes.requests.isEmpty());
+    }
+
+    void reopeningTheSameBookOrACopyChangesNothing()
+    {
+        Reader r;
+        const QString path = r.file(QStringLiteral("a.txt"), bookOfPages(5));
+        const QString copy = r.file(QStringLiteral("copy.txt"), bookOfPages(5));
+        QVERIFY(r.window.OpenBook(path, false));
+        r.view()->setVerticalPosition(500);
+        QVERIFY(r.window.OpenBook(path, false));
+        QVERIFY(r.window.OpenBook(copy, false));
+        QCOMPARE(r.window.RzStatusPane4->text(), path);
+        QCOMPARE(r.view()->verticalPosition(), 500);
+    }
+
+    void emptyFileOpensWithNoPages()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("big.txt"), bookOfPages(3)), false));
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("empty.txt"), QByteArray()), false));
+        QCOMPARE(r.window.pages().pageCount(), 0);
+        QCOMPARE(r.window.pageListModel()->rowCount(), 0);
+        QCOMPARE(r.view()->surfaceCount(), 0);
+        QCOMPARE(r.window.RzStatusPane3->text(), QStringLiteral(" ANSI编码 "));
+        QCOMPARE(r.selectedRow(), -1);
+    }
+
+    void unreadableFileLeavesTheOpenBookAsItWas()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        const QString path = r.file(QStringLiteral("book.txt"), bookOfPages(4));
+        QVERIFY(r.window.OpenBook(path, false));
+        const QString id = r.window.BookId;
+        const QString status = r.window.RzStatusPane1->text();
+        const QString missing = r.home.file(QStringLiteral("gone.txt"));
+        QVERIFY(!r.window.OpenBook(missing, false));
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("无法打开文件\r\n") + missing);
+        QCOMPARE(boxes.requests[0].caption, QStringLiteral("错误"));
+        QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Error);
+        QCOMPARE(r.window.BookId, id);
+        QCOMPARE(r.window.pageListModel()->rowCount(), 4);
+        QCOMPARE(r.window.RzStatusPane4->text(), path);
+        QCOMPARE(r.window.RzStatusPane1->text(), status);
+        // A directory cannot be decoded either.
+        QVERIFY(!r.window.OpenBook(r.home.path() + QStringLiteral("Data"), false));
+        QCOMPARE(boxes.requests.size(), 2);
+    }
+
+    void unreadableFileBeforeAnyBookIsReported()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        QVERIFY(!r.window.OpenBook(r.home.file(QStringLiteral("missing.txt")), false));
+        QCOMPARE(boxes.requests.size(), 1);
+        QVERIFY(r.window.BookId.isEmpty());
+    }
+
+    void currentPageIsEvaluatedAgainAfterAnOpen()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("long.txt"), bookOfPages(30)), false));
+        r.window.GoToPage(20);
+        QTRY_COMPARE(r.window.CurrentPage, 21);
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("short.txt"), bookOfPages(3, "other")), false));
+        QCOMPARE(r.window.CurrentPage, 1);
+        QVERIFY(r.window.RzStatusPane1->text().startsWith(QStringLiteral("1/3页")));
+    }
+
+    void pageButtonsAndTheListMoveTheView()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(8)), false));
+        r.window.BtnUp->click();
+        QCOMPARE(r.view()->verticalPosition(), 0);
+        r.window.BtnDown->click();
+        QTRY_COMPARE(r.window.CurrentPage, 2);
+        r.window.RzToolButton3->click();
+        QTRY_COMPARE(r.window.CurrentPage, 8);
+        const int bottom = r.view()->verticalPosition();
+        r.window.BtnDown->click();
+        QCOMPARE(r.view()->verticalPosition(), bottom);
+        QVERIFY(r.window.RzStatusPane1->text().endsWith(QStringLiteral("已读100% ")));
+        r.window.BtnFirst->click();
+        QTRY_COMPARE(r.window.CurrentPage, 1);
+        // Clicking the row of the current page does not scroll.
+        r.view()->setVerticalPosition(30);
+        const QRect rowRect = r.window.RzListViewPages->visualRect(r.window.pageListModel()->index(0, 0));
+        QTest::mouseClick(r.window.RzListViewPages->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect.center());
+        QCOMPARE(r.view()->verticalPosition(), 30);
+    }
+
+    void middleLineInAGapKeepsThePage()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("g.txt"), bookOfPages(10)), false));
+        const int h = r.view()->pageSize().height();
+        const int middle = r.view()->viewport()->height() / 2;
+        r.view()->setVerticalPosition(20 + h + 20 + h / 2 - middle);
+        QTRY_COMPARE(r.window.CurrentPage, 2);
+        r.view()->setVerticalPosition(20 + 2 * h + 20 + 10 - middle); // in the gap after page 2
+        QCOMPARE(r.window.CurrentPage, 2);
+    }
+
+    void pageDownMovesOneViewLessOneLine()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("p.txt"), bookOfPages(10)), false));
+        r.view()->setFocus();
+        QTRY_VERIFY(r.view()->hasFocus());
+        const int advance = r.window.LineFonts[1].TextHeight + r.window.PageMsg.LineSpacing;
+        const int ch = r.view()->viewport()->height();
+        QTest::keyClick(r.view(), Qt::Key_PageDown);
+        QCOMPARE(r.view()->verticalPosition(), ch - advance);
+        QTest::keyClick(r.view(), Qt::Key_PageUp);
+        QCOMPARE(r.view()->verticalPosition(), 0);
+
+        // With the page list focused the list moves its own selection too, which jumps there.
+        r.window.RzListViewPages->setFocus();
+        QTRY_VERIFY(r.window.RzListViewPages->hasFocus());
+        QTest::keyClick(r.window.RzListViewPages, Qt::Key_PageDown);
+        QVERIFY(r.selectedRow() > 0);
+        QTRY_COMPARE(r.window.CurrentPage, r.selectedRow() + 1);
+    }
+
+    void threePageBookRangeEndsAtItsLastPage()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("three.txt"), bookOfPages(3)), false));
+        const int h = r.view()->pageSize().height();
+        QCOMPARE(r.view()->verticalMaximum() + r.view()->viewport()->height(), 20 + 3 * (h + 20) - 20);
+    }
+
+    void rightClickBesideTheRowsShowsNoMenu()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("m.txt"), bookOfPages(2)), false));
+        QTreeView *list = r.window.RzListViewPages;
+        const QPoint empty(5, list->viewport()->height() - 5);
+        QVERIFY(!list->indexAt(empty).isValid());
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, empty);
+        QVERIFY(!r.window.PopupMenuPages->isVisible());
+        const QRect rowRect = list->visualRect(r.window.pageListModel()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, rowRect.center());
+        QTRY_VERIFY(r.window.PopupMenuPages->isVisible());
+        r.window.PopupMenuPages->hide();
+    }
+
+    void pagesAreDrawnInTheView()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("draw.txt"), bookOfPages(2)), false));
+        const QImage shot = r.view()->viewport()->grab().toImage();
+        const QRect page = r.view()->surfaceRect(0);
+        // The sheet's black frame at its top-left corner and the white paper inside.
+        QCOMPARE(shot.pixelColor(page.left(), page.top() + 30), QColor(Qt::black));
+        QCOMPARE(shot.pixelColor(page.left() + 30, page.top() + 30), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(page.left() - 5, page.top() + 30), r.view()->viewColor());
+    }
+};
+
+QTEST_MAIN(ReadingTest)
+#include "test_reading.moc"
