@@ -8,7 +8,7 @@ packages=(
   libicu-dev libssl-dev libopencc-dev opencc
   libjpeg-dev libpng-dev libgif-dev libimagequant-dev
   fonts-arphic-uming fontconfig
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev ccache
   xvfb xdotool x11-utils openbox imagemagick desktop-file-utils xdg-utils
 )
 
