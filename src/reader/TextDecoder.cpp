@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -29,25 +31,35 @@ void DecodedText::clear()
     m_bounds = {};
 }
 
-bool IsUtf8Text(QByteArrayView bytes)
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+
+constexpr std::uint64_t zeroBytes(std::uint64_t w)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *const end = p + bytes.size();
+    return (w - kOnes) & ~w & kHigh;
+}
+
+// The UTF-8 test over p..end. With stopAtNul the text ends at its first NUL, and *textEnd is set
+// to where the test stopped: the NUL or end when the answer is true.
+bool utf8Test(const unsigned char *p, const unsigned char *const end, bool stopAtNul, const unsigned char **textEnd)
+{
     int pending = 0;
     bool allAscii = true;
-    while (p < end) {
+    for (;;) {
         // Runs of ASCII between sequences are the common case in mixed text: take them 8 at a time.
         if (pending == 0) {
             while (end - p >= 8) {
                 std::uint64_t w;
                 std::memcpy(&w, p, 8);
-                if (w & 0x8080808080808080ULL)
+                if ((w & kHigh) || (stopAtNul && zeroBytes(w)))
                     break;
                 p += 8;
             }
-            if (p == end)
-                break;
         }
+        if (p == end || (stopAtNul && *p == 0))
+            break;
         const unsigned char b = *p++;
         if (b >= 0x80)
             allAscii = false;
@@ -72,32 +84,39 @@ bool IsUtf8Text(QByteArrayView bytes)
             --pending;
         }
     }
+    if (textEnd)
+        *textEnd = p;
     return pending == 0 && !allAscii;
+}
+
+} // namespace
+
+bool IsUtf8Text(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    return utf8Test(p, p + bytes.size(), false, nullptr);
 }
 
 namespace {
 
-// Finds the next CR or LF from p, eight bytes at a time; end when there is none.
+// Finds the next CR, LF or NUL from p, eight bytes at a time; end when there is none.
 const char *findBreak(const char *p, const char *end)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     while (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
-        const std::uint64_t cr = w ^ (kOnes * '\r');
-        const std::uint64_t lf = w ^ (kOnes * '\n');
-        if ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHigh)
+        if (zeroBytes(w ^ (kOnes * '\r')) | zeroBytes(w ^ (kOnes * '\n')) | zeroBytes(w))
             break;
         p += 8;
     }
-    while (p < end && *p != '\r' && *p != '\n')
+    while (p < end && *p != '\r' && *p != '\n' && *p != 0)
         ++p;
     return p;
 }
 
 // Splits the first len bytes of text into lines: CR, LF or CR LF end a line (LF CR is two
-// breaks), a break at the very end adds no empty line. The lines are moved together in place.
+// breaks), a break at the very end adds no empty line, a NUL ends the text. The lines are moved
+// together in place.
 // Code page 936 trail bytes never take the values CR or LF, so the raw bytes split safely.
 DecodedText splitLines(QByteArray text, qsizetype len)
 {
@@ -107,7 +126,7 @@ DecodedText splitLines(QByteArray text, qsizetype len)
     const char *r = base;
     const char *const end = base + len;
     qsizetype w = 0;
-    while (r < end) {
+    while (r < end && *r != 0) {
         const char *brk = findBreak(r, end);
         const qsizetype n = brk - r;
         bounds.push_back(w);
@@ -115,7 +134,7 @@ DecodedText splitLines(QByteArray text, qsizetype len)
             std::memmove(base + w, r, size_t(n));
         w += n;
         r = brk;
-        if (r < end) {
+        if (r < end && *r != 0) {
             if (*r == '\r' && r + 1 < end && r[1] == '\n')
                 r += 2;
             else
@@ -188,16 +207,35 @@ int DecodeText(QByteArray bytes, DecodedText &out)
         }
         // The text ends at its first NUL. Joining the lines with CR LF changes only ASCII bytes
         // between lines, which cannot alter the UTF-8 test, so it runs on the bytes as read.
-        const qsizetype len = firstNul(bytes.constData(), size);
-        if (IsUtf8Text(QByteArrayView(bytes.constData(), len)))
-            return decodeUtf8(bytes, 0, len, out);
-        out = splitLines(std::move(bytes), len);
+        // Code page 936 text fails it within a few bytes; the split then finds the NUL itself.
+        const unsigned char *textEnd = nullptr;
+        if (utf8Test(u, u + size, true, &textEnd))
+            return decodeUtf8(bytes, 0, textEnd - u, out);
+        out = splitLines(std::move(bytes), size);
         return EncodingAnsi;
     } catch (...) {
         out.clear();
         return EncodingUnreadable;
     }
 }
+
+namespace {
+// A whole book is written once into fresh memory; with 4 KiB pages that costs a fault per page,
+// which on a 100 MB book takes longer than the decoding. Ask for huge pages where the kernel
+// gives them on request.
+void preferHugePages(QByteArray &bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr kHuge = 2 << 20;
+    const auto begin = (reinterpret_cast<quintptr>(bytes.data()) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<quintptr>(bytes.data()) + quintptr(bytes.size())) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+} // namespace
 
 int LoadTextFile(const QString &path, DecodedText &out)
 {
@@ -210,6 +248,7 @@ int LoadTextFile(const QString &path, DecodedText &out)
         if (size < 0)
             return EncodingUnreadable;
         QByteArray bytes(size, Qt::Uninitialized);
+        preferHugePages(bytes);
         qint64 got = 0;
         while (got < size) {
             const qint64 n = file.read(bytes.data() + got, size - got);
