@@ -30,7 +30,8 @@ measure() {
   local times=() peak=0 t0 t1 kib
   for _ in $(seq "$runs"); do
     t0=$(date +%s%N)
-    kib=$( { /usr/bin/time -f '%M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    /usr/bin/time -f '%M' -o "$work/.peak" "$@" >/dev/null 2>&1
+    kib=$(tail -1 "$work/.peak")
     t1=$(date +%s%N)
     times+=("$(( (t1 - t0) / 1000 ))")
     [ "$kib" -gt "$peak" ] && peak=$kib

@@ -2,6 +2,9 @@
 
 #include <QRandomGenerator>
 
+#include <cstring>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 TEST(Cp936, RoundTripsChineseAndAscii)
@@ -110,5 +113,31 @@ TEST(Cp936, MalformedUtf8GivesOneQuestionMarkPerByteInPlace)
         const qsizetype n = Cp936::utf8ToCp936InPlace(buf.data(), 0, buf.size());
         EXPECT_EQ(buf.left(n), c.out) << c.in.toHex().constData();
         EXPECT_EQ(Cp936::fromUtf8(c.in), c.out) << c.in.toHex().constData();
+    }
+}
+
+TEST(Cp936, InPlaceConversionsMatchOnRandomInput)
+{
+    // Bytes biased to leads and continuations, units biased to surrogates: the malformed cases.
+    QRandomGenerator rng(5);
+    QByteArray alphabet("a\r");
+    for (int b = 0x80; b <= 0xFF; b += 3)
+        alphabet += char(b);
+    alphabet += "\xE4\xB8\xAD\xED\xA0\xF0\xF4\x8F\x90\xBF\xC2\xC1";
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray utf8 = randomBytes(rng, rng.bounded(0, 40), alphabet);
+        QByteArray buf = utf8;
+        const qsizetype n = Cp936::utf8ToCp936InPlace(buf.data(), 0, buf.size());
+        ASSERT_EQ(buf.left(n), Cp936::fromUtf8(utf8)) << utf8.toHex().constData();
+
+        QString units;
+        for (int i = int(rng.bounded(0, 20)); i > 0; --i) {
+            const ushort picks[] = {0x41, 0x4E2D, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0x200B, 0xFFFD, 0x20AC, 0xE000};
+            units += QChar(picks[rng.bounded(int(std::size(picks)))]);
+        }
+        QByteArray le(units.size() * 2, Qt::Uninitialized);
+        std::memcpy(le.data(), units.utf16(), size_t(le.size()));
+        const qsizetype m = Cp936::utf16ToCp936InPlace(le.data(), 0, units.size(), false);
+        ASSERT_EQ(le.left(m), Cp936::fromUnicode(units)) << units.toStdU16String().size();
     }
 }
