@@ -1,6 +1,7 @@
 #include "platform/FileDigest.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <openssl/evp.h>
 
@@ -19,6 +20,9 @@ constexpr qint64 kBlockSize = 1 << 20;
 QString FileDigest(const QString &path)
 {
     try {
+        // Only regular files: a FIFO would block and a device may never end.
+        if (!QFileInfo(path).isFile())
+            return {};
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return {};

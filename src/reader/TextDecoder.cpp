@@ -3,6 +3,7 @@
 #include "platform/Cp936Codec.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/mman.h>
 
@@ -257,6 +258,9 @@ int LoadTextFile(const QString &path, DecodedText &out)
 {
     out.clear();
     try {
+        // Only regular files: a FIFO would block the reader and /dev/zero never ends.
+        if (!QFileInfo(path).isFile())
+            return EncodingUnreadable;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return EncodingUnreadable;

@@ -205,6 +205,8 @@ TEST(TextDecoder, UnreadablePathsGiveMinusOne)
         dir.path(),                                 // a folder
         file + QStringLiteral("/inside.txt"),       // through a regular file: ENOTDIR
         QString(),
+        QStringLiteral("/dev/zero"),                // a device never ends
+        QStringLiteral("/dev/null"),
     };
     for (const QString &p : paths) {
         DecodedText text;

@@ -42,4 +42,5 @@ TEST(FileDigest, FailuresGiveTheEmptyString)
     EXPECT_EQ(FileDigest(dir.path()), QString());
     EXPECT_EQ(FileDigest(file + QStringLiteral("/x")), QString());
     EXPECT_EQ(FileDigest(QString()), QString());
+    EXPECT_EQ(FileDigest(QStringLiteral("/dev/zero")), QString());
 }
