@@ -6,7 +6,6 @@
 #include "reader/TextDecoder.h"
 
 #include <QFile>
-
 #include <benchmark/benchmark.h>
 
 namespace {

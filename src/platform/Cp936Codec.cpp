@@ -1,11 +1,10 @@
 #include "platform/Cp936Codec.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <vector>
 
 namespace Cp936 {
@@ -13,8 +12,8 @@ namespace {
 
 // ICU's stock substitute callback silently drops default-ignorable characters (U+200B, U+00AD...);
 // the code page conversion we mirror writes "?" for every character it cannot hold.
-void U_CALLCONV questionMarkCallback(const void *, UConverterFromUnicodeArgs *args, const UChar *, int32_t,
-                                     UChar32, UConverterCallbackReason reason, UErrorCode *err)
+void U_CALLCONV questionMarkCallback(const void *, UConverterFromUnicodeArgs *args, const UChar *, int32_t, UChar32,
+                                     UConverterCallbackReason reason, UErrorCode *err)
 {
     if (reason > UCNV_IRREGULAR)
         return; // reset, close, clone: nothing to write
@@ -22,8 +21,12 @@ void U_CALLCONV questionMarkCallback(const void *, UConverterFromUnicodeArgs *ar
     ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
 }
 
-struct ConverterDeleter {
-    void operator()(UConverter *c) const { ucnv_close(c); }
+struct ConverterDeleter
+{
+    void operator()(UConverter *c) const
+    {
+        ucnv_close(c);
+    }
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterDeleter>;
 
@@ -57,8 +60,8 @@ QByteArray fromUnicode(QStringView text)
     QByteArray out;
     out.resize(text.size() * 2 + 8);
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()), reinterpret_cast<const UChar *>(text.utf16()),
-                                      int32_t(text.size()), &err);
+    const int32_t n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()),
+                                      reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &err);
     if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING)
         return {};
     out.resize(n);
@@ -99,7 +102,8 @@ namespace {
 // Code page 936 bytes of every BMP code point, taken from ICU once: 0xLLTT for a double-byte
 // character, the byte itself for a single one ("?" for what the code page cannot hold).
 // Whole books convert through this table at memory speed; the mapping stays ICU's.
-struct BmpTable {
+struct BmpTable
+{
     std::vector<quint16> bytes;
     bool ok = false;
 };
@@ -121,8 +125,9 @@ const BmpTable &bmpTable()
             const int32_t n = ucnv_fromUChars(conv, out, sizeof out, &u, 1, &err);
             if (U_FAILURE(err) || n < 1 || n > 2)
                 return t; // not the code page we know: leave the table unused
-            t.bytes[c] = n == 1 ? quint16(static_cast<unsigned char>(out[0]))
-                                : quint16((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+            t.bytes[c] = n == 1
+                             ? quint16(static_cast<unsigned char>(out[0]))
+                             : quint16((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
         }
         t.ok = true;
         return t;
@@ -168,14 +173,16 @@ qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
         if (b >= 0xC2 && b <= 0xDF && left >= 2 && cont(p[1])) {
             w = put(w, map[((b & 0x1F) << 6) | (p[1] & 0x3F)]);
             p += 2;
-        } else if (b >= 0xE0 && b <= 0xEF && left >= 3 && cont(p[2])
-                   && (b == 0xE0 ? (p[1] >= 0xA0 && p[1] <= 0xBF)
-                                 : b == 0xED ? (p[1] >= 0x80 && p[1] <= 0x9F) : cont(p[1]))) {
+        } else if (b >= 0xE0 && b <= 0xEF && left >= 3 && cont(p[2]) &&
+                   (b == 0xE0   ? (p[1] >= 0xA0 && p[1] <= 0xBF)
+                    : b == 0xED ? (p[1] >= 0x80 && p[1] <= 0x9F)
+                                : cont(p[1]))) {
             w = put(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
             p += 3;
-        } else if (b >= 0xF0 && b <= 0xF4 && left >= 4 && cont(p[2]) && cont(p[3])
-                   && (b == 0xF0 ? (p[1] >= 0x90 && p[1] <= 0xBF)
-                                 : b == 0xF4 ? (p[1] >= 0x80 && p[1] <= 0x8F) : cont(p[1]))) {
+        } else if (b >= 0xF0 && b <= 0xF4 && left >= 4 && cont(p[2]) && cont(p[3]) &&
+                   (b == 0xF0   ? (p[1] >= 0x90 && p[1] <= 0xBF)
+                    : b == 0xF4 ? (p[1] >= 0x80 && p[1] <= 0x8F)
+                                : cont(p[1]))) {
             *w++ = '?'; // beyond the BMP: not in the code page
             p += 4;
         } else {

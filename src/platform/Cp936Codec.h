@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-
 #include <cstring>
 
 // Code page 936 (GBK) conversions through ICU's "windows-936-2000" tables.

@@ -2,15 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <openssl/evp.h>
-
 #include <memory>
+#include <openssl/evp.h>
 #include <vector>
 
 namespace {
-struct MdCtxDeleter {
-    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+struct MdCtxDeleter
+{
+    void operator()(EVP_MD_CTX *c) const
+    {
+        EVP_MD_CTX_free(c);
+    }
 };
 
 // Large blocks keep the system-call count low; the file is never held whole just for the digest.

@@ -5,15 +5,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-
 #include <cstring>
 
 // Cuts a code page 936 source line into display lines of at most width bytes (width >= 2) without
 // splitting a double-byte character, calling sink(offset, length) for each piece in order.
 // An empty line gives one empty piece. Linear in the line's length: the run of lead-range bytes
 // before each cut is carried forward from the previous cut instead of being counted back.
-template<typename Sink>
-void WrapLineRanges(QByteArrayView line, int width, Sink &&sink)
+template <typename Sink> void WrapLineRanges(QByteArrayView line, int width, Sink &&sink)
 {
     const qsizetype len = line.size();
     if (width >= len) {

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <sys/mman.h>
 
 #ifdef __SSE2__
@@ -16,8 +15,7 @@
 #include <new>
 
 DecodedText::DecodedText(QByteArray text, std::vector<qsizetype> bounds)
-    : m_text(std::move(text))
-    , m_bounds(std::move(bounds))
+    : m_text(std::move(text)), m_bounds(std::move(bounds))
 {
 }
 
@@ -113,7 +111,8 @@ const char *findBreak(const char *p, const char *end)
     const __m128i nul = _mm_setzero_si128();
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
         if (const int mask = _mm_movemask_epi8(hit))
             return p + __builtin_ctz(unsigned(mask));
         p += 16;

@@ -1,11 +1,9 @@
 #include "platform/Cp936Codec.h"
 
 #include <QRandomGenerator>
-
 #include <cstring>
-#include <iterator>
-
 #include <gtest/gtest.h>
+#include <iterator>
 
 TEST(Cp936, RoundTripsChineseAndAscii)
 {
@@ -17,15 +15,16 @@ TEST(Cp936, RoundTripsChineseAndAscii)
 
 TEST(Cp936, UnmappableCharactersBecomeQuestionMarks)
 {
-    struct Case {
+    struct Case
+    {
         QString in;
         QByteArray out;
     };
     const Case cases[] = {
-        {QStringLiteral("a\u200Bb"), QByteArray("a?b")},       // default-ignorable, not dropped
-        {QStringLiteral("a\u00ADb"), QByteArray("a?b")},       // soft hyphen
+        {QStringLiteral("a\u200Bb"), QByteArray("a?b")},         // default-ignorable, not dropped
+        {QStringLiteral("a\u00ADb"), QByteArray("a?b")},         // soft hyphen
         {QString::fromUcs4(U"x\U0001F600y"), QByteArray("x?y")}, // outside the code page
-        {QStringLiteral("\u0E01"), QByteArray("?")},            // Thai
+        {QStringLiteral("\u0E01"), QByteArray("?")},             // Thai
     };
     for (const Case &c : cases)
         EXPECT_EQ(Cp936::fromUnicode(c.in), c.out) << c.in.toStdString();
@@ -97,7 +96,8 @@ TEST(Cp936, InPlaceConversionsMatchTheOneShotOnesAcrossBlocks)
 
 TEST(Cp936, MalformedUtf8GivesOneQuestionMarkPerByteInPlace)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray in;
         QByteArray out;
     };

@@ -2,7 +2,6 @@
 #include "platform/FileDigest.h"
 
 #include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace {
