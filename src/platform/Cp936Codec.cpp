@@ -164,6 +164,13 @@ qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
     // other byte is one "?", which is what ICU gives with one replacement per malformed byte.
     while (p < end) {
         const unsigned char b = *p;
+        // The common case of Chinese text first: a three-byte sequence other than the excluded
+        // forms (E0 80..9F overlong, ED A0..BF surrogate).
+        if (end - p >= 3 && (b & 0xF0) == 0xE0 && cont(p[1]) && cont(p[2]) && b != 0xE0 && b != 0xED) {
+            w = put(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
+            p += 3;
+            continue;
+        }
         if (b < 0x80) {
             *w++ = char(b);
             ++p;

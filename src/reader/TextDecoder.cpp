@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -44,52 +45,67 @@ constexpr std::uint64_t zeroBytes(std::uint64_t w)
     return (w - kOnes) & ~w & kHigh;
 }
 
-// The UTF-8 test over p..end. With stopAtNul the text ends at its first NUL, and *textEnd is set
-// to where the test stopped: the NUL or end when the answer is true.
+// Sequence length by first byte: 0 for a byte that cannot open one (0x80..0xBF), 1 for ASCII.
+constexpr std::array<unsigned char, 256> kSequenceLength = [] {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[b] = b < 0x80                   ? 1
+               : b < 0xC0                 ? 0
+               : b < 0xE0                 ? 2
+               : b < 0xF0                 ? 3
+               : b < 0xF8                 ? 4
+               : (b == 0xFC || b == 0xFD) ? 6
+                                          : 5; // 0xF8..0xFB, and 0xFE, 0xFF too
+    }
+    return t;
+}();
+
+// The UTF-8 test over p..end, a sequence at a time. With stopAtNul the text ends at its first
+// NUL, and *textEnd is set to where the test stopped: the NUL or end when the answer is true.
+// A NUL or the end inside a sequence cuts it short, which makes the answer false either way.
 bool utf8Test(const unsigned char *p, const unsigned char *const end, bool stopAtNul, const unsigned char **textEnd)
 {
-    int pending = 0;
     bool allAscii = true;
     for (;;) {
         // Runs of ASCII between sequences are the common case in mixed text: take them 8 at a time.
-        if (pending == 0) {
-            while (end - p >= 8) {
-                std::uint64_t w;
-                std::memcpy(&w, p, 8);
-                if ((w & kHigh) || (stopAtNul && zeroBytes(w)))
-                    break;
-                p += 8;
-            }
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if ((w & kHigh) || (stopAtNul && zeroBytes(w)))
+                break;
+            p += 8;
         }
+        // Chinese text is almost all three-byte sequences: check those a whole one at a time.
+        bool three = false;
+        while (end - p >= 4) {
+            const std::uint32_t w = p[0] | (p[1] << 8) | (p[2] << 16); // one load on x86
+            if ((w & 0xC0C0F0u) != 0x8080E0u)                          // lead 1110xxxx, then two 10xxxxxx
+                break;
+            p += 3;
+            three = true;
+        }
+        if (three)
+            allAscii = false;
         if (p == end || (stopAtNul && *p == 0))
             break;
-        const unsigned char b = *p++;
-        if (b >= 0x80)
-            allAscii = false;
-        if (pending == 0) {
-            if (b < 0x80)
-                continue;
-            if (b < 0xC0)
-                return false; // a continuation byte cannot open a sequence
-            if (b >= 0xFC && b <= 0xFD)
-                pending = 5;
-            else if (b >= 0xF8)
-                pending = 4; // 0xF8..0xFB, and 0xFE, 0xFF too
-            else if (b >= 0xF0)
-                pending = 3;
-            else if (b >= 0xE0)
-                pending = 2;
-            else
-                pending = 1;
-        } else {
-            if ((b & 0xC0) != 0x80)
-                return false;
-            --pending;
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
         }
+        allAscii = false;
+        const int len = kSequenceLength[b];
+        if (len == 0 || end - p < len)
+            return false; // a continuation byte cannot open a sequence, or the text ends inside one
+        for (int i = 1; i < len; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += len;
     }
     if (textEnd)
         *textEnd = p;
-    return pending == 0 && !allAscii;
+    return !allAscii;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -154,6 +155,50 @@ TEST(TextDecoder, IsUtf8TextFollowsTheByteRule)
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsUtf8Text(c.bytes), c.utf8) << c.bytes.toHex().constData();
+}
+
+namespace {
+// The test exactly as the rule reads, one byte at a time.
+bool isUtf8Reference(const QByteArray &bytes)
+{
+    int pending = 0;
+    bool allAscii = true;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80)
+            allAscii = false;
+        if (pending == 0) {
+            if (b < 0x80)
+                continue;
+            if (b < 0xC0)
+                return false;
+            pending = (b == 0xFC || b == 0xFD) ? 5 : b >= 0xF8 ? 4 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+        } else {
+            if ((b & 0xC0) != 0x80)
+                return false;
+            --pending;
+        }
+    }
+    return pending == 0 && !allAscii;
+}
+} // namespace
+
+TEST(TextDecoder, IsUtf8TextAgreesWithTheByteRuleOnRandomText)
+{
+    QRandomGenerator rng(8);
+    const QByteArray pieces[] = {"a",    "abcdefghij", "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80",
+                                 "\x80", "\xBF",       "\xE4",         "\xF8",     "\xFC",
+                                 "\xFE", "\xFF",       "\r\n"};
+    int utf8 = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray text;
+        for (int i = int(rng.bounded(0, 12)); i > 0; --i)
+            text += pieces[rng.bounded(int(std::size(pieces)))];
+        const bool expected = isUtf8Reference(text);
+        utf8 += expected;
+        ASSERT_EQ(IsUtf8Text(text), expected) << text.toHex().constData();
+    }
+    EXPECT_GT(utf8, 100); // both answers were exercised
 }
 
 TEST(TextDecoder, CorpusNovelGivesTheSameLinesInAllFourEncodings)
