@@ -25,26 +25,29 @@ if [ ! -s "$utf8" ] || [ "$(($(stat -c %s "$utf8") / 1000000))" -lt "$((book_mb 
   tr -d '\r\n' <"$utf8" >"$work/book-oneline.txt"
 fi
 
-# Runs a command RUNS times; prints "median_seconds peak_kib".
+# Runs a command RUNS times; prints "median_wall_seconds peak_kib median_cpu_seconds".
+# CPU time (user + system, all threads) shows what the wall time hides when the cores are shared.
 measure() {
-  local times=() peak=0 t0 t1 kib
+  local times=() cpus=() peak=0 t0 t1 kib cpu
   for _ in $(seq "$runs"); do
     t0=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/.peak" "$@" >/dev/null 2>&1
-    kib=$(tail -1 "$work/.peak")
+    /usr/bin/time -f '%M %U %S' -o "$work/.peak" "$@" >/dev/null 2>&1
     t1=$(date +%s%N)
+    read -r kib cpu < <(tail -1 "$work/.peak" | awk '{print $1, $2 + $3}')
     times+=("$(( (t1 - t0) / 1000 ))")
+    cpus+=("$cpu")
     [ "$kib" -gt "$peak" ] && peak=$kib
   done
-  local median
+  local median cpu_median
   median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  awk -v us="$median" -v kib="$peak" 'BEGIN {printf "%.3f %d\n", us / 1e6, kib}'
+  cpu_median=$(printf '%s\n' "${cpus[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  awk -v us="$median" -v kib="$peak" -v c="$cpu_median" 'BEGIN {printf "%.3f %d %.2f\n", us / 1e6, kib, c}'
 }
 
-row() { printf '%-34s %9s s %9s MiB\n' "$1" "$2" "$(awk -v k="$3" 'BEGIN {printf "%.1f", k / 1024}')"; }
+row() { printf '%-26s %7s s wall %6s s cpu %8s MiB\n' "$1" "$2" "$4" "$(awk -v k="$3" 'BEGIN {printf "%.1f", k / 1024}')"; }
 
 echo "pagelark-cli: $cli"
-echo "runs per command: $runs (median wall time, peak resident memory)"
+echo "runs per command: $runs (median wall time, median CPU time, peak resident memory); $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
 for kind in utf8 cp936 utf16le oneline; do
   file=$work/book-$kind.txt
   size=$(stat -c %s "$file")
@@ -55,12 +58,12 @@ for kind in utf8 cp936 utf16le oneline; do
   esac
   echo
   echo "== $kind book: $(awk -v s="$size" 'BEGIN {printf "%.1f MB", s / 1e6}')"
-  read -r md5_t md5_m < <(measure md5sum "$file")
-  read -r icv_t icv_m < <(measure iconv -f "$from" -t "$to" "$file")
-  read -r cli_t cli_m < <(measure "$cli" info "$file")
-  row "md5sum" "$md5_t" "$md5_m"
-  row "iconv -f $from -t $to" "$icv_t" "$icv_m"
-  row "pagelark-cli info" "$cli_t" "$cli_m"
+  read -r md5_t md5_m md5_c < <(measure md5sum "$file")
+  read -r icv_t icv_m icv_c < <(measure iconv -f "$from" -t "$to" "$file")
+  read -r cli_t cli_m cli_c < <(measure "$cli" info "$file")
+  row "md5sum" "$md5_t" "$md5_m" "$md5_c"
+  row "iconv -f $from -t $to" "$icv_t" "$icv_m" "$icv_c"
+  row "pagelark-cli info" "$cli_t" "$cli_m" "$cli_c"
   awk -v c="$cli_t" -v m="$md5_t" -v i="$icv_t" -v km="$cli_m" -v s="$size" 'BEGIN {
     printf "info / (md5sum + iconv)  = %.2f\n", c / (m + i)
     printf "info / md5sum            = %.2f\n", c / m
