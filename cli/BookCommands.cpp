@@ -1,12 +1,10 @@
 #include "Commands.h"
-
 #include "platform/FileDigest.h"
 #include "reader/PageModel.h"
 #include "reader/TextDecoder.h"
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdio>
 #include <future>
 
@@ -33,14 +31,20 @@ bool oneFile(const QStringList &args, const char *usage)
 class Out
 {
 public:
-    ~Out() { flush(); }
+    ~Out()
+    {
+        flush();
+    }
     void put(QByteArrayView bytes)
     {
         m_buf.append(bytes);
         if (m_buf.size() >= (1 << 20))
             flush();
     }
-    void putNumber(qint64 n) { put(QByteArray::number(n)); }
+    void putNumber(qint64 n)
+    {
+        put(QByteArray::number(n));
+    }
     bool flush()
     {
         const bool ok = std::fwrite(m_buf.constData(), 1, size_t(m_buf.size()), stdout) == size_t(m_buf.size());

@@ -1,11 +1,10 @@
 #include "platform/Cp936Codec.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <vector>
 
 namespace Cp936 {
@@ -13,8 +12,8 @@ namespace {
 
 // ICU's stock substitute callback silently drops default-ignorable characters (U+200B, U+00AD...);
 // the code page conversion we mirror writes "?" for every character it cannot hold.
-void U_CALLCONV questionMarkCallback(const void *, UConverterFromUnicodeArgs *args, const UChar *, int32_t,
-                                     UChar32, UConverterCallbackReason reason, UErrorCode *err)
+void U_CALLCONV questionMarkCallback(const void *, UConverterFromUnicodeArgs *args, const UChar *, int32_t, UChar32,
+                                     UConverterCallbackReason reason, UErrorCode *err)
 {
     if (reason > UCNV_IRREGULAR)
         return; // reset, close, clone: nothing to write
@@ -22,8 +21,12 @@ void U_CALLCONV questionMarkCallback(const void *, UConverterFromUnicodeArgs *ar
     ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
 }
 
-struct ConverterDeleter {
-    void operator()(UConverter *c) const { ucnv_close(c); }
+struct ConverterDeleter
+{
+    void operator()(UConverter *c) const
+    {
+        ucnv_close(c);
+    }
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterDeleter>;
 
@@ -35,54 +38,6 @@ ConverterPtr openGbk()
         return nullptr;
     ucnv_setFromUCallBack(conv.get(), questionMarkCallback, nullptr, nullptr, nullptr, &err);
     return conv;
-}
-
-// Windows' UTF-8 decoding writes one replacement per malformed byte, where ICU writes one per
-// maximal ill-formed subsequence; keep the per-byte count, as the one-shot conversion does.
-void U_CALLCONV replacementPerByteCallback(const void *, UConverterToUnicodeArgs *args, const char *, int32_t length,
-                                           UConverterCallbackReason reason, UErrorCode *err)
-{
-    if (reason > UCNV_IRREGULAR)
-        return;
-    *err = U_ZERO_ERROR;
-    static const UChar kReplacements[8] = {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD};
-    while (length > 0 && U_SUCCESS(*err)) {
-        const int32_t n = std::min<int32_t>(length, 8);
-        ucnv_cbToUWriteUChars(args, kReplacements, n, 0, err);
-        length -= n;
-    }
-}
-
-ConverterPtr openUtf8()
-{
-    UErrorCode err = U_ZERO_ERROR;
-    ConverterPtr conv(ucnv_open("UTF-8", &err));
-    if (U_FAILURE(err))
-        return nullptr;
-    ucnv_setToUCallBack(conv.get(), replacementPerByteCallback, nullptr, nullptr, nullptr, &err);
-    return conv;
-}
-
-UConverter *utf8()
-{
-    thread_local ConverterPtr conv = openUtf8();
-    ucnv_reset(conv.get());
-    return conv.get();
-}
-
-// Block sizes of the streaming conversions: large enough to amortise the calls, small enough
-// to stay in cache.
-constexpr qsizetype kInBlock = 1 << 16;
-constexpr qsizetype kOutBlock = 1 << 17;
-
-// Appends a converted block at buf + written, which must stay behind what was consumed.
-bool putBack(char *buf, qsizetype &written, qsizetype consumedEnd, const char *block, qsizetype n)
-{
-    if (written + n > consumedEnd)
-        return false; // the code page grew beyond its source: cannot happen with "?" substitutes
-    std::memmove(buf + written, block, size_t(n));
-    written += n;
-    return true;
 }
 
 UConverter *gbk()
@@ -105,8 +60,8 @@ QByteArray fromUnicode(QStringView text)
     QByteArray out;
     out.resize(text.size() * 2 + 8);
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()), reinterpret_cast<const UChar *>(text.utf16()),
-                                      int32_t(text.size()), &err);
+    const int32_t n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()),
+                                      reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &err);
     if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING)
         return {};
     out.resize(n);
@@ -142,73 +97,136 @@ QByteArray toUtf8(QByteArrayView bytes)
     return toUnicode(bytes).toUtf8();
 }
 
+namespace {
+
+// Code page 936 bytes of every BMP code point, taken from ICU once: 0xLLTT for a double-byte
+// character, the byte itself for a single one ("?" for what the code page cannot hold).
+// Whole books convert through this table at memory speed; the mapping stays ICU's.
+struct BmpTable
+{
+    std::vector<quint16> bytes;
+    bool ok = false;
+};
+
+const BmpTable &bmpTable()
+{
+    static const BmpTable table = [] {
+        BmpTable t;
+        t.bytes.assign(0x10000, quint16('?'));
+        UConverter *conv = gbk();
+        if (!conv)
+            return t;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const UChar u = UChar(c);
+            char out[8];
+            UErrorCode err = U_ZERO_ERROR;
+            const int32_t n = ucnv_fromUChars(conv, out, sizeof out, &u, 1, &err);
+            if (U_FAILURE(err) || n < 1 || n > 2)
+                return t; // not the code page we know: leave the table unused
+            t.bytes[c] = n == 1
+                             ? quint16(static_cast<unsigned char>(out[0]))
+                             : quint16((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+        }
+        t.ok = true;
+        return t;
+    }();
+    return table;
+}
+
+inline char *put(char *w, quint16 v)
+{
+    if (v > 0xFF)
+        *w++ = char(v >> 8);
+    *w++ = char(v & 0xFF);
+    return w;
+}
+
+inline bool cont(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+} // namespace
+
 qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
 {
-    UConverter *target = gbk();
-    UConverter *source = utf8();
-    if (!target || !source)
+    const BmpTable &table = bmpTable();
+    if (!table.ok)
         return -1;
-    std::vector<char> out(kOutBlock);
-    std::vector<UChar> pivot(kInBlock);
-    UChar *pivotSource = pivot.data();
-    UChar *pivotTarget = pivot.data();
-    const char *src = buf + from;
-    const char *const srcEnd = src + len;
-    qsizetype written = 0;
-    bool reset = true;
-    for (;;) {
-        const char *chunkEnd = src + std::min<qsizetype>(kInBlock, srcEnd - src);
-        const bool flush = chunkEnd == srcEnd;
-        char *t = out.data();
-        UErrorCode err = U_ZERO_ERROR;
-        ucnv_convertEx(target, source, &t, out.data() + out.size(), &src, chunkEnd, pivot.data(), &pivotSource,
-                       &pivotTarget, pivot.data() + pivot.size(), reset, flush, &err);
-        reset = false;
-        if (!putBack(buf, written, src - buf, out.data(), t - out.data()))
-            return -1;
-        if (err == U_BUFFER_OVERFLOW_ERROR)
+    const quint16 *map = table.bytes.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(buf + from);
+    const auto *const end = p + len;
+    char *w = buf;
+    // Every character's code page bytes are no more than its UTF-8 bytes, so w never passes p.
+    // Well-formed sequences (Unicode's table of well-formed UTF-8) map through the table; every
+    // other byte is one "?", which is what ICU gives with one replacement per malformed byte.
+    while (p < end) {
+        const unsigned char b = *p;
+        // The common case of Chinese text first: a three-byte sequence other than the excluded
+        // forms (E0 80..9F overlong, ED A0..BF surrogate).
+        if (end - p >= 3 && (b & 0xF0) == 0xE0 && cont(p[1]) && cont(p[2]) && b != 0xE0 && b != 0xED) {
+            w = put(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
+            p += 3;
             continue;
-        if (U_FAILURE(err))
-            return -1;
-        if (flush && src == srcEnd)
-            return written;
+        }
+        if (b < 0x80) {
+            *w++ = char(b);
+            ++p;
+            continue;
+        }
+        const qsizetype left = end - p;
+        if (b >= 0xC2 && b <= 0xDF && left >= 2 && cont(p[1])) {
+            w = put(w, map[((b & 0x1F) << 6) | (p[1] & 0x3F)]);
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF && left >= 3 && cont(p[2]) &&
+                   (b == 0xE0   ? (p[1] >= 0xA0 && p[1] <= 0xBF)
+                    : b == 0xED ? (p[1] >= 0x80 && p[1] <= 0x9F)
+                                : cont(p[1]))) {
+            w = put(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4 && left >= 4 && cont(p[2]) && cont(p[3]) &&
+                   (b == 0xF0   ? (p[1] >= 0x90 && p[1] <= 0xBF)
+                    : b == 0xF4 ? (p[1] >= 0x80 && p[1] <= 0x8F)
+                                : cont(p[1]))) {
+            *w++ = '?'; // beyond the BMP: not in the code page
+            p += 4;
+        } else {
+            *w++ = '?';
+            ++p;
+        }
     }
+    return w - buf;
 }
 
 qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool bigEndian)
 {
-    UConverter *conv = gbk();
-    if (!conv)
+    const BmpTable &table = bmpTable();
+    if (!table.ok)
         return -1;
-    std::vector<char> out(kOutBlock);
-    std::vector<UChar> block(kInBlock);
-    qsizetype written = 0;
-    qsizetype done = 0; // units taken from the buffer
-    while (done < units || done == 0) {
-        const qsizetype n = std::min<qsizetype>(kInBlock, units - done);
-        const unsigned char *p = reinterpret_cast<const unsigned char *>(buf + from + 2 * done);
-        for (qsizetype i = 0; i < n; ++i, p += 2)
-            block[i] = bigEndian ? UChar((p[0] << 8) | p[1]) : UChar(p[0] | (p[1] << 8));
-        done += n;
-        const bool flush = done == units;
-        const UChar *s = block.data();
-        const UChar *const sEnd = s + n;
-        for (;;) {
-            char *t = out.data();
-            UErrorCode err = U_ZERO_ERROR;
-            ucnv_fromUnicode(conv, &t, out.data() + out.size(), &s, sEnd, nullptr, flush, &err);
-            if (!putBack(buf, written, from + 2 * done, out.data(), t - out.data()))
-                return -1;
-            if (err == U_BUFFER_OVERFLOW_ERROR)
-                continue;
-            if (U_FAILURE(err))
-                return -1;
-            break;
+    const quint16 *map = table.bytes.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(buf + from);
+    char *w = buf;
+    auto unit = [&](qsizetype i) {
+        const unsigned char *q = p + 2 * i;
+        return bigEndian ? quint16((q[0] << 8) | q[1]) : quint16(q[0] | (q[1] << 8));
+    };
+    for (qsizetype i = 0; i < units; ++i) {
+        const quint16 u = unit(i);
+        if (u < 0xD800 || u > 0xDFFF) {
+            w = put(w, map[u]);
+        } else {
+            // A surrogate pair is one character outside the code page; a lone surrogate is one "?" too.
+            if (u <= 0xDBFF && i + 1 < units) {
+                const quint16 next = unit(i + 1);
+                if (next >= 0xDC00 && next <= 0xDFFF)
+                    ++i;
+            }
+            *w++ = '?';
         }
-        if (flush)
-            return written;
     }
-    return written;
+    return w - buf;
 }
 
 qsizetype utf16Length(QByteArrayView bytes)
@@ -220,6 +238,22 @@ qsizetype utf16Length(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     qsizetype units = 0;
     for (qsizetype i = 0; i < n;) {
+        // At a character boundary, eight lead-range bytes are four characters (every trail
+        // byte in 0x81..0xFE is valid); eight ASCII bytes are eight.
+        while (n - i >= 8) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if (allLeadBytes(w)) {
+                units += 4;
+            } else if (!(w & 0x8080808080808080ULL)) {
+                units += 8;
+            } else {
+                break;
+            }
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++units;

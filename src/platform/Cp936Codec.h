@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 
 // Code page 936 (GBK) conversions through ICU's "windows-936-2000" tables.
 // Text inside a book is held as code page 936 bytes; these are the edges to and from UTF-16.
@@ -18,9 +19,9 @@ QByteArray fromUtf8(QByteArrayView utf8);
 // Code page 936 to UTF-8 (for libraries that speak UTF-8).
 QByteArray toUtf8(QByteArrayView bytes);
 
-// Streaming conversions for whole books. Code page 936 never takes more bytes than the UTF-8 or
-// UTF-16 it comes from ("?" for what it cannot hold is one byte), so the result is written over
-// the source in the same buffer and a book never exists twice in memory.
+// Conversions for whole books, at memory speed (a table of ICU's mapping). Code page 936 never
+// takes more bytes than the UTF-8 or UTF-16 it comes from ("?" for what it cannot hold is one
+// byte), so the result is written over the source and a book never exists twice in memory.
 // Converts the len bytes of UTF-8 at buf + from; writes the code page 936 text at buf and gives
 // its length, or -1 when the converter fails. Each malformed byte becomes one "?".
 qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len);
@@ -35,6 +36,16 @@ qsizetype utf16Length(QByteArrayView bytes);
 inline bool isLeadByte(unsigned char b)
 {
     return b >= 0x81 && b <= 0xFE;
+}
+
+// True when all eight bytes of w lie in the lead-byte range: the common case in Chinese text,
+// where the byte rules can then skip eight bytes at once.
+inline bool allLeadBytes(quint64 w)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    auto zeroBytes = [](quint64 v) { return (v - kOnes) & ~v & kHigh; };
+    return (w & kHigh) == kHigh && !zeroBytes(w ^ kHigh) && !zeroBytes(~w);
 }
 
 } // namespace Cp936

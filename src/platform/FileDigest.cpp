@@ -1,15 +1,18 @@
 #include "platform/FileDigest.h"
 
 #include <QFile>
-
-#include <openssl/evp.h>
-
+#include <QFileInfo>
 #include <memory>
+#include <openssl/evp.h>
 #include <vector>
 
 namespace {
-struct MdCtxDeleter {
-    void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
+struct MdCtxDeleter
+{
+    void operator()(EVP_MD_CTX *c) const
+    {
+        EVP_MD_CTX_free(c);
+    }
 };
 
 // Large blocks keep the system-call count low; the file is never held whole just for the digest.
@@ -19,6 +22,9 @@ constexpr qint64 kBlockSize = 1 << 20;
 QString FileDigest(const QString &path)
 {
     try {
+        // Only regular files: a FIFO would block and a device may never end.
+        if (!QFileInfo(path).isFile())
+            return {};
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return {};

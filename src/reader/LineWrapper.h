@@ -1,17 +1,17 @@
 #pragma once
 
+#include "platform/Cp936Codec.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-
-#include <cstdint>
+#include <cstring>
 
 // Cuts a code page 936 source line into display lines of at most width bytes (width >= 2) without
 // splitting a double-byte character, calling sink(offset, length) for each piece in order.
 // An empty line gives one empty piece. Linear in the line's length: the run of lead-range bytes
 // before each cut is carried forward from the previous cut instead of being counted back.
-template<typename Sink>
-void WrapLineRanges(QByteArrayView line, int width, Sink &&sink)
+template <typename Sink> void WrapLineRanges(QByteArrayView line, int width, Sink &&sink)
 {
     const qsizetype len = line.size();
     if (width >= len) {
@@ -24,8 +24,16 @@ void WrapLineRanges(QByteArrayView line, int width, Sink &&sink)
     qsizetype run = 0;
     while (start + width < len) {
         const qsizetype last = start + width - 1; // the last byte a full cut would take
-        for (; scanned < last; ++scanned)
-            run = (p[scanned] >= 0x81 && p[scanned] <= 0xFE) ? run + 1 : 0;
+        while (scanned < last) {
+            quint64 w;
+            if (last - scanned >= 8 && (std::memcpy(&w, p + scanned, 8), Cp936::allLeadBytes(w))) {
+                run += 8;
+                scanned += 8;
+            } else {
+                run = (p[scanned] >= 0x81 && p[scanned] <= 0xFE) ? run + 1 : 0;
+                ++scanned;
+            }
+        }
         // An even run before it and a lead-range value make it the first byte of a character.
         const bool lead = (run % 2 == 0) && p[last] >= 0x81 && p[last] <= 0xFE;
         const qsizetype piece = lead ? width - 1 : width;

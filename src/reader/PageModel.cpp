@@ -38,8 +38,8 @@ int PageModel::paginate(DecodedText text, const PageGeometry &geometry)
         m_totalChars += Cp936::utf16Length(line);
         WrapLineRanges(line, LineBytes, [&](qsizetype offset, qsizetype) {
             // Offsets are 32-bit in stored positions; a single line beyond 2 GB is not a book.
-            m_linePos.push_back({std::int32_t(std::min<qsizetype>(offset, std::numeric_limits<std::int32_t>::max())),
-                                 std::int32_t(k)});
+            m_linePos.push_back(
+                {std::int32_t(std::min<qsizetype>(offset, std::numeric_limits<std::int32_t>::max())), std::int32_t(k)});
         });
     }
     const qsizetype displayLines = qsizetype(m_linePos.size());
@@ -147,8 +147,8 @@ void PageModel::setPageSize(int width, int height)
 
 qsizetype PageModel::memoryUse() const
 {
-    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.capacity() * sizeof(TLinePos))
-                      + qsizetype(m_pages.capacity() * sizeof(TOnePage));
+    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.capacity() * sizeof(TLinePos)) +
+                      qsizetype(m_pages.capacity() * sizeof(TOnePage));
     for (const TOnePage &page : m_pages) {
         if (page.replaced) {
             for (const QByteArray &l : *page.replaced)

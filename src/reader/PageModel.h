@@ -5,30 +5,35 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 // Where a display line comes from: byte offset within its source line, and that line's index.
-struct TLinePos {
+struct TLinePos
+{
     std::int32_t Offset = 0;
     std::int32_t SourceLine = 0;
 };
 
 // The metrics a page's size comes from: the text font's TextWidth/TextHeight and LineSpacing.
-struct PageGeometry {
+struct PageGeometry
+{
     int textWidth = 600;
     int textHeight = 15;
     int lineSpacing = 0;
 
-    int pageWidth() const { return textWidth + 125; }
+    int pageWidth() const
+    {
+        return textWidth + 125;
+    }
     int pageHeight() const;
 };
 
 // One page. Its display lines live in the model (ranges of the book's text); the paint surface
 // is kept by the page view in an array parallel to the pages.
-struct TOnePage {
+struct TOnePage
+{
     std::int32_t Height = 0;
     std::int32_t Width = 0;
     std::int32_t TopMargin = 92;
@@ -59,51 +64,111 @@ public:
     void DropLastPage();
     // Frees every page and the book's text.
     void FreePages();
-    void clear() { FreePages(); }
+    void clear()
+    {
+        FreePages();
+    }
 
-    int pageCount() const { return int(m_pages.size()); }
+    int pageCount() const
+    {
+        return int(m_pages.size());
+    }
     int lineCount(int page) const;
     // Display line n of page; valid until the next paginate, clear or replaceLines of that page.
     QByteArrayView line(int page, int n) const;
     TLinePos linePos(int page, int n) const;
-    TLinePos pageStart(int page) const { return linePos(page, 0); }
+    TLinePos pageStart(int page) const
+    {
+        return linePos(page, 0);
+    }
     QList<QByteArray> lines(int page) const;
     // The first display line of page that is not blank once bytes up to 32 are trimmed from
     // both ends, trimmed; empty when there is none. The ideographic-space indent stays.
     QByteArray firstTextLine(int page) const;
 
     // Source lines of the book, and the index of the last one (-1 for no book).
-    int sourceLineCount() const { return m_text.lineCount(); }
-    int lastSourceLine() const { return sourceLineCount() - 1; }
-    const DecodedText &text() const { return m_text; }
+    int sourceLineCount() const
+    {
+        return m_text.lineCount();
+    }
+    int lastSourceLine() const
+    {
+        return sourceLineCount() - 1;
+    }
+    const DecodedText &text() const
+    {
+        return m_text;
+    }
     // Bytes held by the book's text, its display lines and pages.
     qsizetype memoryUse() const;
     // The book's characters: UTF-16 units of every source line, line breaks not counted.
-    qint64 totalChars() const { return m_totalChars; }
-    qint64 TotalChars() const { return m_totalChars; }
+    qint64 totalChars() const
+    {
+        return m_totalChars;
+    }
+    qint64 TotalChars() const
+    {
+        return m_totalChars;
+    }
 
-    bool bookmarked(int page) const { return m_pages[page].Bookmarked; }
-    void setBookmarked(int page, bool on) { m_pages[page].Bookmarked = on; }
-    int scriptMark(int page) const { return m_pages[page].ScriptMark; }
-    void setScriptMark(int page, int mark) { m_pages[page].ScriptMark = mark; }
+    bool bookmarked(int page) const
+    {
+        return m_pages[page].Bookmarked;
+    }
+    void setBookmarked(int page, bool on)
+    {
+        m_pages[page].Bookmarked = on;
+    }
+    int scriptMark(int page) const
+    {
+        return m_pages[page].ScriptMark;
+    }
+    void setScriptMark(int page, int mark)
+    {
+        m_pages[page].ScriptMark = mark;
+    }
     // Shows other text in place of a page's display lines (script conversion); the lines may
     // change length but keep their positions. False, and nothing changes, unless lines holds
     // exactly lineCount(page) lines.
     bool replaceLines(int page, const QList<QByteArray> &lines);
 
-    int width(int page) const { return m_pages[page].Width; }
-    int height(int page) const { return m_pages[page].Height; }
-    int topMargin(int page) const { return m_pages[page].TopMargin; }
-    int bottomMargin(int page) const { return m_pages[page].BottomMargin; }
-    int leftMargin(int page) const { return m_pages[page].LeftMargin; }
-    const TOnePage &page(int page) const { return m_pages[page]; }
+    int width(int page) const
+    {
+        return m_pages[page].Width;
+    }
+    int height(int page) const
+    {
+        return m_pages[page].Height;
+    }
+    int topMargin(int page) const
+    {
+        return m_pages[page].TopMargin;
+    }
+    int bottomMargin(int page) const
+    {
+        return m_pages[page].BottomMargin;
+    }
+    int leftMargin(int page) const
+    {
+        return m_pages[page].LeftMargin;
+    }
+    const TOnePage &page(int page) const
+    {
+        return m_pages[page];
+    }
     // Re-layout after a font or spacing change: every page takes the new size, nothing re-wraps.
     void setPageSize(int width, int height);
-    void setGeometry(const PageGeometry &geometry) { setPageSize(geometry.pageWidth(), geometry.pageHeight()); }
+    void setGeometry(const PageGeometry &geometry)
+    {
+        setPageSize(geometry.pageWidth(), geometry.pageHeight());
+    }
 
 private:
     // All pages but the last hold exactly LinesPerPage lines, so a page's lines need no index.
-    static qsizetype displayIndex(int page, int n) { return qsizetype(page) * LinesPerPage + n; }
+    static qsizetype displayIndex(int page, int n)
+    {
+        return qsizetype(page) * LinesPerPage + n;
+    }
     void setUp(TOnePage &page, const PageGeometry &geometry);
 
     DecodedText m_text;

@@ -3,14 +3,20 @@
 #include "platform/Cp936Codec.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <sys/mman.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 DecodedText::DecodedText(QByteArray text, std::vector<qsizetype> bounds)
-    : m_text(std::move(text))
-    , m_bounds(std::move(bounds))
+    : m_text(std::move(text)), m_bounds(std::move(bounds))
 {
 }
 
@@ -29,75 +35,120 @@ void DecodedText::clear()
     m_bounds = {};
 }
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+
+constexpr std::uint64_t zeroBytes(std::uint64_t w)
+{
+    return (w - kOnes) & ~w & kHigh;
+}
+
+// Sequence length by first byte: 0 for a byte that cannot open one (0x80..0xBF), 1 for ASCII.
+constexpr std::array<unsigned char, 256> kSequenceLength = [] {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[b] = b < 0x80                   ? 1
+               : b < 0xC0                 ? 0
+               : b < 0xE0                 ? 2
+               : b < 0xF0                 ? 3
+               : b < 0xF8                 ? 4
+               : (b == 0xFC || b == 0xFD) ? 6
+                                          : 5; // 0xF8..0xFB, and 0xFE, 0xFF too
+    }
+    return t;
+}();
+
+// The UTF-8 test over p..end, a sequence at a time. With stopAtNul the text ends at its first
+// NUL, and *textEnd is set to where the test stopped: the NUL or end when the answer is true.
+// A NUL or the end inside a sequence cuts it short, which makes the answer false either way.
+bool utf8Test(const unsigned char *p, const unsigned char *const end, bool stopAtNul, const unsigned char **textEnd)
+{
+    bool allAscii = true;
+    for (;;) {
+        // Runs of ASCII between sequences are the common case in mixed text: take them 8 at a time.
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if ((w & kHigh) || (stopAtNul && zeroBytes(w)))
+                break;
+            p += 8;
+        }
+        // Chinese text is almost all three-byte sequences: check those a whole one at a time.
+        bool three = false;
+        while (end - p >= 4) {
+            const std::uint32_t w = p[0] | (p[1] << 8) | (p[2] << 16); // one load on x86
+            if ((w & 0xC0C0F0u) != 0x8080E0u)                          // lead 1110xxxx, then two 10xxxxxx
+                break;
+            p += 3;
+            three = true;
+        }
+        if (three)
+            allAscii = false;
+        if (p == end || (stopAtNul && *p == 0))
+            break;
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        allAscii = false;
+        const int len = kSequenceLength[b];
+        if (len == 0 || end - p < len)
+            return false; // a continuation byte cannot open a sequence, or the text ends inside one
+        for (int i = 1; i < len; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += len;
+    }
+    if (textEnd)
+        *textEnd = p;
+    return !allAscii;
+}
+
+} // namespace
+
 bool IsUtf8Text(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *const end = p + bytes.size();
-    int pending = 0;
-    bool allAscii = true;
-    while (p < end) {
-        // Runs of ASCII between sequences are the common case in mixed text: take them 8 at a time.
-        if (pending == 0) {
-            while (end - p >= 8) {
-                std::uint64_t w;
-                std::memcpy(&w, p, 8);
-                if (w & 0x8080808080808080ULL)
-                    break;
-                p += 8;
-            }
-            if (p == end)
-                break;
-        }
-        const unsigned char b = *p++;
-        if (b >= 0x80)
-            allAscii = false;
-        if (pending == 0) {
-            if (b < 0x80)
-                continue;
-            if (b < 0xC0)
-                return false; // a continuation byte cannot open a sequence
-            if (b >= 0xFC && b <= 0xFD)
-                pending = 5;
-            else if (b >= 0xF8)
-                pending = 4; // 0xF8..0xFB, and 0xFE, 0xFF too
-            else if (b >= 0xF0)
-                pending = 3;
-            else if (b >= 0xE0)
-                pending = 2;
-            else
-                pending = 1;
-        } else {
-            if ((b & 0xC0) != 0x80)
-                return false;
-            --pending;
-        }
-    }
-    return pending == 0 && !allAscii;
+    return utf8Test(p, p + bytes.size(), false, nullptr);
 }
 
 namespace {
 
-// Finds the next CR or LF from p, eight bytes at a time; end when there is none.
+// Finds the next CR, LF or NUL from p, eight bytes at a time; end when there is none.
 const char *findBreak(const char *p, const char *end)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
-        const std::uint64_t cr = w ^ (kOnes * '\r');
-        const std::uint64_t lf = w ^ (kOnes * '\n');
-        if ((((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHigh)
+        if (zeroBytes(w ^ (kOnes * '\r')) | zeroBytes(w ^ (kOnes * '\n')) | zeroBytes(w))
             break;
         p += 8;
     }
-    while (p < end && *p != '\r' && *p != '\n')
+    while (p < end && *p != '\r' && *p != '\n' && *p != 0)
         ++p;
     return p;
 }
 
 // Splits the first len bytes of text into lines: CR, LF or CR LF end a line (LF CR is two
-// breaks), a break at the very end adds no empty line. The lines are moved together in place.
+// breaks), a break at the very end adds no empty line, a NUL ends the text. The lines are moved
+// together in place.
 // Code page 936 trail bytes never take the values CR or LF, so the raw bytes split safely.
 DecodedText splitLines(QByteArray text, qsizetype len)
 {
@@ -107,7 +158,7 @@ DecodedText splitLines(QByteArray text, qsizetype len)
     const char *r = base;
     const char *const end = base + len;
     qsizetype w = 0;
-    while (r < end) {
+    while (r < end && *r != 0) {
         const char *brk = findBreak(r, end);
         const qsizetype n = brk - r;
         bounds.push_back(w);
@@ -115,7 +166,7 @@ DecodedText splitLines(QByteArray text, qsizetype len)
             std::memmove(base + w, r, size_t(n));
         w += n;
         r = brk;
-        if (r < end) {
+        if (r < end && *r != 0) {
             if (*r == '\r' && r + 1 < end && r[1] == '\n')
                 r += 2;
             else
@@ -188,10 +239,11 @@ int DecodeText(QByteArray bytes, DecodedText &out)
         }
         // The text ends at its first NUL. Joining the lines with CR LF changes only ASCII bytes
         // between lines, which cannot alter the UTF-8 test, so it runs on the bytes as read.
-        const qsizetype len = firstNul(bytes.constData(), size);
-        if (IsUtf8Text(QByteArrayView(bytes.constData(), len)))
-            return decodeUtf8(bytes, 0, len, out);
-        out = splitLines(std::move(bytes), len);
+        // Code page 936 text fails it within a few bytes; the split then finds the NUL itself.
+        const unsigned char *textEnd = nullptr;
+        if (utf8Test(u, u + size, true, &textEnd))
+            return decodeUtf8(bytes, 0, textEnd - u, out);
+        out = splitLines(std::move(bytes), size);
         return EncodingAnsi;
     } catch (...) {
         out.clear();
@@ -199,10 +251,31 @@ int DecodeText(QByteArray bytes, DecodedText &out)
     }
 }
 
+namespace {
+// A whole book is written once into fresh memory; with 4 KiB pages that costs a fault per page,
+// which on a 100 MB book takes longer than the decoding. Ask for huge pages where the kernel
+// gives them on request.
+void preferHugePages(QByteArray &bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr kHuge = 2 << 20;
+    const auto begin = (reinterpret_cast<quintptr>(bytes.data()) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<quintptr>(bytes.data()) + quintptr(bytes.size())) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+} // namespace
+
 int LoadTextFile(const QString &path, DecodedText &out)
 {
     out.clear();
     try {
+        // Only regular files: a FIFO would block the reader and /dev/zero never ends.
+        if (!QFileInfo(path).isFile())
+            return EncodingUnreadable;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return EncodingUnreadable;
@@ -210,6 +283,7 @@ int LoadTextFile(const QString &path, DecodedText &out)
         if (size < 0)
             return EncodingUnreadable;
         QByteArray bytes(size, Qt::Uninitialized);
+        preferHugePages(bytes);
         qint64 got = 0;
         while (got < size) {
             const qint64 n = file.read(bytes.data() + got, size - got);

@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
-
 #include <vector>
 
 // A decoded book: its source lines as code page 936 bytes, held back to back in one buffer
@@ -17,17 +16,35 @@ public:
     // Takes text holding the lines back to back and the start of each line plus the end of the last.
     DecodedText(QByteArray text, std::vector<qsizetype> bounds);
 
-    int lineCount() const { return m_bounds.empty() ? 0 : int(m_bounds.size() - 1); }
-    QByteArrayView line(int k) const { return QByteArrayView(m_text.constData() + m_bounds[k], lineLength(k)); }
-    qsizetype lineStart(int k) const { return m_bounds[k]; }
-    qsizetype lineLength(int k) const { return m_bounds[k + 1] - m_bounds[k]; }
+    int lineCount() const
+    {
+        return m_bounds.empty() ? 0 : int(m_bounds.size() - 1);
+    }
+    QByteArrayView line(int k) const
+    {
+        return QByteArrayView(m_text.constData() + m_bounds[k], lineLength(k));
+    }
+    qsizetype lineStart(int k) const
+    {
+        return m_bounds[k];
+    }
+    qsizetype lineLength(int k) const
+    {
+        return m_bounds[k + 1] - m_bounds[k];
+    }
     // All lines back to back, without breaks.
-    const QByteArray &bytes() const { return m_text; }
+    const QByteArray &bytes() const
+    {
+        return m_text;
+    }
     // A copy of every line as its own string (tests, small books).
     QList<QByteArray> lines() const;
     void clear();
     // Bytes held: the text buffer and the line table.
-    qsizetype memoryUse() const { return m_text.capacity() + qsizetype(m_bounds.capacity() * sizeof(qsizetype)); }
+    qsizetype memoryUse() const
+    {
+        return m_text.capacity() + qsizetype(m_bounds.capacity() * sizeof(qsizetype));
+    }
 
 private:
     QByteArray m_text;

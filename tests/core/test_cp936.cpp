@@ -1,8 +1,9 @@
 #include "platform/Cp936Codec.h"
 
 #include <QRandomGenerator>
-
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 
 TEST(Cp936, RoundTripsChineseAndAscii)
 {
@@ -14,15 +15,16 @@ TEST(Cp936, RoundTripsChineseAndAscii)
 
 TEST(Cp936, UnmappableCharactersBecomeQuestionMarks)
 {
-    struct Case {
+    struct Case
+    {
         QString in;
         QByteArray out;
     };
     const Case cases[] = {
-        {QStringLiteral("a\u200Bb"), QByteArray("a?b")},       // default-ignorable, not dropped
-        {QStringLiteral("a\u00ADb"), QByteArray("a?b")},       // soft hyphen
+        {QStringLiteral("a\u200Bb"), QByteArray("a?b")},         // default-ignorable, not dropped
+        {QStringLiteral("a\u00ADb"), QByteArray("a?b")},         // soft hyphen
         {QString::fromUcs4(U"x\U0001F600y"), QByteArray("x?y")}, // outside the code page
-        {QStringLiteral("\u0E01"), QByteArray("?")},            // Thai
+        {QStringLiteral("\u0E01"), QByteArray("?")},             // Thai
     };
     for (const Case &c : cases)
         EXPECT_EQ(Cp936::fromUnicode(c.in), c.out) << c.in.toStdString();
@@ -94,7 +96,8 @@ TEST(Cp936, InPlaceConversionsMatchTheOneShotOnesAcrossBlocks)
 
 TEST(Cp936, MalformedUtf8GivesOneQuestionMarkPerByteInPlace)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray in;
         QByteArray out;
     };
@@ -110,5 +113,31 @@ TEST(Cp936, MalformedUtf8GivesOneQuestionMarkPerByteInPlace)
         const qsizetype n = Cp936::utf8ToCp936InPlace(buf.data(), 0, buf.size());
         EXPECT_EQ(buf.left(n), c.out) << c.in.toHex().constData();
         EXPECT_EQ(Cp936::fromUtf8(c.in), c.out) << c.in.toHex().constData();
+    }
+}
+
+TEST(Cp936, InPlaceConversionsMatchOnRandomInput)
+{
+    // Bytes biased to leads and continuations, units biased to surrogates: the malformed cases.
+    QRandomGenerator rng(5);
+    QByteArray alphabet("a\r");
+    for (int b = 0x80; b <= 0xFF; b += 3)
+        alphabet += char(b);
+    alphabet += "\xE4\xB8\xAD\xED\xA0\xF0\xF4\x8F\x90\xBF\xC2\xC1";
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray utf8 = randomBytes(rng, rng.bounded(0, 40), alphabet);
+        QByteArray buf = utf8;
+        const qsizetype n = Cp936::utf8ToCp936InPlace(buf.data(), 0, buf.size());
+        ASSERT_EQ(buf.left(n), Cp936::fromUtf8(utf8)) << utf8.toHex().constData();
+
+        QString units;
+        for (int i = int(rng.bounded(0, 20)); i > 0; --i) {
+            const ushort picks[] = {0x41, 0x4E2D, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0x200B, 0xFFFD, 0x20AC, 0xE000};
+            units += QChar(picks[rng.bounded(int(std::size(picks)))]);
+        }
+        QByteArray le(units.size() * 2, Qt::Uninitialized);
+        std::memcpy(le.data(), units.utf16(), size_t(le.size()));
+        const qsizetype m = Cp936::utf16ToCp936InPlace(le.data(), 0, units.size(), false);
+        ASSERT_EQ(le.left(m), Cp936::fromUnicode(units)) << units.toStdU16String().size();
     }
 }

@@ -6,14 +6,15 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
 using Lines = QList<QByteArray>;
 
-struct Decoded {
+struct Decoded
+{
     int code;
     Lines lines;
 };
@@ -67,7 +68,8 @@ Lines splitReference(const QByteArray &bytes)
 
 TEST(TextDecoder, MarksEncodingsAndLineRules)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         QByteArray bytes;
         int code;
@@ -86,8 +88,17 @@ TEST(TextDecoder, MarksEncodingsAndLineRules)
         {"UTF-16 ends at U+0000", QByteArray("\xFF\xFE\x41\x00\x00\x00\x42\x00", 8), 1, {"A"}},
         {"UTF-16 outside the code page", utf16(QStringLiteral("\u0E01a\U0001F600b\xD800"), false), 1, {"?a?b?"}},
         {"ASCII only is code page 936", QByteArray("abc\r\ndef"), 0, {"abc", "def"}},
-        {"UTF-8 among ASCII", QByteArray("a\xE4\xB8\xAD" "b"), 3, {"a" + zhong + "b"}},
-        {"middle byte replaced", QByteArray("a\xE4\x41\xAD" "b"), 0, {"a\xE4\x41\xAD" "b"}},
+        {"UTF-8 among ASCII",
+         QByteArray("a\xE4\xB8\xAD"
+                    "b"),
+         3,
+         {"a" + zhong + "b"}},
+        {"middle byte replaced",
+         QByteArray("a\xE4\x41\xAD"
+                    "b"),
+         0,
+         {"a\xE4\x41\xAD"
+          "b"}},
         {"cut-off last sequence", QByteArray("a\xE4\xB8\xAD\xE4\xB8"), 0, {"a\xE4\xB8\xAD\xE4\xB8"}},
         {"stray continuation byte", QByteArray("\xE4\xB8\xAD\x80z"), 0, {"\xE4\xB8\xAD\x80z"}},
         {"CR CR LF", QByteArray("a\r\r\nb"), 0, {"a", "", "b"}},
@@ -100,7 +111,11 @@ TEST(TextDecoder, MarksEncodingsAndLineRules)
         {"NUL ends code page 936 text", QByteArray("ab\r\ncd\0ef\r\ngh", 13), 0, {"ab", "cd"}},
         {"bytes after NUL never reach the UTF-8 test", QByteArray("\xE4\xB8\xAD\0\xFF\x80", 6), 3, {zhong}},
         {"one byte", QByteArray("\xFF"), 0, {"\xFF"}},
-        {"malformed UTF-8 after a mark", QByteArray("\xEF\xBB\xBF" "a\xE4\xB8\r\nb"), 3, {"a??", "b"}},
+        {"malformed UTF-8 after a mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "a\xE4\xB8\r\nb"),
+         3,
+         {"a??", "b"}},
         {"five-byte form passes the test, then becomes ?", QByteArray("\xF8\x88\x80\x80\x80z"), 3, {"?????z"}},
         {"overlong form", QByteArray("\xC0\x80z"), 3, {"??z"}},
         {"GBK outside GB2312", QByteArray("\xE9\x95\x95\xE5\xA0\x83"), 3, {Cp936::fromUnicode(u"镕堃")}},
@@ -116,7 +131,8 @@ TEST(TextDecoder, MarksEncodingsAndLineRules)
 
 TEST(TextDecoder, IsUtf8TextFollowsTheByteRule)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray bytes;
         bool utf8;
     };
@@ -131,7 +147,7 @@ TEST(TextDecoder, IsUtf8TextFollowsTheByteRule)
         {QByteArray("\xFC\x80\x80\x80\x80\x80"), true}, // six
         {QByteArray("\xFD\x80\x80\x80\x80"), false},    // six, cut short
         {QByteArray("\x80"), false},
-        {QByteArray("abcdefghijklmnop\xBF"), false},    // stray after an ASCII run
+        {QByteArray("abcdefghijklmnop\xBF"), false}, // stray after an ASCII run
         {QByteArray("abcdefghijklmnop\xE4\xB8\xAD"), true},
         {QByteArray("\xE4\xB8"), false},
         {QByteArray("\xE4\x41\xAD"), false},
@@ -139,6 +155,50 @@ TEST(TextDecoder, IsUtf8TextFollowsTheByteRule)
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsUtf8Text(c.bytes), c.utf8) << c.bytes.toHex().constData();
+}
+
+namespace {
+// The test exactly as the rule reads, one byte at a time.
+bool isUtf8Reference(const QByteArray &bytes)
+{
+    int pending = 0;
+    bool allAscii = true;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80)
+            allAscii = false;
+        if (pending == 0) {
+            if (b < 0x80)
+                continue;
+            if (b < 0xC0)
+                return false;
+            pending = (b == 0xFC || b == 0xFD) ? 5 : b >= 0xF8 ? 4 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+        } else {
+            if ((b & 0xC0) != 0x80)
+                return false;
+            --pending;
+        }
+    }
+    return pending == 0 && !allAscii;
+}
+} // namespace
+
+TEST(TextDecoder, IsUtf8TextAgreesWithTheByteRuleOnRandomText)
+{
+    QRandomGenerator rng(8);
+    const QByteArray pieces[] = {"a",    "abcdefghij", "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80",
+                                 "\x80", "\xBF",       "\xE4",         "\xF8",     "\xFC",
+                                 "\xFE", "\xFF",       "\r\n"};
+    int utf8 = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray text;
+        for (int i = int(rng.bounded(0, 12)); i > 0; --i)
+            text += pieces[rng.bounded(int(std::size(pieces)))];
+        const bool expected = isUtf8Reference(text);
+        utf8 += expected;
+        ASSERT_EQ(IsUtf8Text(text), expected) << text.toHex().constData();
+    }
+    EXPECT_GT(utf8, 100); // both answers were exercised
 }
 
 TEST(TextDecoder, CorpusNovelGivesTheSameLinesInAllFourEncodings)
@@ -158,7 +218,8 @@ TEST(TextDecoder, CorpusNovelGivesTheSameLinesInAllFourEncodings)
     }
     ASSERT_GT(expected.size(), 3000);
 
-    struct Case {
+    struct Case
+    {
         const char *what;
         QByteArray bytes;
         int code;
@@ -202,9 +263,11 @@ TEST(TextDecoder, UnreadablePathsGiveMinusOne)
     const QString file = TestFiles::write(dir, QStringLiteral("plain.txt"), QByteArray("x"));
     const QString paths[] = {
         dir.filePath(QStringLiteral("missing.txt")),
-        dir.path(),                                 // a folder
-        file + QStringLiteral("/inside.txt"),       // through a regular file: ENOTDIR
+        dir.path(),                           // a folder
+        file + QStringLiteral("/inside.txt"), // through a regular file: ENOTDIR
         QString(),
+        QStringLiteral("/dev/zero"), // a device never ends
+        QStringLiteral("/dev/null"),
     };
     for (const QString &p : paths) {
         DecodedText text;

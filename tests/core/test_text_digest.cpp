@@ -2,7 +2,6 @@
 #include "platform/FileDigest.h"
 
 #include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,4 +41,5 @@ TEST(FileDigest, FailuresGiveTheEmptyString)
     EXPECT_EQ(FileDigest(dir.path()), QString());
     EXPECT_EQ(FileDigest(file + QStringLiteral("/x")), QString());
     EXPECT_EQ(FileDigest(QString()), QString());
+    EXPECT_EQ(FileDigest(QStringLiteral("/dev/zero")), QString());
 }

@@ -1,9 +1,7 @@
 #include "reader/LineWrapper.h"
 
 #include <QRandomGenerator>
-
 #include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 
@@ -54,7 +52,8 @@ const QByteArray kZhong("\xD6\xD0");
 
 TEST(LineWrapper, CutsByBytesWithoutSplittingCharacters)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         QByteArray line;
         Pieces pieces;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Side-by-side whole-process figures on a book of about 100 MB built from the corpus:
+# md5sum, iconv and `pagelark-cli info` on the same file, medians of RUNS runs, peak memory.
+# usage: bench/compare.sh [CLI] [CORPUS_DIR]   (env: RUNS=5, BOOK_MB=100, WORK=/tmp/pagelark-bench)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cli=${1:-$here/../build/bin/pagelark-cli}
+corpus=${2:-$here/../../shared/corpus}
+runs=${RUNS:-5}
+book_mb=${BOOK_MB:-100}
+work=${WORK:-/tmp/pagelark-bench}
+mkdir -p "$work"
+
+# The books: the novels back to back until about BOOK_MB, in UTF-8, code page 936 and
+# UTF-16 LE with its mark, and the UTF-8 text with its line breaks removed (one line).
+utf8=$work/book-utf8.txt
+if [ ! -s "$utf8" ] || [ "$(($(stat -c %s "$utf8") / 1000000))" -lt "$((book_mb * 97 / 100))" ] \
+   || [ "$(($(stat -c %s "$utf8") / 1000000))" -gt "$((book_mb * 103 / 100))" ]; then
+  : >"$utf8"
+  while [ "$(stat -c %s "$utf8")" -lt "$((book_mb * 1000000))" ]; do
+    cat "$corpus"/*.txt >>"$utf8"
+  done
+  iconv -f UTF-8 -t CP936 "$utf8" >"$work/book-cp936.txt"
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$utf8"; } >"$work/book-utf16le.txt"
+  tr -d '\r\n' <"$utf8" >"$work/book-oneline.txt"
+fi
+
+# Runs a command RUNS times; prints "median_wall_seconds peak_kib median_cpu_seconds".
+# CPU time (user + system, all threads) shows what the wall time hides when the cores are shared.
+measure() {
+  local times=() cpus=() peak=0 t0 t1 kib cpu
+  for _ in $(seq "$runs"); do
+    t0=$(date +%s%N)
+    /usr/bin/time -f '%M %U %S' -o "$work/.peak" "$@" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    read -r kib cpu < <(tail -1 "$work/.peak" | awk '{print $1, $2 + $3}')
+    times+=("$(( (t1 - t0) / 1000 ))")
+    cpus+=("$cpu")
+    [ "$kib" -gt "$peak" ] && peak=$kib
+  done
+  local median cpu_median
+  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  cpu_median=$(printf '%s\n' "${cpus[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  awk -v us="$median" -v kib="$peak" -v c="$cpu_median" 'BEGIN {printf "%.3f %d %.2f\n", us / 1e6, kib, c}'
+}
+
+row() { printf '%-26s %7s s wall %6s s cpu %8s MiB\n' "$1" "$2" "$4" "$(awk -v k="$3" 'BEGIN {printf "%.1f", k / 1024}')"; }
+
+echo "pagelark-cli: $cli"
+echo "runs per command: $runs (median wall time, median CPU time, peak resident memory); $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
+for kind in utf8 cp936 utf16le oneline; do
+  file=$work/book-$kind.txt
+  size=$(stat -c %s "$file")
+  case $kind in
+    cp936) from=CP936; to=UTF-8 ;;
+    utf16le) from=UTF-16; to=CP936 ;;
+    *) from=UTF-8; to=CP936 ;;
+  esac
+  echo
+  echo "== $kind book: $(awk -v s="$size" 'BEGIN {printf "%.1f MB", s / 1e6}')"
+  read -r md5_t md5_m md5_c < <(measure md5sum "$file")
+  read -r icv_t icv_m icv_c < <(measure iconv -f "$from" -t "$to" "$file")
+  read -r cli_t cli_m cli_c < <(measure "$cli" info "$file")
+  row "md5sum" "$md5_t" "$md5_m" "$md5_c"
+  row "iconv -f $from -t $to" "$icv_t" "$icv_m" "$icv_c"
+  row "pagelark-cli info" "$cli_t" "$cli_m" "$cli_c"
+  awk -v c="$cli_t" -v m="$md5_t" -v i="$icv_t" -v km="$cli_m" -v s="$size" 'BEGIN {
+    printf "info / (md5sum + iconv)  = %.2f\n", c / (m + i)
+    printf "info / md5sum            = %.2f\n", c / m
+    printf "info peak / file size    = %.2f\n", km * 1024 / s }'
+done
