@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
+#include "history/HistoryMenu.h"
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
@@ -614,21 +615,87 @@ bool TFrmPagelark::startTimerScroll()
 void TFrmPagelark::LoadFileHistory()
 {
     StepTrace::step(QStringLiteral("LoadFileHistory"));
+    FileHistory.load(AppPaths::AppPath() + QStringLiteral("Files.his"));
+    BuildFileHistoryMenu();
 }
 
 void TFrmPagelark::LoadFolderHistory()
 {
     StepTrace::step(QStringLiteral("LoadFolderHistory"));
+    FolderHistory.load(AppPaths::AppPath() + QStringLiteral("Folders.his"));
+    BuildFolderHistoryMenu();
 }
+
+namespace {
+// A history that cannot be written is reported, and the window still closes.
+void saveHistory(QWidget *parent, HistoryList &history, bool clearFirst, const QString &name)
+{
+    if (clearFirst)
+        history.clear();
+    const QString path = AppPaths::AppPath() + name;
+    if (!history.save(path))
+        MessageBoxes::notice(parent, QStringLiteral("无法保存历史记录\r\n") + path);
+}
+} // namespace
 
 void TFrmPagelark::SaveFileHistory()
 {
     StepTrace::step(QStringLiteral("SaveFileHistory"));
+    saveHistory(this, FileHistory, ClearFileHis, QStringLiteral("Files.his"));
 }
 
 void TFrmPagelark::SaveFolderHistory()
 {
     StepTrace::step(QStringLiteral("SaveFolderHistory"));
+    saveHistory(this, FolderHistory, ClearFolderHis, QStringLiteral("Folders.his"));
+}
+
+void TFrmPagelark::AddFileHistory(const QString &path)
+{
+    FileHistory.add(path);
+    TrimFileHistory();
+    BuildFileHistoryMenu();
+}
+
+void TFrmPagelark::AddFolderHistory(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    FolderHistory.add(path);
+    TrimFolderHistory();
+    BuildFolderHistoryMenu();
+}
+
+void TFrmPagelark::TrimFileHistory()
+{
+    FileHistory.setLimit(HisFileCount);
+    FileHistory.trim();
+}
+
+void TFrmPagelark::TrimFolderHistory()
+{
+    FolderHistory.setLimit(HisFolderCount);
+    FolderHistory.trim();
+}
+
+void TFrmPagelark::BuildFileHistoryMenu()
+{
+    rebuildHistoryMenu(M_HisFile, FileHistory.entries(), [this](int tag) { HisFileClick(tag); });
+}
+
+void TFrmPagelark::BuildFolderHistoryMenu()
+{
+    rebuildHistoryMenu(M_HisFolder, FolderHistory.entries(), [this](int tag) { HisFolderClick(tag); });
+}
+
+void TFrmPagelark::HisFileClick(int tag)
+{
+    Q_UNUSED(tag);
+}
+
+void TFrmPagelark::HisFolderClick(int tag)
+{
+    Q_UNUSED(tag);
 }
 
 void TFrmPagelark::SaveBookMark(const QString &identity)
@@ -930,9 +997,4 @@ int TFrmPagelark::RestoreMarks(bool NoLocate)
     Q_UNUSED(NoLocate);
     LoadedMark.clear();
     return 0;
-}
-
-void TFrmPagelark::AddFileHistory(const QString &path)
-{
-    Q_UNUSED(path);
 }

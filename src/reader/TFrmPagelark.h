@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/HistoryList.h"
 #include "reader/PageModel.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"
@@ -39,8 +40,8 @@ public:
     QString BookId;      // identity digest of the open book; empty while none is open
     QString LoadedMark;  // bookmark record read when the open book was opened
     qint64 TotalChars = 0;
-    QStringList FileHistory;
-    QStringList FolderHistory;
+    HistoryList FileHistory{HistoryList::Kind::Files};
+    HistoryList FolderHistory{HistoryList::Kind::Folders};
     bool AutoLocation = true;
     bool AutoOpenNext = true;
     bool SmoothFont = true;
@@ -98,6 +99,21 @@ public slots:
     void ScrollBoxPagesExit();
 
 public:
+    // ---- Histories ----
+    void LoadFileHistory();
+    void LoadFolderHistory();
+    void SaveFileHistory();
+    void SaveFolderHistory();
+    void AddFileHistory(const QString &path);
+    void AddFolderHistory(const QString &path);
+    void TrimFileHistory();
+    void TrimFolderHistory();
+    void BuildFileHistoryMenu();
+    void BuildFolderHistoryMenu();
+    // Actions of the history entries; tag is the entry's index, -1 for the placeholder.
+    void HisFileClick(int tag);
+    void HisFolderClick(int tag);
+
     // ---- Reading a book ----
     // Makes the book at path the open book; true when it is open afterwards (new or already open).
     bool OpenBook(const QString &path, bool NoLocate);
@@ -120,7 +136,6 @@ private:
     void selectPageRow(int row);
     void buildPagesAndRows(const QString &path, const QString &digest, bool NoLocate);
     int RestoreMarks(bool NoLocate);
-    void AddFileHistory(const QString &path);
     PageGeometry pageGeometry() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -156,10 +171,6 @@ private:
     void refreshSliderLabels();
 
     // Stand-ins until the history and drop subsystems arrive.
-    void LoadFileHistory();
-    void LoadFolderHistory();
-    void SaveFileHistory();
-    void SaveFolderHistory();
     void SaveBookMark(const QString &identity);
     void registerDropTargets();
 
