@@ -489,6 +489,12 @@ void TFrmPagelark::showEvent(QShowEvent *event)
 
 void TFrmPagelark::closeEvent(QCloseEvent *event)
 {
+    // A close asked for while a book opens (from the messages the open lets run) waits for it.
+    if (m_opening) {
+        m_closeAfterOpen = true;
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -797,6 +803,10 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
     if (m_opening)
         return false;
     QScopedValueRollback<bool> opening(m_opening, true);
+    auto closeIfAsked = qScopeGuard([this] {
+        if (m_closeAfterOpen)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
 
     const QString digest = FileDigest(path);
     // An unreadable file gives no digest; it is not taken for the open book when none is open,

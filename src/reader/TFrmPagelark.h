@@ -141,6 +141,7 @@ private:
 
     PageModel m_pages;
     bool m_opening = false;
+    bool m_closeAfterOpen = false;
     int m_showAfterOpen = -1;
 
 protected:

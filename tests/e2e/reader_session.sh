@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# A reader's session, end to end: the real pagelark in a real X server (Xvfb), driven with xdotool
+# from the keyboard and the mouse, in a temporary PAGELARK_HOME. Afterwards the files the session
+# left behind and the screenshots taken along the way are checked.
+# Arguments: the pagelark executable, the folder of the corpus novels.
+set -u
+reader=$1
+corpus=$2
+bin_dir=$(dirname "$reader")
+for tool in Xvfb xdotool openbox import convert md5sum iconv; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
+done
+
+work=$(mktemp -d)
+home=$work/app
+books=$work/books
+shots=$work/shots
+mkdir -p "$home/Data" "$home/PagePic" "$books" "$shots"
+cp "$bin_dir"/PagePic/*.bmp "$home/PagePic/" && cp "$bin_dir/Mark.bmp" "$home/"
+# Two novels: the first in code page 936, the second in UTF-8.
+iconv -f UTF-8 -t CP936 "$corpus/sanguoyanyi.txt" >"$books/01-sanguo.txt"
+cp "$corpus/shuihuzhuan.txt" "$books/02-shuihu.txt"
+printf '%s/\r\n' "$books" >"$home/Folders.his"
+
+fails=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and tells it through a pipe.
+exec 5<> <(:)
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 20 display <&5 || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$display
+openbox >/dev/null 2>&1 &
+pids+=($!)
+
+shot() { import -window root "$shots/$1.png"; }
+# Standard deviation of a region of the last screenshot: 0 for a flat colour.
+spread() { convert "$shots/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:standard_deviation]' info:; }
+# Waits until the command succeeds (at most $1 tenths of a second).
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+view_changed() { import -window root -crop "$view_box" +repage "$work/now.png"; ! cmp -s "$work/now.png" "$work/before.png"; }
+
+PAGELARK_HOME=$home LC_ALL=C.UTF-8 "$reader" >"$work/reader.log" 2>&1 &
+reader_pid=$!
+pids+=($reader_pid)
+win=$(xdotool search --sync --onlyvisible --name '^Pagelark V3.1.0.0$' | head -n 1)
+check "the window appears" '[ -n "$win" ]'
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+wait_for 50 sh -c "xdotool getwindowgeometry $win | grep -q 'Geometry: 1[0-9][0-9][0-9]x'" # maximised
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# The page view fills the right part below the tool bar; the status bar is the last 22 pixels.
+view_box="$((WIDTH * 2 / 3))x$((HEIGHT / 2))+$((X + WIDTH / 3))+$((Y + 130))"
+status_box="$((WIDTH / 3))x16+$((X + 4))+$((Y + HEIGHT - 18))"
+import -window root -crop "$view_box" +repage "$work/before.png"
+
+# File > folder history > first entry, from the keyboard.
+xdotool key --window "$win" alt+f
+sleep 0.3
+xdotool key l Return
+wait_for 200 view_changed
+shot opened
+check "a page is drawn after the open" "awk 'BEGIN{exit !($(spread opened "$view_box") > 0.02)}'"
+check "the status bar shows text" "awk 'BEGIN{exit !($(spread opened "$status_box") > 0.01)}'"
+
+# Read on: the page keys and the wheel over the page view.
+xdotool mousemove $((X + WIDTH * 2 / 3)) $((Y + HEIGHT / 2))
+xdotool click 1
+for _ in 1 2 3 4 5 6; do xdotool key Next; done
+for _ in 1 2 3 4 5; do xdotool click 5; done
+sleep 0.5
+# A bookmark on this page: Ctrl+M, then the confirmation counts down by itself.
+xdotool key ctrl+m
+confirm=$(xdotool search --sync --onlyvisible --name '^确认$' | head -n 1)
+check "the confirmation dialog shows" '[ -n "$confirm" ]'
+wait_for 100 sh -c "! xdotool search --onlyvisible --name '^确认\$' >/dev/null"
+check "the confirmation closes by itself" "! xdotool search --onlyvisible --name '^确认\$' >/dev/null"
+for _ in 1 2 3 4 5 6 7 8; do xdotool key Next; done
+sleep 0.5
+
+# The next file of the list: a double click on its row (second row of the file list).
+import -window root -crop "$view_box" +repage "$work/before.png"
+xdotool mousemove $((X + 60)) $((Y + 20 + 68 + 4 + 22 + 18 + 9))
+xdotool click --repeat 2 --delay 80 1
+wait_for 200 view_changed
+shot second
+
+# Auto-scroll from the menu for a few ticks, then Esc.
+xdotool mousemove $((X + WIDTH * 2 / 3)) $((Y + HEIGHT / 2)) click 1
+xdotool key alt+a
+sleep 0.3
+xdotool key s
+import -window root -crop "$view_box" +repage "$work/before.png"
+check "auto-scroll moves the page" 'wait_for 60 view_changed'
+xdotool key Escape
+sleep 1.5
+import -window root -crop "$view_box" +repage "$work/before.png"
+sleep 1.5
+check "Esc stops auto-scroll" '! view_changed'
+
+# Traditional script, then close from the File menu.
+xdotool key alt+a
+sleep 0.3
+xdotool key j
+sleep 1
+shot traditional
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 100); do kill -0 "$reader_pid" 2>/dev/null || break; sleep 0.1; done
+check "the reader ends after File > 退出" '! kill -0 $reader_pid 2>/dev/null'
+
+# What the session left.
+first_id=$(md5sum "$books/01-sanguo.txt" | cut -c1-32 | tr a-f A-F)
+mark=$(cat "$home/Data/Mark.dat" 2>/dev/null)
+check "Mark.dat holds the first book with a bookmark and a reading position" \
+  'grep -Eq "^$first_id=[0-9]+/[0-9]+\^[0-9]+/[0-9]+"$'"'"'\r'"'"'$" <<<"$mark"'
+check "Files.his lists the second book, then the first" \
+  '[ "$(tr -d "\r" <"$home/Files.his")" = "$(printf "%s\n%s" "$books/02-shuihu.txt" "$books/01-sanguo.txt")" ]'
+check "Folders.his holds the folder" '[ "$(tr -d "\r" <"$home/Folders.his")" = "$books/" ]'
+check "Options.ini has its 21 keys" '[ "$(grep -c "=" "$home/Options.ini")" -eq 21 ]'
+
+[ "$fails" -eq 0 ] || { cat "$work/reader.log"; exit 1; }
