@@ -25,6 +25,7 @@ PageView::PageView(QWidget *parent)
 
 void PageView::setViewColor(const QColor &color)
 {
+    m_drawn.clear();
     m_viewColor = color;
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, color);
@@ -45,6 +46,7 @@ void PageView::setPagePainter(PagePainter painter)
 
 void PageView::setPageCount(int count)
 {
+    m_drawn.clear();
     count = std::max(0, count);
     for (int k = count; k < int(m_surfaces.size()); ++k)
         m_surfaceCount -= m_surfaces[size_t(k)] ? 1 : 0;
@@ -60,6 +62,7 @@ int PageView::pageCount() const
 
 void PageView::setPageSize(const QSize &size)
 {
+    m_drawn.clear();
     m_pageSize = size;
     updateRanges();
     viewport()->update();
@@ -170,6 +173,7 @@ void PageView::ScrollPageIntoView(int page, int dx, int dy)
 
 void PageView::freeSurfaces()
 {
+    m_drawn.clear();
     std::fill(m_surfaces.begin(), m_surfaces.end(), 0);
     m_surfaceCount = 0;
     updateRanges();
@@ -214,12 +218,14 @@ int PageView::verticalMaximum() const
 
 void PageView::redrawPage(int page)
 {
+    m_drawn.remove(page);
     if (hasSurface(page))
         viewport()->update(surfaceRect(page));
 }
 
 void PageView::redrawAll()
 {
+    m_drawn.clear();
     viewport()->update();
 }
 
@@ -296,6 +302,9 @@ void PageView::paintEvent(QPaintEvent *event)
     QPainter p(viewport());
     const QRect exposed = event->rect();
     p.fillRect(exposed, m_viewColor);
+    const bool reuse = m_scrollOnlyPaint;
+    m_scrollOnlyPaint = false;
+    QHash<int, QImage> drawn;
     const int pitch = m_pageSize.height() + kGap;
     if (pageCount() > 0 && pitch > 0 && m_painter) {
         const int top = verticalPosition();
@@ -307,14 +316,18 @@ void PageView::paintEvent(QPaintEvent *event)
             const QRect r = surfaceRect(k);
             if (!r.intersects(exposed))
                 continue;
-            if (m_scratch.size() != m_pageSize)
-                m_scratch = QImage(m_pageSize, QImage::Format_RGB32);
-            m_scratch.fill(m_viewColor);
-            m_painter(m_scratch, k);
-            p.drawImage(r.topLeft(), m_scratch);
+            QImage image = reuse ? m_drawn.value(k) : QImage();
+            if (image.size() != m_pageSize) {
+                image = QImage(m_pageSize, QImage::Format_RGB32);
+                image.fill(m_viewColor);
+                m_painter(image, k);
+            }
+            p.drawImage(r.topLeft(), image);
+            drawn.insert(k, image);
         }
     }
     p.end();
+    m_drawn = std::move(drawn);
     evaluateMiddle();
 }
 
@@ -328,6 +341,8 @@ void PageView::resizeEvent(QResizeEvent *event)
 
 void PageView::scrollContentsBy(int, int)
 {
+    // Scrolling moves pages without changing them: the next paint may reuse what it drew.
+    m_scrollOnlyPaint = true;
     viewport()->update();
     afterScroll();
 }

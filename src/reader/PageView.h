@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QImage>
 
 #include <functional>
@@ -102,5 +103,8 @@ private:
     int m_rangeSuspended = 0;
     bool m_dragging = false;
     QPoint m_dragPoint;
-    QImage m_scratch;
+    // Pages drawn for the last frames. Only a paint caused by scrolling alone reuses them: any
+    // other repaint draws every page anew, so a page never shows stale content.
+    QHash<int, QImage> m_drawn;
+    bool m_scrollOnlyPaint = false;
 };

@@ -238,6 +238,32 @@ private slots:
         QCOMPARE(shot.pixelColor(5, 25), QColor(10, 20, 30));
         QCOMPARE(shot.pixelColor(x0 + 5, 10), QColor(10, 20, 30));
     }
+
+    void scrollingReusesDrawnPagesButARedrawDoesNot()
+    {
+        PageView view;
+        view.resize(W + 100, 300);
+        int draws = 0;
+        QColor fill = Qt::red;
+        view.setPagePainter([&](QImage &img, int) {
+            ++draws;
+            img.fill(fill);
+        });
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        openBook(view, 3);
+        view.viewport()->repaint();
+        const int afterFirst = draws;
+        view.setVerticalPosition(40);
+        view.viewport()->repaint();
+        QCOMPARE(draws, afterFirst); // the same page, moved: not drawn again
+        fill = Qt::blue;
+        view.redrawAll();
+        view.viewport()->repaint();
+        QVERIFY(draws > afterFirst);
+        const QImage shot = view.viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(view.X0() + 5, 100), QColor(Qt::blue));
+    }
 };
 
 QTEST_MAIN(PageViewTest)

@@ -1,0 +1,116 @@
+// Whole-reader figures on offscreen: the open of a book up to its first page drawn, the drawing
+// of one page, wheel scrolling through many pages, and the resident memory after the open.
+// usage: pagelark_reader_bench BOOK [--open-only]
+#include "platform/AppPaths.h"
+#include "platform/Cp936Codec.h"
+#include "platform/FontSupport.h"
+#include "reader/PagePainter.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+long residentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s BOOK [--open-only]\n", argv[0]);
+        return 1;
+    }
+    const QString book = QString::fromLocal8Bit(argv[1]);
+    const bool openOnly = argc > 2 && QByteArray(argv[2]) == "--open-only";
+    QTemporaryDir home;
+    AppPaths::setAppPath(home.path());
+    FontSupport::registerSongSubstitutes();
+
+    TFrmPagelark window;
+    window.resize(1280, 800);
+    window.show();
+    QCoreApplication::processEvents();
+
+    // From the call to the first page drawn: OpenBook repaints the view before it returns.
+    QElapsedTimer timer;
+    timer.start();
+    if (!window.OpenBook(book, false)) {
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        return 1;
+    }
+    const double openMs = timer.nsecsElapsed() / 1e6;
+    const long rss = residentKib();
+    std::printf("open to first page: %.1f ms; pages %d; resident after open %.1f MiB\n", openMs,
+                window.pages().pageCount(), rss / 1024.0);
+    if (openOnly)
+        return 0;
+
+    // One page drawn on its surface (glyph and shadow), as the view paints it.
+    PageView *view = window.ScrollBoxPages;
+    QImage canvas(view->pageSize(), QImage::Format_RGB32);
+    std::vector<double> draws;
+    for (int i = 0; i < 200; ++i) {
+        canvas.fill(view->viewColor());
+        PageDrawInput in;
+        in.pageIndex = i;
+        in.width = window.pages().width(i);
+        in.height = window.pages().height(i);
+        for (int n = 0; n < window.pages().lineCount(i); ++n)
+            in.lines.append(Cp936::toUnicode(window.pages().line(i, n)));
+        timer.restart();
+        DrawPage(canvas, in, window.PageMsg, window.LineFonts[1], true, true, true, true);
+        draws.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("DrawPage: median %.2f ms, max %.2f ms over %zu pages\n", median(draws),
+                *std::max_element(draws.begin(), draws.end()), draws.size());
+
+    // Wheel scrolling through 1,000 pages: each message moves 20 pixels; time every repaint.
+    const int pitch = view->pageSize().height() + PageView::kGap;
+    const int target = std::min(window.pages().pageCount() - 1, 1000) * pitch;
+    std::vector<double> frames;
+    const QPoint at = view->viewport()->rect().center();
+    int steps = 0;
+    while (view->verticalPosition() < target && steps < 1000000) {
+        // Several notches a frame, as a fast wheel delivers them.
+        for (int k = 0; k < 50; ++k) {
+            QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+        }
+        timer.restart();
+        view->viewport()->repaint();
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+        ++steps;
+    }
+    std::printf("wheel through %d pages: %zu frames, paint median %.2f ms, max %.2f ms; surfaces %d\n",
+                target / pitch, frames.size(), median(frames), *std::max_element(frames.begin(), frames.end()),
+                view->surfaceCount());
+    std::printf("resident at the end %.1f MiB\n", residentKib() / 1024.0);
+    return 0;
+}
