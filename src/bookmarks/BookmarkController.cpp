@@ -132,7 +132,7 @@ void BookmarkController::M_SetMarkClick()
             }
             m_window.ScrollBoxPages->redrawPage(page);
         }
-    } else if (ConfirmSetMark(&m_window)) {
+    } else if (confirmSetMark(page)) {
         markPage(page, true);
         const QList<QAction *> entries = menu->actions();
         if (entries.size() == 1 && tagOf(entries.first()) < 0)
@@ -142,6 +142,17 @@ void BookmarkController::M_SetMarkClick()
         m_window.ScrollBoxPages->redrawPage(page);
     }
     SyncGoToMarkMenu();
+}
+
+bool BookmarkController::confirmSetMark(int page) const
+{
+    const QString book = m_window.BookId;
+    if (!ConfirmSetMark(&m_window))
+        return false;
+    // The dialog's loop lets queued work run (a drop opens a book): the answer holds only for
+    // the page it was asked about.
+    return m_window.BookId == book && page < m_window.pageListModel()->rowCount() &&
+           m_window.pageListModel()->row(page).imageIndex == 0;
 }
 
 void BookmarkController::M_DelAllMarkClick()

@@ -32,6 +32,8 @@ public:
     void SyncGoToMarkMenu();
 
 private:
+    // The confirmation dialog; true on OK while the same book still shows page unmarked.
+    bool confirmSetMark(int page) const;
     // Gives entry the caption and tag of page, and makes it a bookmark entry.
     void fillEntry(QAction *entry, int page) const;
     static void makePlaceholder(QAction *entry);

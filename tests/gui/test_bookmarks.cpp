@@ -283,6 +283,22 @@ private slots:
         QVERIFY(r.marksAre({4}));
     }
 
+    void anOpenDuringTheQuestionVoidsTheAnswer()
+    {
+        Reader r;
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("a.txt"), bookOfPages(8, "a")), false));
+        const QString other = r.file(QStringLiteral("b.txt"), bookOfPages(8, "b"));
+        QVERIFY(r.goTo(5));
+        ModalDialogs::setHook([&](QDialog &) {
+            r.w().OpenBook(other, false);
+            return int(QDialog::Accepted);
+        });
+        r.w().M_SetMarkClick();
+        ModalDialogs::setHook({});
+        QCOMPARE(r.w().openBookPath(), other);
+        QVERIFY(r.marksAre({}));
+    }
+
     void theDialogLeftAloneSetsTheMarkAfterItsThirdTick()
     {
         Reader r;
@@ -495,12 +511,24 @@ private slots:
         checkRestored();
     }
 
+    void aFailedWriteIsReportedOnceAndTheOpenGoesOn_data()
+    {
+        QTest::addColumn<QString>("folder");
+        // Data a regular file: Data/Mark.dat can be neither read nor written.
+        QTest::newRow("no Data folder") << QStringLiteral("Data");
+        // Mark.dat a folder: it cannot be read, so it is never overwritten.
+        QTest::newRow("Mark.dat unreadable") << QStringLiteral("Data/Mark.dat");
+    }
     void aFailedWriteIsReportedOnceAndTheOpenGoesOn()
     {
+        QFETCH(QString, folder);
         Reader r;
-        // Data is a regular file: Data/Mark.dat can be neither read nor written.
-        QVERIFY(QDir(r.home.file(QStringLiteral("Data"))).removeRecursively());
-        r.file(QStringLiteral("Data"), "not a folder");
+        if (folder == u"Data") {
+            QVERIFY(QDir(r.home.file(folder)).removeRecursively());
+            r.file(folder, "not a folder");
+        } else {
+            QVERIFY(QDir().mkpath(r.home.file(folder)));
+        }
         const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(4, "a"));
         const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(4, "b"));
         MessageBoxRecorder boxes;
@@ -517,6 +545,7 @@ private slots:
         QVERIFY(r.mark(4));
         r.w().close();
         QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(QFileInfo(r.home.file(folder)).isDir(), folder != u"Data");
     }
 
     void foreignLinesOfABadMarkFileAreKeptByteForByte()
