@@ -1,9 +1,28 @@
 #include "Commands.h"
+#include "bookmarks/PagePositions.h"
+#include "reader/PageModel.h"
+#include "reader/TextDecoder.h"
+
+#include <cstdio>
 
 namespace Commands {
-int locate(const QStringList &)
+
+// The page the bookmark store would restore for a position: pages are laid out with the default
+// geometry, which is enough since wrapping counts bytes and never depends on the font.
+int locate(const QStringList &args)
 {
-    return fail(QStringLiteral("this command is not available yet"));
+    if (args.size() != 2)
+        return fail(QStringLiteral("usage: pagelark-cli locate FILE OFFSET/LINE"));
+    const QString &path = args[0];
+    DecodedText text;
+    if (LoadTextFile(path, text) < 0)
+        return fail(QStringLiteral("无法打开文件 ") + path);
+    PageModel pages;
+    pages.paginate(std::move(text), PageGeometry());
+    // The position is taken as Mark.dat holds it: ASCII digits, "/" and digits.
+    const int page = PagePositions::locate(pages, args[1].toLatin1());
+    std::printf("%d\n", page);
+    return std::fflush(stdout) == 0 ? 0 : fail(QStringLiteral("cannot write the output"));
 }
 
 } // namespace Commands

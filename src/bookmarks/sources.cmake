@@ -1,11 +1,14 @@
-# Bookmarks: the store of Data/Mark.dat, the record rules and the menu captions.
+# Bookmarks: the store of Data/Mark.dat, the record rules, the menu captions, and the window's
+# bookmark commands and menus.
 target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BookmarkStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PagePositions.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/BookmarkController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TFrmConfim.cpp
   )
 endif()

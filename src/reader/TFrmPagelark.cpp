@@ -1,5 +1,6 @@
 #include "reader/TFrmPagelark.h"
 
+#include "bookmarks/BookmarkController.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp936Codec.h"
 #include "platform/FileDigest.h"
@@ -707,6 +708,7 @@ void TFrmPagelark::HisFolderClick(int tag)
 void TFrmPagelark::SaveBookMark(const QString &identity)
 {
     StepTrace::step(QStringLiteral("SaveBookMark ") + identity);
+    bookmarks().SaveBookMark(identity);
 }
 
 void TFrmPagelark::registerDropTargets()
@@ -719,8 +721,14 @@ void TFrmPagelark::registerDropTargets()
 void TFrmPagelark::BtnOpenClick() {}
 void TFrmPagelark::BtnOpenFolderClick() {}
 void TFrmPagelark::BtnSaveAsClick() {}
-void TFrmPagelark::M_SetMarkClick() {}
-void TFrmPagelark::M_DelAllMarkClick() {}
+void TFrmPagelark::M_SetMarkClick()
+{
+    bookmarks().M_SetMarkClick();
+}
+void TFrmPagelark::M_DelAllMarkClick()
+{
+    bookmarks().M_DelAllMarkClick();
+}
 void TFrmPagelark::BtnFontClick() {}
 void TFrmPagelark::BtnLineSpaceClick() {}
 void TFrmPagelark::M_OptionsClick() {}
@@ -1004,7 +1012,23 @@ bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
 
 int TFrmPagelark::RestoreMarks(bool NoLocate)
 {
-    Q_UNUSED(NoLocate);
-    LoadedMark.clear();
-    return 0;
+    return bookmarks().RestoreMarks(NoLocate);
+}
+
+BookmarkController &TFrmPagelark::bookmarks()
+{
+    // Made on first use, once the menus it works on exist.
+    if (!m_bookmarks)
+        m_bookmarks = std::make_unique<BookmarkController>(*this);
+    return *m_bookmarks;
+}
+
+void TFrmPagelark::GoToMarkClick(QAction *entry)
+{
+    bookmarks().GoToMarkClick(entry);
+}
+
+void TFrmPagelark::SyncGoToMarkMenu()
+{
+    bookmarks().SyncGoToMarkMenu();
 }

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 struct Options;
+class BookmarkController;
 class PageListModel;
 class PageView;
 class QAction;
@@ -233,4 +235,15 @@ public:
 private:
     bool m_closed = false;
     int m_timerScrollInterval = 0;
+
+    // ---- Bookmarks: the commands, the two menus, the restore and the store of the open book ----
+public:
+    BookmarkController &bookmarks();
+    // The action of the bookmark entries of PopupMenuMark and M_GoToMark.
+    void GoToMarkClick(QAction *entry);
+    void SyncGoToMarkMenu();
+
+private:
+    friend class BookmarkController; // selects page-list rows as the window does
+    std::unique_ptr<BookmarkController> m_bookmarks;
 };

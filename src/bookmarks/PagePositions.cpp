@@ -1,0 +1,23 @@
+#include "bookmarks/PagePositions.h"
+
+#include "reader/PageModel.h"
+
+namespace PagePositions {
+
+QVector<MarkRecord::PagePosition> starts(const PageModel &pages)
+{
+    QVector<MarkRecord::PagePosition> result;
+    result.reserve(pages.pageCount());
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const TLinePos start = pages.pageStart(i);
+        result.append({start.Offset, start.SourceLine});
+    }
+    return result;
+}
+
+int locate(const PageModel &pages, QByteArrayView positionText)
+{
+    return MarkRecord::PosToPage(positionText, starts(pages), pages.lastSourceLine());
+}
+
+} // namespace PagePositions

@@ -1,0 +1,590 @@
+#include "GuiTestSupport.h"
+#include "bookmarks/BookmarkController.h"
+#include "bookmarks/TFrmConfim.h"
+#include "platform/Cp936Codec.h"
+#include "platform/ModalDialogs.h"
+#include "reader/PageListModel.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+
+using MessageBoxes::Answer;
+
+namespace {
+// A code page 936 book of `pages` pages of 40 short lines each; page k begins at source line 40 k.
+QByteArray bookOfPages(int pages, const QByteArray &tag = "line")
+{
+    QByteArray text;
+    for (int i = 0; i < pages * 40; ++i)
+        text += tag + ' ' + QByteArray::number(i) + "\r\n";
+    return text;
+}
+
+QByteArray digestOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex().toUpper();
+}
+
+QStringList captions(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+QList<int> tags(const QMenu *menu)
+{
+    QList<int> out;
+    for (const QAction *a : menu->actions())
+        out << a->data().toInt();
+    return out;
+}
+
+// Answers the bookmark confirmation with a fixed result while alive, counting the questions.
+struct ConfirmAnswer {
+    int asked = 0;
+    explicit ConfirmAnswer(int result = QDialog::Accepted)
+    {
+        ModalDialogs::setHook([this, result](QDialog &dialog) {
+            if (qobject_cast<TFrmConfim *>(&dialog))
+                ++asked;
+            return result;
+        });
+    }
+    ~ConfirmAnswer() { ModalDialogs::setHook({}); }
+};
+
+struct Reader {
+    TestFiles::TempAppHome home;
+    std::unique_ptr<TFrmPagelark> window;
+
+    Reader() { newWindow(); }
+    ~Reader()
+    {
+        // The close stores the open book's record; a test's message recorder may be gone by now.
+        MessageBoxes::setHandler([](const MessageBoxes::Request &) { return Answer::Ok; });
+        window.reset();
+        MessageBoxes::setHandler({});
+    }
+    // Closes the window (which stores the record) and starts a new one on the same program folder.
+    void newWindow(QSize size = QSize(1000, 700))
+    {
+        if (window)
+            window->close();
+        window.reset();
+        window = std::make_unique<TFrmPagelark>();
+        window->resize(size);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("window not exposed");
+    }
+    TFrmPagelark &w() { return *window; }
+    PageView *view() { return window->ScrollBoxPages; }
+    PageListModel *rows() { return window->pageListModel(); }
+    // Writes bytes to name in the program folder and gives the full path.
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = home.file(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QString markFile() { return home.file(QStringLiteral("Data/Mark.dat")); }
+    void writeMarkFile(const QByteArray &bytes) { file(QStringLiteral("Data/Mark.dat"), bytes); }
+    // Selects page n's row as the user does; the view follows and page n becomes the current one.
+    bool goTo(int n)
+    {
+        const QModelIndex index = rows()->index(n - 1, 0);
+        window->RzListViewPages->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        return window->CurrentPage == n;
+    }
+    // Marks page n through the command, the dialog answered OK.
+    bool mark(int n)
+    {
+        ConfirmAnswer ok;
+        if (!goTo(n))
+            return false;
+        window->M_SetMarkClick();
+        return ok.asked == 1 && window->pages().bookmarked(n - 1);
+    }
+    QList<int> markedPages()
+    {
+        QList<int> out;
+        for (int i = 0; i < window->pages().pageCount(); ++i) {
+            if (window->pages().bookmarked(i))
+                out << i;
+        }
+        return out;
+    }
+    QList<int> iconRows()
+    {
+        QList<int> out;
+        for (int i = 0; i < rows()->rowCount(); ++i) {
+            if (rows()->row(i).imageIndex == 1)
+                out << i;
+        }
+        return out;
+    }
+    int selectedRow() { return window->RzListViewPages->selectionModel()->currentIndex().row(); }
+    // The flags, the icons and both menus agree on these pages (0-based), in this order.
+    bool marksAre(const QList<int> &pages)
+    {
+        const QList<int> menuTags = pages.isEmpty() ? QList<int>{-1} : pages;
+        return markedPages() == pages && iconRows() == pages && tags(window->PopupMenuMark) == menuTags &&
+               tags(window->M_GoToMark) == menuTags &&
+               captions(window->PopupMenuMark) == captions(window->M_GoToMark);
+    }
+};
+} // namespace
+
+class BookmarksTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void withoutABookTheCommandsAskForOne()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        ConfirmAnswer ok;
+        r.w().M_SetMarkClick();
+        r.w().M_DelAllMarkClick();
+        QCOMPARE(boxes.requests.size(), 2);
+        for (const MessageBoxes::Request &box : boxes.requests) {
+            QCOMPARE(box.text, QStringLiteral("请先打开一个文件"));
+            QCOMPARE(box.caption, QStringLiteral("提示"));
+            QCOMPARE(box.icon, MessageBoxes::Icon::Information);
+        }
+        QCOMPARE(ok.asked, 0);
+        QCOMPARE(captions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(captions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+    }
+
+    void thePlaceholderBecomesTheFirstEntryAndComesBack()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
+        QAction *placeholder = r.w().PopupMenuMark->actions().value(0);
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->text(), QStringLiteral("无"));
+
+        QVERIFY(r.mark(7));
+        QCOMPARE(r.w().PopupMenuMark->actions(), QList<QAction *>{placeholder});
+        QCOMPARE(placeholder->text(), QStringLiteral("第007 页 (line 240)"));
+        QCOMPARE(captions(r.w().M_GoToMark), QStringList{QStringLiteral("第007 页 (line 240)")});
+        QVERIFY(r.marksAre({6}));
+
+        // Removing the only bookmark, with the question answered Yes.
+        QVERIFY(r.goTo(7));
+        r.w().M_SetMarkClick();
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("确实要取消该页的书签吗？"));
+        QCOMPARE(boxes.requests[0].caption, QStringLiteral("确认"));
+        QCOMPARE(boxes.requests[0].buttons, MessageBoxes::Buttons::YesNo);
+        QCOMPARE(r.w().PopupMenuMark->actions(), QList<QAction *>{placeholder});
+        QCOMPARE(captions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(captions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+        QVERIFY(r.marksAre({}));
+
+        // "无" jumps nowhere, in either menu.
+        QVERIFY(r.goTo(3));
+        placeholder->trigger();
+        r.w().M_GoToMark->actions().first()->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(r.w().CurrentPage, 3);
+        QCOMPARE(r.selectedRow(), 2);
+    }
+
+    void marksListInPageOrderAndJump()
+    {
+        Reader r;
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
+        QVERIFY(r.mark(12));
+        QVERIFY(r.mark(3));
+        QVERIFY(r.mark(7));
+        QVERIFY(r.marksAre({2, 6, 11}));
+        const QStringList expected{QStringLiteral("第003 页 (line 80)"), QStringLiteral("第007 页 (line 240)"),
+                                   QStringLiteral("第012 页 (line 440)")};
+        QCOMPARE(captions(r.w().PopupMenuMark), expected);
+        QCOMPARE(captions(r.w().M_GoToMark), expected);
+
+        // Removing the middle one deletes its entry only.
+        {
+            MessageBoxRecorder yes;
+            QVERIFY(r.goTo(7));
+            r.w().M_SetMarkClick();
+        }
+        QVERIFY(r.marksAre({2, 11}));
+
+        r.w().M_GoToMark->actions().at(1)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(r.selectedRow(), 11);
+        QCOMPARE(r.w().CurrentPage, 12);
+        r.w().PopupMenuMark->actions().at(0)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(r.selectedRow(), 2);
+        QCOMPARE(r.w().CurrentPage, 3);
+    }
+
+    void noAndCancelChangeNothing()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
+        QVERIFY(r.mark(5));
+        const QStringList before = captions(r.w().PopupMenuMark);
+
+        {
+            ConfirmAnswer cancel(QDialog::Rejected);
+            QVERIFY(r.goTo(8));
+            r.w().M_SetMarkClick();
+            QCOMPARE(cancel.asked, 1);
+        }
+        QVERIFY(r.marksAre({4}));
+        QCOMPARE(captions(r.w().PopupMenuMark), before);
+
+        QVERIFY(r.goTo(5));
+        boxes.queueAnswer(Answer::No);
+        r.w().M_SetMarkClick();
+        QCOMPARE(boxes.requests.size(), 1);
+        QVERIFY(r.marksAre({4}));
+        QCOMPARE(captions(r.w().PopupMenuMark), before);
+
+        boxes.queueAnswer(Answer::No);
+        r.w().M_DelAllMarkClick();
+        QCOMPARE(boxes.requests.last().text, QStringLiteral("确实要删除所有的书签吗？"));
+        QVERIFY(r.marksAre({4}));
+    }
+
+    void anOpenDuringTheQuestionVoidsTheAnswer()
+    {
+        Reader r;
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("a.txt"), bookOfPages(8, "a")), false));
+        const QString other = r.file(QStringLiteral("b.txt"), bookOfPages(8, "b"));
+        QVERIFY(r.goTo(5));
+        ModalDialogs::setHook([&](QDialog &) {
+            r.w().OpenBook(other, false);
+            return int(QDialog::Accepted);
+        });
+        r.w().M_SetMarkClick();
+        ModalDialogs::setHook({});
+        QCOMPARE(r.w().openBookPath(), other);
+        QVERIFY(r.marksAre({}));
+    }
+
+    void theDialogLeftAloneSetsTheMarkAfterItsThirdTick()
+    {
+        Reader r;
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(6)), false));
+        QVERIFY(r.goTo(2));
+        const int saved = TFrmConfim::tickInterval();
+        TFrmConfim::setTickInterval(10);
+        auto restore = qScopeGuard([saved] { TFrmConfim::setTickInterval(saved); });
+        // Counts the ticks of the real dialog once its modal loop runs.
+        int ticks = 0;
+        int countDownAtLastTick = -1;
+        std::function<void()> watch = [&]() {
+            auto *dialog = qobject_cast<TFrmConfim *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(0, qApp, watch);
+                return;
+            }
+            QObject::connect(dialog->Timer1, &QTimer::timeout, dialog, [&, dialog] {
+                ++ticks;
+                countDownAtLastTick = dialog->CountDown;
+            });
+        };
+        QTimer::singleShot(0, qApp, watch);
+        r.w().M_SetMarkClick();
+        QCOMPARE(ticks, 3);
+        QCOMPARE(countDownAtLastTick, 0);
+        QVERIFY(r.marksAre({1}));
+    }
+
+    void theReadingPositionOpensPerAutoLocationAndNoLocate_data()
+    {
+        QTest::addColumn<bool>("autoLocation");
+        QTest::addColumn<bool>("noLocate");
+        QTest::addColumn<int>("page");
+        QTest::newRow("AutoLocation off") << false << false << 1;
+        QTest::newRow("AutoLocation on") << true << false << 13;
+        QTest::newRow("auto-scroll into the next file") << true << true << 1;
+    }
+    void theReadingPositionOpensPerAutoLocationAndNoLocate()
+    {
+        QFETCH(bool, autoLocation);
+        QFETCH(bool, noLocate);
+        QFETCH(int, page);
+        Reader r;
+        const QString path = r.file(QStringLiteral("b.txt"), bookOfPages(20));
+        // Page 13 begins at source line 480; 3/485 lies inside it.
+        const QByteArray record = "0/40^3/485";
+        r.writeMarkFile(digestOf(path) + '=' + record + "\r\n");
+
+        r.w().AutoLocation = autoLocation;
+        QVERIFY(r.w().OpenBook(path, noLocate));
+        QCOMPARE(r.w().CurrentPage, page);
+        QCOMPARE(r.selectedRow(), page - 1);
+        QCOMPARE(r.w().LoadedMark, QString::fromLatin1(record));
+        QVERIFY(r.marksAre({1}));
+    }
+
+    void aTokenNamingNoPageIsSkipped()
+    {
+        Reader r;
+        const QString path = r.file(QStringLiteral("b.txt"), bookOfPages(20));
+        // Pages 2 and 6, a token without "/", a line past the book's end, page 2 again, and a
+        // reading position past the end: the view stays at its top.
+        const QByteArray record = "0/40|12|5/999999|0/200|7/40^0/9999";
+        r.writeMarkFile(digestOf(path) + '=' + record + "\r\n");
+        QVERIFY(r.w().OpenBook(path, false));
+        QVERIFY(r.marksAre({1, 5}));
+        QCOMPARE(captions(r.w().M_GoToMark),
+                 (QStringList{QStringLiteral("第002 页 (line 40)"), QStringLiteral("第006 页 (line 200)")}));
+        // No row is selected for the position; the view stays at its top, where page 1 is current.
+        QCOMPARE(r.view()->verticalPosition(), 0);
+        QCOMPARE(r.w().CurrentPage, 1);
+    }
+
+    void captionsShowThePaddedPageAndTheCutFirstLine()
+    {
+        Reader r;
+        QByteArray book;
+        const QList<QByteArray> firstLines{
+            "Chapter One: The Long Road Home",
+            Cp936::fromUnicode(QStringLiteral("一二三四五六七八九十甲乙")),
+            Cp936::fromUnicode(QStringLiteral("1一二三四五六七八九十甲乙")),
+            "Tom & Jerry",
+        };
+        book = bookOfPages(6);
+        for (const QByteArray &first : firstLines) {
+            book += "  " + first + "\r\n";
+            for (int i = 1; i < 40; ++i)
+                book += "x\r\n";
+        }
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("c.txt"), book), false));
+        for (int n = 7; n <= 10; ++n)
+            QVERIFY(r.mark(n));
+        QCOMPARE(captions(r.w().PopupMenuMark), (QStringList{
+                                                    QStringLiteral("第007 页 (Chapter One: The Lon...)"),
+                                                    QStringLiteral("第008 页 (一二三四五六七八九十...)"),
+                                                    QStringLiteral("第009 页 (1一二三四五六七八九...)"),
+                                                    QStringLiteral("第010 页 (Tom && Jerry)"),
+                                                }));
+        // Three-digit and longer page numbers stay as they are.
+        Reader big;
+        QVERIFY(big.w().OpenBook(big.file(QStringLiteral("big.txt"), bookOfPages(1001)), false));
+        QVERIFY(big.mark(1001));
+        QCOMPARE(captions(big.w().M_GoToMark), QStringList{QStringLiteral("第1001 页 (line 40000)")});
+    }
+
+    void deleteAllLeavesNoGlyphOnAnyVisiblePage()
+    {
+        Reader r;
+        r.newWindow(QSize(1000, 1300));
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
+        const QSize glyph = r.w().PageMsg.MarkBitmap.size();
+        QVERIFY(!glyph.isEmpty());
+        // Both glyph places of pages 1 and 2 lie in the view.
+        const QRect viewport = r.view()->viewport()->rect();
+        QList<int> visible;
+        for (int k = 0; k < 20; ++k) {
+            if (r.view()->hasSurface(k) && viewport.contains(QRect(r.view()->surfaceRect(k).topLeft() + QPoint(12, 12), glyph)))
+                visible << k;
+        }
+        QCOMPARE(visible, (QList<int>{0, 1}));
+        auto glyphArea = [&](int k) {
+            const QImage shot = r.view()->viewport()->grab().toImage();
+            return shot.copy(QRect(r.view()->surfaceRect(k).topLeft() + QPoint(12, 12), glyph));
+        };
+        const QImage plain0 = glyphArea(0), plain1 = glyphArea(1);
+
+        QVERIFY(r.mark(2));
+        QVERIFY(r.mark(1));
+        QVERIFY(r.mark(15));
+        QVERIFY(r.goTo(1));
+        QVERIFY(glyphArea(0) != plain0);
+        QVERIFY(glyphArea(1) != plain1);
+
+        MessageBoxRecorder boxes;
+        r.w().M_DelAllMarkClick();
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("确实要删除所有的书签吗？"));
+        QCOMPARE(glyphArea(0), plain0);
+        QCOMPARE(glyphArea(1), plain1);
+        QVERIFY(r.marksAre({}));
+        QCOMPARE(captions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(captions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+    }
+
+    void ctrlMWorksFromThePageViewAndThePageList()
+    {
+        Reader r;
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(6)), false));
+        r.w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QVERIFY(r.goTo(3));
+        {
+            ConfirmAnswer ok;
+            r.view()->setFocus();
+            QTest::keyClick(r.view(), Qt::Key_M, Qt::ControlModifier);
+            QCOMPARE(ok.asked, 1);
+        }
+        QVERIFY(r.marksAre({2}));
+        MessageBoxRecorder yes;
+        r.w().RzListViewPages->setFocus();
+        QTest::keyClick(r.w().RzListViewPages, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(yes.requests.size(), 1);
+        QVERIFY(r.marksAre({}));
+    }
+
+    void aRoundTripThroughTheWindowBringsEverythingBack()
+    {
+        const QString novel = TestFiles::corpus(QStringLiteral("sanguoyanyi.txt"));
+        if (novel.isEmpty())
+            QSKIP("the corpus is not available");
+        Reader r;
+        const QString other = r.file(QStringLiteral("other.txt"), bookOfPages(3));
+        QVERIFY(r.w().OpenBook(novel, false));
+        QVERIFY(r.w().pages().pageCount() > 150);
+        QVERIFY(r.mark(40));
+        QVERIFY(r.mark(9));
+        QVERIFY(r.goTo(123));
+        auto pos = [&](int k) {
+            const TLinePos p = r.w().pages().pageStart(k);
+            return QByteArray::number(p.Offset) + '/' + QByteArray::number(p.SourceLine);
+        };
+        const QByteArray expectedLine = digestOf(novel) + '=' + pos(8) + '|' + pos(39) + '^' + pos(122) + "\r\n";
+        const QStringList menu = captions(r.w().PopupMenuMark);
+        QCOMPARE(menu.size(), 2);
+        QVERIFY(menu[0].startsWith(QStringLiteral("第009 页 (")));
+        QVERIFY(menu[1].startsWith(QStringLiteral("第040 页 (")));
+
+        // Replacing the book stores the record; the other book, on its first page, gets none.
+        QVERIFY(r.w().OpenBook(other, false));
+        QCOMPARE(TestFiles::read(r.markFile()), expectedLine);
+        QVERIFY(r.marksAre({}));
+
+        auto checkRestored = [&]() {
+            QVERIFY(r.w().OpenBook(novel, false));
+            QVERIFY(r.marksAre({8, 39}));
+            QCOMPARE(captions(r.w().PopupMenuMark), menu);
+            QCOMPARE(r.w().CurrentPage, 123);
+            QCOMPARE(r.selectedRow(), 122);
+        };
+        checkRestored();
+        if (QTest::currentTestFailed())
+            return;
+
+        // A new window on the same program folder: the close wrote nothing new.
+        const QDateTime written = QFileInfo(r.markFile()).lastModified();
+        r.newWindow();
+        QCOMPARE(TestFiles::read(r.markFile()), expectedLine);
+        QCOMPARE(QFileInfo(r.markFile()).lastModified(), written);
+        checkRestored();
+    }
+
+    void aFailedWriteIsReportedOnceAndTheOpenGoesOn_data()
+    {
+        QTest::addColumn<QString>("folder");
+        // Data a regular file: Data/Mark.dat can be neither read nor written.
+        QTest::newRow("no Data folder") << QStringLiteral("Data");
+        // Mark.dat a folder: it cannot be read, so it is never overwritten.
+        QTest::newRow("Mark.dat unreadable") << QStringLiteral("Data/Mark.dat");
+    }
+    void aFailedWriteIsReportedOnceAndTheOpenGoesOn()
+    {
+        QFETCH(QString, folder);
+        Reader r;
+        if (folder == u"Data") {
+            QVERIFY(QDir(r.home.file(folder)).removeRecursively());
+            r.file(folder, "not a folder");
+        } else {
+            QVERIFY(QDir().mkpath(r.home.file(folder)));
+        }
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(4, "a"));
+        const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(4, "b"));
+        MessageBoxRecorder boxes;
+        QVERIFY(r.w().OpenBook(a, false));
+        QVERIFY(r.mark(2));
+        QVERIFY(r.w().OpenBook(b, false));
+        QCOMPARE(r.w().openBookPath(), b);
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
+        QVERIFY2(boxes.requests[0].text.contains(r.markFile()), qPrintable(boxes.requests[0].text));
+        QVERIFY(r.mark(3));
+        QVERIFY(r.w().OpenBook(a, false));
+        QCOMPARE(r.w().openBookPath(), a);
+        QVERIFY(r.mark(4));
+        r.w().close();
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(QFileInfo(r.home.file(folder)).isDir(), folder != u"Data");
+    }
+
+    void foreignLinesOfABadMarkFileAreKeptByteForByte()
+    {
+        Reader r;
+        const QString path = r.file(QStringLiteral("b.txt"), bookOfPages(10));
+        const QByteArray id = digestOf(path);
+        const QList<QByteArray> before{
+            "garbage without an equals sign",
+            "LONG=" + QByteArray(100000, '7') + "/1",
+            QByteArray("bin\0ary=\xff\xfe\x01\x80|0/0", 16),
+            "\xd6\xd0\xce\xc4=0/0^12/3",
+            id.toLower() + "=0/80|junk^0/120",
+            "=",
+            "truncated=12/",
+        };
+        QByteArray bytes;
+        for (const QByteArray &line : before)
+            bytes += line + "\r\n";
+        bytes.chop(2); // the last line has no line break
+        r.writeMarkFile(bytes);
+
+        // The entry is found without regard to case; its good token and its position work.
+        QVERIFY(r.w().OpenBook(path, false));
+        QVERIFY(r.marksAre({2}));
+        QCOMPARE(r.w().CurrentPage, 4);
+        QVERIFY(r.mark(6));
+
+        MessageBoxRecorder boxes;
+        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("other.txt"), bookOfPages(2)), false));
+        QVERIFY(boxes.requests.isEmpty());
+        QList<QByteArray> after = before;
+        after[4] = id + "=0/80|0/200^0/200";
+        QByteArray expected;
+        for (const QByteArray &line : after)
+            expected += line + "\r\n";
+        QCOMPARE(TestFiles::read(r.markFile()), expected);
+    }
+};
+
+QTEST_MAIN(BookmarksTest)
+#include "test_bookmarks.moc"
