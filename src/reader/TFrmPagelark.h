@@ -232,4 +232,12 @@ public:
 private:
     bool m_closed = false;
     int m_timerScrollInterval = 0;
+
+    // ---- Auto-scroll, re-layout and the font and spacing controls ----
+public:
+    // Fits the open book's pages and the page sheet to the current text metrics and spacing,
+    // keeping the page being read at the same proportional spot; with no book, only the sheet.
+    void Relayout();
+    // The line-spacing dialog; a confirmed number goes through the spacing slider.
+    void ShowLineSpace();
 };
