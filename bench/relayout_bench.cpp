@@ -1,7 +1,8 @@
 // Figures of the reader window on a book of about 100 MB built from the corpus:
 //   default: a font-size change (slider, measuring, Relayout) including the repaint of the view;
 //   --autoscroll-seconds=N: CPU time of auto-scroll at the 500 ms setting over N seconds of the
-//   event loop (run it under Xvfb with QT_QPA_PLATFORM=xcb for a real window system).
+//   event loop (run it under Xvfb with QT_QPA_PLATFORM=xcb for a real window system; with
+//   XSERVER_PID set, the X server's CPU time over the same span is shown too).
 // The window lives in a temporary program folder (PAGELARK_HOME), so no user file is touched.
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
@@ -17,12 +18,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +97,20 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// User + system CPU seconds of another process (the X server), or -1 when it cannot be read.
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which ends at the last ')': utime and stime are 14 and 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 int measureAutoScroll(int seconds)
 {
     TFrmPagelark &w = reader();
@@ -105,6 +119,8 @@ int measureAutoScroll(int seconds)
     QObject::connect(w.TimerScroll, &QTimer::timeout, [&ticks] { ++ticks; });
     const int startPosition = w.ScrollBoxPages->verticalPosition();
     w.BtnAutoScroll->click();
+    const qint64 server = qEnvironmentVariableIntValue("XSERVER_PID");
+    const double server0 = processCpuSeconds(server);
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -112,10 +128,14 @@ int measureAutoScroll(int seconds)
     QApplication::exec();
     const double cpu = cpuSeconds() - cpu0;
     const double elapsed = double(wall.elapsed()) / 1000.0;
+    const double serverCpu = processCpuSeconds(server) - server0;
     std::printf("platform %s, %d pages, interval %d ms: %d ticks, moved %d px in %.1f s wall; "
                 "CPU %.3f s = %.2f %% of one core\n",
                 qPrintable(QGuiApplication::platformName()), w.pages().pageCount(), w.TimerScroll->interval(), ticks,
                 w.ScrollBoxPages->verticalPosition() - startPosition, elapsed, cpu, 100.0 * cpu / elapsed);
+    if (server > 0 && server0 >= 0)
+        std::printf("X server (pid %lld): CPU %.3f s = %.2f %% of one core\n", server, serverCpu,
+                    100.0 * serverCpu / elapsed);
     return 0;
 }
 

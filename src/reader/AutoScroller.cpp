@@ -9,10 +9,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-AutoScroller::AutoScroller(TFrmPagelark &window)
-    : m_window(window)
-{
-}
+AutoScroller::AutoScroller(TFrmPagelark &window) : m_window(window) {}
 
 void AutoScroller::toggle()
 {

@@ -5,7 +5,6 @@
 
 #include <QScopeGuard>
 #include <QSignalBlocker>
-
 #include <cstdlib>
 
 int PageRelayout::scaleHalfEven(int value, int newSize, int oldSize)

@@ -66,7 +66,7 @@ void setGuarded(QSlider *slider, int &tag, int position)
 
 // The speed slider's value in seconds, rounded to a tenth, in the shortest form: "0.5Sec.", "5Sec.".
 // Halves round up (the values are positive): 750 ms reads 0.8, 1250 ms 1.3. The decimal separator
-// is the default locale's, as every number the window shows.
+// is the default locale's (the system's unless the program sets another).
 QString speedLabelText(int position)
 {
     const int tenths = (position + 500 + 50) / 100;

@@ -3,9 +3,9 @@
 #include "ReaderWindowFixture.h"
 #include "platform/ModalDialogs.h"
 #include "platform/WinColor.h"
+#include "settings/ClampingSpinBox.h"
 #include "settings/FontDialog.h"
 #include "settings/TFrmLineSpace.h"
-#include "settings/ClampingSpinBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
-
 #include <functional>
 #include <optional>
 

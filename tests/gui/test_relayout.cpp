@@ -3,7 +3,6 @@
 #include "reader/PageRelayout.h"
 
 #include <QSlider>
-
 #include <cmath>
 
 namespace {

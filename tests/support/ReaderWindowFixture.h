@@ -33,7 +33,10 @@ struct ReaderWindowFixture
         StepTrace::setObserver({});
     }
 
-    PageView *view() { return window.ScrollBoxPages; }
+    PageView *view()
+    {
+        return window.ScrollBoxPages;
+    }
 
     // A code page 936 book of exactly `pages` pages of 40 short lines each.
     static QByteArray bookOfPages(int pages, const QByteArray &tag = "line")
