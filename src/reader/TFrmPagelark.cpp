@@ -10,12 +10,16 @@
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "history/HistoryMenu.h"
+#include "reader/AutoScroller.h"
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
+#include "reader/PageRelayout.h"
 #include "reader/PageView.h"
 #include "reader/TextDecoder.h"
+#include "settings/FontDialog.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
+#include "settings/TFrmLineSpace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,6 +44,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,6 +66,8 @@ void setGuarded(QSlider *slider, int &tag, int position)
 }
 
 // The speed slider's value in seconds, rounded to a tenth, in the shortest form: "0.5Sec.", "5Sec.".
+// Halves round up (the values are positive): 750 ms reads 0.8, 1250 ms 1.3. The decimal separator
+// is the default locale's (the system's unless the program sets another).
 QString speedLabelText(int position)
 {
     const int tenths = (position + 500 + 50) / 100;
@@ -729,24 +736,10 @@ void TFrmPagelark::M_DelAllMarkClick()
 {
     bookmarks().M_DelAllMarkClick();
 }
-void TFrmPagelark::BtnFontClick() {}
-void TFrmPagelark::BtnLineSpaceClick() {}
 void TFrmPagelark::M_OptionsClick() {}
-void TFrmPagelark::BtnAutoScrollClick() {}
 void TFrmPagelark::M_FTJTClick() {}
 void TFrmPagelark::M_JTFTClick() {}
 void TFrmPagelark::M_HomePageClick() {}
-void TFrmPagelark::TrackBarFontSizeChange() {}
-void TFrmPagelark::TrackBarHJJChange() {}
-void TFrmPagelark::TrackBarSpeedChange() {}
-void TFrmPagelark::TimerScrollTimer()
-{
-    // Never spin: a timer started with an interval of 0 or less stops at its first tick.
-    if (m_timerScrollInterval <= 0) {
-        TimerScroll->stop();
-        return;
-    }
-}
 void TFrmPagelark::PM_OpenTxtClick() {}
 void TFrmPagelark::PM_OpenShellClick() {}
 void TFrmPagelark::PM_OpenShellExClick() {}
@@ -1031,4 +1024,95 @@ void TFrmPagelark::GoToMarkClick(QAction *entry)
 void TFrmPagelark::SyncGoToMarkMenu()
 {
     bookmarks().SyncGoToMarkMenu();
+}
+
+// ---- Auto-scroll, re-layout and the font and spacing controls ------------------------------
+
+void TFrmPagelark::BtnAutoScrollClick()
+{
+    AutoScroller(*this).toggle();
+}
+
+void TFrmPagelark::TimerScrollTimer()
+{
+    // Never spin: a timer started with an interval of 0 or less stops at its first tick.
+    if (m_timerScrollInterval <= 0) {
+        TimerScroll->stop();
+        return;
+    }
+    AutoScroller(*this).tick();
+}
+
+void TFrmPagelark::TrackBarSpeedChange()
+{
+    if (TrackBarSpeedTag >= 0)
+        setTimerScrollInterval(TrackBarSpeed->value() + 500);
+    Label3->setText(speedLabelText(TrackBarSpeed->value()));
+}
+
+void TFrmPagelark::Relayout()
+{
+    StepTrace::step(QStringLiteral("Relayout"));
+    BuildPageBitmap(PageMsg, LineFonts[1], false);
+    if (m_pages.pageCount() == 0)
+        return;
+    PageRelayout::fitPages(m_pages, *ScrollBoxPages, pageGeometry(), CurrentPage);
+    ScrollBoxPages->redrawAll();
+}
+
+void TFrmPagelark::TrackBarFontSizeChange()
+{
+    if (TrackBarFontSizeTag >= 0) {
+        LineFonts[1].Size = TrackBarFontSize->value() + 8;
+        FontMeasure::measureLineFont(LineFonts[1]);
+        Relayout();
+    }
+    Label1->setText(QString::number(TrackBarFontSize->value() + 8));
+}
+
+void TFrmPagelark::TrackBarHJJChange()
+{
+    if (TrackBarHJJTag >= 0) {
+        PageMsg.LineSpacing = TrackBarHJJ->value();
+        Relayout();
+    }
+    Label2->setText(QString::number(TrackBarHJJ->value()));
+}
+
+void TFrmPagelark::BtnFontClick()
+{
+    TLineFont &font = LineFonts[1];
+    FontChoice choice{font.Name, font.Size, colorFromInt(font.Color), font.Bold, font.Italic, font.Underline, font.StrikeOut};
+    if (!ChooseTextFont(this, choice))
+        return;
+    font.Name = choice.name;
+    font.Size = std::clamp(choice.size, 8, 24);
+    font.Color = int(colorToInt(choice.color));
+    font.Bold = choice.bold;
+    font.Italic = choice.italic;
+    font.Underline = choice.underline;
+    font.StrikeOut = choice.strikeOut;
+    font.LineBytes = 80;
+    // Measured in the regular style: the style flags change how lines are drawn, never the page size.
+    FontMeasure::measureLineFont(font);
+    setGuarded(TrackBarFontSize, TrackBarFontSizeTag, font.Size - 8);
+    Label1->setText(QString::number(TrackBarFontSize->value() + 8));
+    Relayout();
+    ScrollBoxPages->redrawAll();
+}
+
+void TFrmPagelark::BtnLineSpaceClick()
+{
+    ShowLineSpace();
+}
+
+void TFrmPagelark::ShowLineSpace()
+{
+    int spacing = PageMsg.LineSpacing;
+    if (!ShowLineSpaceDialog(this, spacing))
+        return;
+    // A changed position runs the change handler at once; the direct call below applies the
+    // number even when it equals the slider's position.
+    TrackBarHJJ->setValue(spacing);
+    TrackBarHJJChange();
 }

@@ -129,13 +129,14 @@ public:
     PageListModel *pageListModel() const { return m_pageListModel; }
     // True while an open is in progress (a nested open is refused).
     bool isOpening() const { return m_opening; }
+    // Selects a page-list row and scrolls it into view; the selection then moves the page view.
+    void selectPageRow(int row);
 
 private:
     void PageSurfacePaint(QImage &image, int page);
     void onPageAcrossMiddle(int page);
     void RzListViewPagesSelectItem(const QModelIndex &current);
     void RzListViewPagesMouseDown(const QPoint &pos);
-    void selectPageRow(int row);
     void buildPagesAndRows(const QString &path, const QString &digest, bool NoLocate);
     int RestoreMarks(bool NoLocate);
     PageGeometry pageGeometry() const;
@@ -244,6 +245,13 @@ public:
     void SyncGoToMarkMenu();
 
 private:
-    friend class BookmarkController; // selects page-list rows as the window does
     std::unique_ptr<BookmarkController> m_bookmarks;
+
+    // ---- Auto-scroll, re-layout and the font and spacing controls ----
+public:
+    // Fits the open book's pages and the page sheet to the current text metrics and spacing,
+    // keeping the page being read at the same proportional spot; with no book, only the sheet.
+    void Relayout();
+    // The line-spacing dialog; a confirmed number goes through the spacing slider.
+    void ShowLineSpace();
 };

@@ -8,6 +8,8 @@ target_sources(pagelark_core PRIVATE
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/AutoScroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageRelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TFrmPagelark.cpp
   )

@@ -1,0 +1,158 @@
+// Figures of the reader window on a book of about 100 MB built from the corpus:
+//   default: a font-size change (slider, measuring, Relayout) including the repaint of the view;
+//   --autoscroll-seconds=N: CPU time of auto-scroll at the 500 ms setting over N seconds of the
+//   event loop (run it under Xvfb with QT_QPA_PLATFORM=xcb for a real window system; with
+//   XSERVER_PID set, the X server's CPU time over the same span is shown too).
+// The window lives in a temporary program folder (PAGELARK_HOME), so no user file is touched.
+#include "platform/AppPaths.h"
+#include "platform/FontSupport.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The three novels back to back until the book holds about 100 MB (UTF-8, as the corpus is).
+QString bigBook()
+{
+    static const QString path = [] {
+        const QString p = workDir().filePath(QStringLiteral("book-100mb.txt"));
+        QByteArray novels;
+        for (const char *name : {"hongloumeng.txt", "sanguoyanyi.txt", "shuihuzhuan.txt"}) {
+            QFile f(QStringLiteral(PAGELARK_CORPUS_DIR "/") + QLatin1StringView(name));
+            if (f.open(QIODevice::ReadOnly))
+                novels += f.readAll();
+        }
+        if (novels.isEmpty())
+            qFatal("corpus not found in %s", PAGELARK_CORPUS_DIR);
+        QFile out(p);
+        if (!out.open(QIODevice::WriteOnly))
+            qFatal("cannot write the book");
+        for (qint64 written = 0; written < 100'000'000; written += novels.size())
+            out.write(novels);
+        return p;
+    }();
+    return path;
+}
+
+// One reader window with the big book open, reading the middle of the book.
+TFrmPagelark &reader()
+{
+    static std::unique_ptr<TFrmPagelark> window = [] {
+        QDir(workDir().path()).mkpath(QStringLiteral("home/Data"));
+        AppPaths::setAppPath(workDir().filePath(QStringLiteral("home")));
+        auto w = std::make_unique<TFrmPagelark>();
+        w->resize(1200, 900);
+        w->show();
+        QElapsedTimer t;
+        t.start();
+        if (!w->OpenBook(bigBook(), true))
+            qFatal("cannot open the book");
+        std::fprintf(stderr, "opened %d pages in %lld ms\n", w->pages().pageCount(), t.elapsed());
+        w->GoToPage(w->pages().pageCount() / 2);
+        QCoreApplication::processEvents();
+        return w;
+    }();
+    return *window;
+}
+
+void BM_FontSizeChangeWithRepaint(benchmark::State &state)
+{
+    TFrmPagelark &w = reader();
+    int position = w.TrackBarFontSize->value();
+    for (auto _ : state) {
+        position = position == 3 ? 4 : 3; // 11 pt and 12 pt in turn
+        w.TrackBarFontSize->setValue(position);
+        w.ScrollBoxPages->viewport()->repaint();
+    }
+    state.counters["pages"] = w.pages().pageCount();
+    state.counters["current"] = w.CurrentPage;
+}
+BENCHMARK(BM_FontSizeChangeWithRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// User + system CPU seconds of another process (the X server), or -1 when it cannot be read.
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which ends at the last ')': utime and stime are 14 and 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+int measureAutoScroll(int seconds)
+{
+    TFrmPagelark &w = reader();
+    w.TrackBarSpeed->setValue(0); // 500 ms
+    int ticks = 0;
+    QObject::connect(w.TimerScroll, &QTimer::timeout, [&ticks] { ++ticks; });
+    const int startPosition = w.ScrollBoxPages->verticalPosition();
+    w.BtnAutoScroll->click();
+    const qint64 server = qEnvironmentVariableIntValue("XSERVER_PID");
+    const double server0 = processCpuSeconds(server);
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    const double cpu = cpuSeconds() - cpu0;
+    const double elapsed = double(wall.elapsed()) / 1000.0;
+    const double serverCpu = processCpuSeconds(server) - server0;
+    std::printf("platform %s, %d pages, interval %d ms: %d ticks, moved %d px in %.1f s wall; "
+                "CPU %.3f s = %.2f %% of one core\n",
+                qPrintable(QGuiApplication::platformName()), w.pages().pageCount(), w.TimerScroll->interval(), ticks,
+                w.ScrollBoxPages->verticalPosition() - startPosition, elapsed, cpu, 100.0 * cpu / elapsed);
+    if (server > 0 && server0 >= 0)
+        std::printf("X server (pid %lld): CPU %.3f s = %.2f %% of one core\n", server, serverCpu,
+                    100.0 * serverCpu / elapsed);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FontSupport::registerSongSubstitutes();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--autoscroll-seconds=", 21) == 0)
+            return measureAutoScroll(std::atoi(argv[i] + 21));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

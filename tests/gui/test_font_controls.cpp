@@ -1,0 +1,255 @@
+#include "DialogTestSupport.h"
+#include "GuiTestSupport.h"
+#include "ReaderWindowFixture.h"
+#include "platform/ModalDialogs.h"
+#include "platform/WinColor.h"
+#include "settings/ClampingSpinBox.h"
+#include "settings/FontDialog.h"
+#include "settings/TFrmLineSpace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <functional>
+#include <optional>
+
+namespace {
+using Reader = ReaderWindowFixture;
+
+// Answers the font dialog with drive; what the dialog showed when it opened lands in shown.
+void hookFontDialog(std::function<void(FontDialog &)> drive, std::optional<FontChoice> *shown = nullptr)
+{
+    ModalDialogs::setHook([drive, shown](QDialog &dialog) {
+        auto &d = *qobject_cast<FontDialog *>(&dialog);
+        if (shown)
+            *shown = d.choice();
+        drive(d);
+        return d.result();
+    });
+}
+
+void typeSize(FontDialog &d, const QString &size)
+{
+    d.ComboBoxSize->lineEdit()->selectAll();
+    QTest::keyClick(d.ComboBoxSize->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(d.ComboBoxSize->lineEdit(), size);
+}
+
+void hookLineSpace(const QString &typed, bool ok)
+{
+    ModalDialogs::setHook([typed, ok](QDialog &dialog) {
+        return DialogTestSupport::driveShown<TFrmLineSpace>(dialog, [&](TFrmLineSpace &d) {
+            if (!typed.isEmpty())
+                DialogTestSupport::typeInto(d.RzSpinEdit1, typed);
+            (ok ? d.RzButton1 : d.RzButton2)->click();
+        });
+    });
+}
+
+QSize measured(const QString &face, int points)
+{
+    return FontMeasure::measure(face, points, FontMeasure::measureString());
+}
+} // namespace
+
+class FontControlsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+    }
+    void cleanup()
+    {
+        ModalDialogs::setHook({});
+    }
+
+    void sizeSliderEndsGive24And8Points_data()
+    {
+        QTest::addColumn<bool>("withBook");
+        QTest::newRow("book open") << true;
+        QTest::newRow("no book") << false;
+    }
+    void sizeSliderEndsGive24And8Points()
+    {
+        QFETCH(bool, withBook);
+        Reader r;
+        if (withBook)
+            QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(5)), false));
+        const QSize viewPage = r.view()->pageSize();
+        const TLineFont &font = r.window.LineFonts[1];
+        for (int end : {16, 0}) {
+            r.window.TrackBarFontSize->setValue(end);
+            const int points = end + 8;
+            QCOMPARE(font.Size, points);
+            QCOMPARE(r.window.Label1->text(), QString::number(points));
+            QCOMPARE(QSize(font.TextWidth, font.TextHeight), measured(font.Name, points));
+            if (withBook) {
+                QCOMPARE(r.window.pages().width(4), font.TextWidth + 125);
+                QCOMPARE(r.window.pages().height(4), 40 * font.TextHeight + 39 * 6 + 189);
+                QCOMPARE(r.view()->pageSize(), QSize(font.TextWidth + 125, r.window.pages().height(4)));
+            } else {
+                QCOMPARE(r.window.pages().pageCount(), 0);
+                QCOMPARE(r.view()->pageSize(), viewPage);
+            }
+        }
+        QCOMPARE(r.relayouts, 2);
+        // The slider clamps what it is given.
+        r.window.TrackBarFontSize->setValue(40);
+        QCOMPARE(font.Size, 24);
+    }
+
+    void spacingSliderWithNoBookUpdatesValueAndLabel()
+    {
+        Reader r;
+        r.window.TrackBarHJJ->setValue(13);
+        QCOMPARE(r.window.PageMsg.LineSpacing, 13);
+        QCOMPARE(r.window.Label2->text(), QStringLiteral("13"));
+        QCOMPARE(r.relayouts, 1);
+        QCOMPARE(r.window.pages().pageCount(), 0);
+        QCOMPARE(r.view()->pageCount(), 0);
+    }
+
+    void guardedSlidersOnlyUpdateTheirLabels()
+    {
+        Reader r;
+        r.window.TrackBarFontSizeTag = -1;
+        r.window.TrackBarFontSize->setValue(10);
+        r.window.TrackBarFontSizeTag = 0;
+        r.window.TrackBarHJJTag = -1;
+        r.window.TrackBarHJJ->setValue(15);
+        r.window.TrackBarHJJTag = 0;
+        QCOMPARE(r.window.Label1->text(), QStringLiteral("18"));
+        QCOMPARE(r.window.Label2->text(), QStringLiteral("15"));
+        QCOMPARE(r.window.LineFonts[1].Size, 11);
+        QCOMPARE(r.window.PageMsg.LineSpacing, 6);
+        QCOMPARE(r.relayouts, 0);
+    }
+
+    void fontDialogSizesAreClamped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("slider");
+        QTest::newRow("28") << QStringLiteral("28") << 24 << 16;
+        QTest::newRow("6") << QStringLiteral("6") << 8 << 0;
+        QTest::newRow("15") << QStringLiteral("15") << 15 << 7;
+    }
+    void fontDialogSizesAreClamped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, size);
+        QFETCH(int, slider);
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(5)), false));
+        hookFontDialog([&](FontDialog &d) {
+            typeSize(d, typed);
+            d.BtnOK->click();
+        });
+        r.window.BtnFont->click();
+        const TLineFont &font = r.window.LineFonts[1];
+        QCOMPARE(font.Size, size);
+        QCOMPARE(font.LineBytes, 80);
+        QCOMPARE(r.window.TrackBarFontSize->value(), slider);
+        QCOMPARE(r.window.Label1->text(), QString::number(size));
+        QCOMPARE(QSize(font.TextWidth, font.TextHeight), measured(font.Name, size));
+        // One re-layout: the slider moved behind its guard.
+        QCOMPARE(r.relayouts, 1);
+        QCOMPARE(r.window.pages().height(0), 40 * font.TextHeight + 39 * 6 + 189);
+    }
+
+    void boldOrItalicLeavesTheMetrics()
+    {
+        Reader r;
+        const TLineFont &font = r.window.LineFonts[1];
+        const QSize before(font.TextWidth, font.TextHeight);
+        hookFontDialog([](FontDialog &d) {
+            d.CheckBoxBold->setChecked(true);
+            d.CheckBoxItalic->setChecked(true);
+            d.BtnOK->click();
+        });
+        r.window.BtnFont->click();
+        QVERIFY(font.Bold);
+        QVERIFY(font.Italic);
+        QVERIFY(!font.Underline);
+        QCOMPARE(QSize(font.TextWidth, font.TextHeight), before);
+        QVERIFY(FontMeasure::drawingFont(font, true).bold());
+    }
+
+    void fontDialogOpensWithTheCurrentFontAndCancelChangesNothing()
+    {
+        Reader r;
+        TLineFont &font = r.window.LineFonts[1];
+        font.Size = 14;
+        font.Color = int(colorToInt(QColor(10, 20, 30)));
+        font.Bold = true;
+        font.StrikeOut = true;
+        const TLineFont before = font;
+        std::optional<FontChoice> shown;
+        hookFontDialog(
+            [](FontDialog &d) {
+                typeSize(d, QStringLiteral("20"));
+                d.CheckBoxItalic->setChecked(true);
+                d.BtnCancel->click();
+            },
+            &shown);
+        r.window.BtnFont->click();
+        QVERIFY(shown);
+        QCOMPARE(*shown, (FontChoice{font.Name, 14, QColor(10, 20, 30), true, false, false, true}));
+        QCOMPARE(font.Size, before.Size);
+        QCOMPARE(font.Italic, before.Italic);
+        QCOMPARE(font.TextWidth, before.TextWidth);
+        QCOMPARE(r.relayouts, 0);
+    }
+
+    void fontDialogTakesColourAndStyle()
+    {
+        Reader r;
+        hookFontDialog([](FontDialog &d) {
+            d.CheckBoxUnderline->setChecked(true);
+            d.BtnOK->click();
+        });
+        r.window.LineFonts[1].LineBytes = 0;
+        r.window.BtnFont->click();
+        QVERIFY(r.window.LineFonts[1].Underline);
+        QCOMPARE(r.window.LineFonts[1].LineBytes, 80);
+        QCOMPARE(r.relayouts, 1);
+    }
+
+    void lineSpacingDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("spacing");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("unchanged OK runs once") << QString() << true << 6 << 1;
+        QTest::newRow("changed OK runs twice") << QStringLiteral("9") << true << 9 << 2;
+        QTest::newRow("typed 35 gives 20") << QStringLiteral("35") << true << 20 << 2;
+        QTest::newRow("cancel") << QStringLiteral("9") << false << 6 << 0;
+    }
+    void lineSpacingDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(int, spacing);
+        QFETCH(int, runs);
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(5)), false));
+        const int h = r.window.pages().height(0);
+        hookLineSpace(typed, ok);
+        r.window.BtnLineSpace->click();
+        QCOMPARE(r.window.PageMsg.LineSpacing, spacing);
+        QCOMPARE(r.window.TrackBarHJJ->value(), spacing);
+        QCOMPARE(r.window.Label2->text(), QString::number(spacing));
+        QCOMPARE(r.relayouts, runs);
+        QCOMPARE(r.window.pages().height(0), h + 39 * (spacing - 6));
+    }
+};
+
+QTEST_MAIN(FontControlsTest)
+#include "test_font_controls.moc"
