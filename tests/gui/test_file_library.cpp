@@ -554,6 +554,20 @@ private slots:
         QCOMPARE(r.window.openBookPath(), dropped);
     }
 
+    // The drop's handling runs from the event loop, which an open lets run: it waits for that open
+    // instead of being refused by it.
+    void dropTakenWhileABookOpensWaitsForTheOpen()
+    {
+        Reader r;
+        const QString opening = r.file(QStringLiteral("opening.txt"), book(3, "opening"));
+        const QString dropped = r.file(QStringLiteral("dropped.txt"), book(2, "dropped"));
+        QVERIFY(dropOn(r.list()->viewport(), urls({dropped})).dropped);
+        QVERIFY(r.window.OpenBook(opening, false));
+        QTRY_COMPARE(r.window.openBookPath(), dropped);
+        QCOMPARE(r.rowPaths(), QStringList{dropped});
+        QCOMPARE(r.window.pages().pageCount(), 2);
+    }
+
     void onlyThePageViewAndTheFileListTakeDrops()
     {
         Reader r;
