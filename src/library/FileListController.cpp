@@ -52,7 +52,8 @@ private:
 };
 } // namespace
 
-FileListController::FileListController(TFrmPagelark &window) : QObject(&window), m_window(window)
+FileListController::FileListController(TFrmPagelark &window)
+    : QObject(&window), m_window(window), m_textFileIcon(IconFactory::icon(IconFactory::Glyph::TextFile))
 {
     QTreeWidget *list = m_window.RzListViewFiles;
     list->viewport()->installEventFilter(this);
@@ -92,13 +93,12 @@ bool FileListController::autoScrollRuns() const
 
 QTreeWidgetItem *FileListController::newRow(const QString &path, const QString &size) const
 {
-    static const QIcon icon = IconFactory::icon(IconFactory::Glyph::TextFile);
     auto *item = new QTreeWidgetItem;
     item->setText(0, QFileInfo(path).fileName());
     item->setText(1, size);
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(0, kPathRole, path);
-    item->setIcon(0, icon);
+    item->setIcon(0, m_textFileIcon);
     return item;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QStringList>
 
@@ -63,6 +64,7 @@ private:
     QString liveHistoryEntry(const HistoryList &history, int tag);
 
     TFrmPagelark &m_window;
+    QIcon m_textFileIcon;
     QTreeWidgetItem *m_fileItem = nullptr;
     QList<QWidget *> m_dropTargets;
 };
