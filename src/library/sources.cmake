@@ -7,7 +7,8 @@ target_sources(pagelark_core PRIVATE
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
-    # Shell helpers: open with, the program chooser, file properties.
+    # The file list's filling, commands and drops; shell helpers: open with, the program chooser, file properties.
+    ${CMAKE_CURRENT_LIST_DIR}/FileListController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilePropertiesDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramChooserDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShellActions.cpp

@@ -10,6 +10,8 @@
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "history/HistoryMenu.h"
+#include "library/FileListController.h"
+#include "library/ShellActions.h"
 #include "reader/AutoScroller.h"
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
@@ -114,7 +116,7 @@ QString TFrmPagelark::openBookPath() const
 
 void TFrmPagelark::openPaths(const QStringList &paths)
 {
-    Q_UNUSED(paths);
+    m_fileList->openDropped(paths);
 }
 
 // ---- Layout ------------------------------------------------------------------------------
@@ -704,12 +706,27 @@ void TFrmPagelark::BuildFolderHistoryMenu()
 
 void TFrmPagelark::HisFileClick(int tag)
 {
-    Q_UNUSED(tag);
+    m_fileList->historyFileChosen(tag);
 }
 
 void TFrmPagelark::HisFolderClick(int tag)
 {
-    Q_UNUSED(tag);
+    m_fileList->historyFolderChosen(tag);
+}
+
+void TFrmPagelark::OpenFolder(const QString &folder)
+{
+    m_fileList->OpenFolder(folder);
+}
+
+void TFrmPagelark::AddFiles(const QStringList &paths)
+{
+    m_fileList->AddFiles(paths);
+}
+
+void TFrmPagelark::RzListViewFilesMouseDown(const QPoint &pos, Qt::MouseButton button)
+{
+    m_fileList->mouseDown(pos, button);
 }
 
 void TFrmPagelark::SaveBookMark(const QString &identity)
@@ -721,12 +738,14 @@ void TFrmPagelark::SaveBookMark(const QString &identity)
 void TFrmPagelark::registerDropTargets()
 {
     StepTrace::step(QStringLiteral("RegisterDropTargets"));
+    m_fileList = new FileListController(*this);
+    m_fileList->registerDropTargets();
 }
 
 // ---- Handlers not yet wired to a subsystem ------------------------------------------------
 
-void TFrmPagelark::BtnOpenClick() {}
-void TFrmPagelark::BtnOpenFolderClick() {}
+void TFrmPagelark::BtnOpenClick() { m_fileList->chooseFiles(); }
+void TFrmPagelark::BtnOpenFolderClick() { m_fileList->chooseFolder(); }
 void TFrmPagelark::BtnSaveAsClick() {}
 void TFrmPagelark::M_SetMarkClick()
 {
@@ -739,12 +758,12 @@ void TFrmPagelark::M_DelAllMarkClick()
 void TFrmPagelark::M_OptionsClick() {}
 void TFrmPagelark::M_FTJTClick() {}
 void TFrmPagelark::M_JTFTClick() {}
-void TFrmPagelark::M_HomePageClick() {}
-void TFrmPagelark::PM_OpenTxtClick() {}
-void TFrmPagelark::PM_OpenShellClick() {}
-void TFrmPagelark::PM_OpenShellExClick() {}
-void TFrmPagelark::PM_CloseTxtClick() {}
-void TFrmPagelark::PM_PropClick() {}
+void TFrmPagelark::M_HomePageClick() { OpenDocument(QString::fromUtf8(PAGELARK_HOME_PAGE)); }
+void TFrmPagelark::PM_OpenTxtClick() { m_fileList->openFileItem(); }
+void TFrmPagelark::PM_OpenShellClick() { m_fileList->openFileItemWithDesktop(); }
+void TFrmPagelark::PM_OpenShellExClick() { m_fileList->openFileItemWithChooser(); }
+void TFrmPagelark::PM_CloseTxtClick() { m_fileList->removeSelected(); }
+void TFrmPagelark::PM_PropClick() { m_fileList->showFileItemProperties(); }
 
 void TFrmPagelark::ScrollBoxPagesEnter()
 {

@@ -13,6 +13,7 @@
 
 struct Options;
 class BookmarkController;
+class FileListController;
 class PageListModel;
 class PageView;
 class QAction;
@@ -116,6 +117,16 @@ public:
     void HisFileClick(int tag);
     void HisFolderClick(int tag);
 
+    // ---- File list (the logic lives in FileListController) ----
+    void OpenFolder(const QString &folder);
+    void AddFiles(const QStringList &paths);
+    void RzListViewFilesMouseDown(const QPoint &pos, Qt::MouseButton button);
+    FileListController &fileList() { return *m_fileList; }
+
+private:
+    FileListController *m_fileList = nullptr;
+
+public:
     // ---- Reading a book ----
     // Makes the book at path the open book; true when it is open afterwards (new or already open).
     bool OpenBook(const QString &path, bool NoLocate);

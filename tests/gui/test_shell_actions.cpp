@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ShellTestSupport.h"
 #include "library/FilePropertiesDialog.h"
@@ -14,19 +15,7 @@
 #include <QTest>
 
 namespace {
-// Installs a modal-dialog hook for one test and removes it afterwards.
-class DialogHook
-{
-public:
-    explicit DialogHook(ModalDialogs::Hook hook)
-    {
-        ModalDialogs::setHook(std::move(hook));
-    }
-    ~DialogHook()
-    {
-        ModalDialogs::setHook({});
-    }
-};
+using DialogHook = DialogTestSupport::ScopedHook;
 
 QStringList rowTexts(const QListWidget *list)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ModalDialogs.h"
+
 #include <QAbstractSpinBox>
 #include <QColorDialog>
 #include <QDialog>
@@ -9,6 +11,22 @@
 
 // Helpers for driving the reader's small dialogs through the ModalDialogs seam.
 namespace DialogTestSupport {
+
+// Installs a modal-dialog hook for one test and removes it afterwards.
+class ScopedHook
+{
+public:
+    explicit ScopedHook(ModalDialogs::Hook hook)
+    {
+        ModalDialogs::setHook(std::move(hook));
+    }
+    ~ScopedHook()
+    {
+        ModalDialogs::setHook({});
+    }
+    ScopedHook(const ScopedHook &) = delete;
+    ScopedHook &operator=(const ScopedHook &) = delete;
+};
 
 // Replaces a number field's text by typing, as a user would.
 inline void typeInto(QAbstractSpinBox *spin, const QString &text)

@@ -1,0 +1,386 @@
+#include "library/FileListController.h"
+
+#include "history/HistoryList.h"
+#include "library/DropCollector.h"
+#include "library/FolderListing.h"
+#include "library/ShellActions.h"
+#include "platform/IconFactory.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ModalDialogs.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+constexpr int kPathRole = Qt::UserRole;
+
+// Lets the window repaint before a book opens, without letting the user start something else.
+void letPendingMessagesRun()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Keeps the list from repainting row by row while many rows change.
+class UpdateBatch
+{
+public:
+    explicit UpdateBatch(QWidget *widget) : m_widget(widget), m_wasEnabled(widget->updatesEnabled())
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~UpdateBatch()
+    {
+        m_widget->setUpdatesEnabled(m_wasEnabled);
+    }
+    UpdateBatch(const UpdateBatch &) = delete;
+    UpdateBatch &operator=(const UpdateBatch &) = delete;
+
+private:
+    QWidget *m_widget;
+    bool m_wasEnabled;
+};
+} // namespace
+
+FileListController::FileListController(TFrmPagelark &window)
+    : QObject(&window), m_window(window), m_textFileIcon(IconFactory::icon(IconFactory::Glyph::TextFile))
+{
+    QTreeWidget *list = m_window.RzListViewFiles;
+    list->viewport()->installEventFilter(this);
+    // The row under the last press must never outlive its row, however the row goes.
+    connect(list->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, list](const QModelIndex &parent, int first, int last) {
+                if (!m_fileItem || parent.isValid())
+                    return;
+                const int row = list->indexOfTopLevelItem(m_fileItem);
+                if (row >= first && row <= last)
+                    m_fileItem = nullptr;
+            });
+    connect(list->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_fileItem = nullptr; });
+}
+
+QTreeWidgetItem *FileListController::FileItem() const
+{
+    return m_fileItem;
+}
+
+QString FileListController::rowPath(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, kPathRole).toString() : QString();
+}
+
+QString FileListController::fileItemPath() const
+{
+    return rowPath(m_fileItem);
+}
+
+bool FileListController::autoScrollRuns() const
+{
+    return m_window.BtnAutoScroll->isChecked();
+}
+
+// ---- Filling the list ------------------------------------------------------------------------
+
+QTreeWidgetItem *FileListController::newRow(const QString &path, const QString &size) const
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, QFileInfo(path).fileName());
+    item->setText(1, size);
+    item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    item->setData(0, kPathRole, path);
+    item->setIcon(0, m_textFileIcon);
+    return item;
+}
+
+void FileListController::replaceRows(const QStringList &paths, const QStringList &sizes)
+{
+    QTreeWidget *list = m_window.RzListViewFiles;
+    UpdateBatch batch(list);
+    list->clear();
+    m_fileItem = nullptr;
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        rows.append(newRow(paths.at(i), sizes.value(i)));
+    list->addTopLevelItems(rows);
+}
+
+void FileListController::openFirstRow()
+{
+    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidgetItem *first = list->topLevelItem(0);
+    if (!first)
+        return;
+    list->setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->scrollToItem(first);
+    m_window.OpenBook(rowPath(first), false);
+}
+
+void FileListController::OpenFolder(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
+    QStringList paths;
+    QStringList sizes;
+    FolderListing::ListFolderTxt(dir, paths, sizes);
+    if (paths.isEmpty()) {
+        MessageBoxes::notice(&m_window, folder + QStringLiteral("\r\n文件夹中没有TXT文本文件"));
+        return;
+    }
+    replaceRows(paths, sizes);
+    openFirstRow();
+    // The folder is remembered even when its first book could not be opened: its list is still useful.
+    m_window.AddFolderHistory(dir);
+    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+}
+
+void FileListController::AddFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidgetItem *firstAdded = nullptr;
+    {
+        UpdateBatch batch(list);
+        QList<QTreeWidgetItem *> rows;
+        rows.reserve(paths.size());
+        for (const QString &path : paths) {
+            const QFileInfo info(path);
+            rows.append(newRow(path, FolderListing::SizeText(info.isFile() ? info.size() : -1)));
+        }
+        firstAdded = rows.first();
+        list->addTopLevelItems(rows);
+    }
+    list->setCurrentItem(firstAdded, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->scrollToItem(firstAdded);
+    // The row may be replaced by a drop handled meanwhile; the path stays what the user chose.
+    const QString firstPath = paths.first();
+    letPendingMessagesRun();
+    // A reader who picks a file wants to read it, also when the list already held rows; the
+    // book already open is left as it is by the open itself.
+    m_window.OpenBook(firstPath, false);
+    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+}
+
+void FileListController::openDropped(const QStringList &paths)
+{
+    // A drop taken while a book opens waits for that open: the open would refuse the new book.
+    if (m_window.isOpening()) {
+        QTimer::singleShot(20, this, [this, paths] { openDropped(paths); });
+        return;
+    }
+    const DropCollector::Collected dropped = DropCollector::collect(paths);
+    for (const QString &folder : dropped.folders)
+        m_window.AddFolderHistory(folder);
+    if (dropped.paths.isEmpty())
+        return;
+    replaceRows(dropped.paths, dropped.sizes);
+    openFirstRow();
+    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+}
+
+void FileListController::chooseFiles()
+{
+    const QStringList files =
+        ModalDialogs::openFiles(&m_window, QStringLiteral("打开文件"), QStringLiteral("文本文件(*.txt)"));
+    if (files.isEmpty())
+        return;
+    letPendingMessagesRun();
+    AddFiles(files);
+}
+
+void FileListController::chooseFolder()
+{
+    const QString book = m_window.openBookPath();
+    const QString start = book.isEmpty() ? QString() : QFileInfo(book).absolutePath() + u'/';
+    const QString chosen = ModalDialogs::chooseFolder(&m_window, QStringLiteral("选择文件夹"), start);
+    if (!chosen.isEmpty())
+        OpenFolder(chosen);
+}
+
+void FileListController::historyFileChosen(int tag)
+{
+    const QString path = liveHistoryEntry(m_window.FileHistory, tag);
+    if (!path.isEmpty())
+        AddFiles({path});
+}
+
+void FileListController::historyFolderChosen(int tag)
+{
+    const QString path = liveHistoryEntry(m_window.FolderHistory, tag);
+    if (!path.isEmpty())
+        OpenFolder(path);
+}
+
+QString FileListController::liveHistoryEntry(const HistoryList &history, int tag)
+{
+    if (tag < 0 || tag >= history.size())
+        return {};
+    const QString path = history.at(tag);
+    const bool folder = history.kind() == HistoryList::Kind::Folders;
+    const QFileInfo info(path);
+    if (folder ? !info.isDir() : !info.isFile()) {
+        MessageBoxes::notice(&m_window,
+                             (folder ? QStringLiteral("文件夹不存在\r\n") : QStringLiteral("文件不存在\r\n")) + path);
+        return {};
+    }
+    letPendingMessagesRun();
+    return path;
+}
+
+// ---- Commands on rows --------------------------------------------------------------------------
+
+void FileListController::mouseDown(const QPoint &pos, Qt::MouseButton button)
+{
+    if (autoScrollRuns())
+        return;
+    QTreeWidget *list = m_window.RzListViewFiles;
+    m_fileItem = list->itemAt(pos);
+    if (button == Qt::RightButton && m_fileItem)
+        m_window.PopupMenuFiles->popup(list->viewport()->mapToGlobal(pos));
+}
+
+void FileListController::openFileItem()
+{
+    if (autoScrollRuns() || !m_fileItem)
+        return;
+    const QString path = fileItemPath();
+    if (path != m_window.openBookPath())
+        m_window.OpenBook(path, false);
+}
+
+void FileListController::removeSelected()
+{
+    QTreeWidget *list = m_window.RzListViewFiles;
+    QList<QTreeWidgetItem *> selected = list->selectedItems();
+    std::sort(selected.begin(), selected.end(), [list](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+        return list->indexOfTopLevelItem(a) > list->indexOfTopLevelItem(b);
+    });
+    {
+        UpdateBatch batch(list);
+        qDeleteAll(selected);
+    }
+    m_fileItem = nullptr;
+}
+
+void FileListController::openFileItemWithDesktop()
+{
+    if (m_fileItem)
+        ShellOpenFile(&m_window, fileItemPath());
+}
+
+void FileListController::openFileItemWithChooser()
+{
+    if (m_fileItem)
+        OpenWithChooser(&m_window, fileItemPath());
+}
+
+void FileListController::showFileItemProperties()
+{
+    if (m_fileItem)
+        ShowFileProperties(&m_window, fileItemPath());
+}
+
+// ---- Drops -------------------------------------------------------------------------------------
+
+void FileListController::registerDropTargets()
+{
+    // The scroll areas get drags on their viewports; the areas themselves are listed as well for
+    // drags that reach their frames.
+    m_dropTargets = {m_window.ScrollBoxPages->viewport(), m_window.ScrollBoxPages, m_window.RzListViewFiles->viewport(),
+                     m_window.RzListViewFiles};
+    for (QWidget *target : std::as_const(m_dropTargets)) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+}
+
+bool FileListController::isDropTarget(QObject *watched) const
+{
+    return std::any_of(m_dropTargets.cbegin(), m_dropTargets.cend(), [watched](QWidget *w) { return w == watched; });
+}
+
+namespace {
+QStringList localPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+// Files are only read, never taken away: a drop that the source would finish as a move must not
+// make the file manager delete the originals.
+bool chooseCopyAction(QDropEvent *event)
+{
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void FileListController::acceptDrag(QDropEvent *event) const
+{
+    if (!localPaths(event->mimeData()).isEmpty() && chooseCopyAction(event))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FileListController::takeDrop(QDropEvent *event)
+{
+    const QStringList paths = localPaths(event->mimeData());
+    if (paths.isEmpty() || !chooseCopyAction(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Handled from the event loop, so the drag source is released before books open and boxes show.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { openDropped(paths); }, Qt::QueuedConnection);
+}
+
+bool FileListController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The second press of a double-click arrives as its own event type; it is a press all the same.
+    if (watched == m_window.RzListViewFiles->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_window.RzListViewFilesMouseDown(mouse->position().toPoint(), mouse->button());
+        return false;
+    }
+    if (!isDropTarget(watched))
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        acceptDrag(static_cast<QDropEvent *>(event));
+        return true;
+    case QEvent::DragLeave:
+        return true;
+    case QEvent::Drop:
+        takeDrop(static_cast<QDropEvent *>(event));
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QStringList>
+
+class HistoryList;
+class QDropEvent;
+class QTreeWidgetItem;
+class QWidget;
+class TFrmPagelark;
+
+// The file list beside the pages: how folders, chosen files, history entries and drops fill it,
+// and the commands on its rows. The window owns the list; this works on it and on the window's state.
+class FileListController final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FileListController(TFrmPagelark &window);
+
+    // Replaces the rows with the folder's .txt files and opens the first; a folder without any
+    // is reported and changes nothing. A missing folder does nothing.
+    void OpenFolder(const QString &folder);
+    // Appends a row per path, selects the first new row and opens its file.
+    void AddFiles(const QStringList &paths);
+    // Replaces the rows with the dropped .txt files and the .txt files of the dropped folders,
+    // and opens the first. Paths that give no .txt file change nothing.
+    void openDropped(const QStringList &paths);
+
+    void chooseFiles();  // the open dialog, then AddFiles
+    void chooseFolder(); // the folder browser, then OpenFolder
+    // A mouse press on the list at pos (viewport coordinates).
+    void mouseDown(const QPoint &pos, Qt::MouseButton button);
+    void openFileItem();
+    void removeSelected();
+    void openFileItemWithDesktop();
+    void openFileItemWithChooser();
+    void showFileItemProperties();
+    void historyFileChosen(int tag);
+    void historyFolderChosen(int tag);
+
+    // The row under the pointer at the last mouse press in the list, or null.
+    QTreeWidgetItem *FileItem() const;
+    // Full path kept in a row.
+    static QString rowPath(const QTreeWidgetItem *item);
+
+    // Makes the page view and the file list (and nothing else) accept dropped files.
+    void registerDropTargets();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool autoScrollRuns() const;
+    bool isDropTarget(QObject *watched) const;
+    void acceptDrag(QDropEvent *event) const;
+    void takeDrop(QDropEvent *event);
+    void replaceRows(const QStringList &paths, const QStringList &sizes);
+    QTreeWidgetItem *newRow(const QString &path, const QString &size) const;
+    void openFirstRow();
+    QString fileItemPath() const;
+    // The entry's path, after pending messages ran, when it still names a file (or folder); empty
+    // when the tag is out of range or the entry is stale, which is reported and kept.
+    QString liveHistoryEntry(const HistoryList &history, int tag);
+
+    TFrmPagelark &m_window;
+    QIcon m_textFileIcon;
+    QTreeWidgetItem *m_fileItem = nullptr;
+    QList<QWidget *> m_dropTargets;
+};
