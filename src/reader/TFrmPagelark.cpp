@@ -12,6 +12,10 @@
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
+#include "export/PagePicture.h"
+#include "export/TFrmSavePic.h"
+#include "script/ScriptCommand.h"
+#include "settings/OptionsCommand.h"
 #include "reader/TextDecoder.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
@@ -712,15 +716,11 @@ void TFrmPagelark::registerDropTargets()
 
 void TFrmPagelark::BtnOpenClick() {}
 void TFrmPagelark::BtnOpenFolderClick() {}
-void TFrmPagelark::BtnSaveAsClick() {}
 void TFrmPagelark::M_SetMarkClick() {}
 void TFrmPagelark::M_DelAllMarkClick() {}
 void TFrmPagelark::BtnFontClick() {}
 void TFrmPagelark::BtnLineSpaceClick() {}
-void TFrmPagelark::M_OptionsClick() {}
 void TFrmPagelark::BtnAutoScrollClick() {}
-void TFrmPagelark::M_FTJTClick() {}
-void TFrmPagelark::M_JTFTClick() {}
 void TFrmPagelark::M_HomePageClick() {}
 void TFrmPagelark::TrackBarFontSizeChange() {}
 void TFrmPagelark::TrackBarHJJChange() {}
@@ -890,6 +890,7 @@ void TFrmPagelark::GoToPage(int index)
 
 void TFrmPagelark::PageSurfacePaint(QImage &image, int page)
 {
+    ConvertPageScript(page);
     PageDrawInput in;
     in.pageIndex = page;
     in.width = m_pages.width(page);
@@ -997,4 +998,43 @@ int TFrmPagelark::RestoreMarks(bool NoLocate)
     Q_UNUSED(NoLocate);
     LoadedMark.clear();
     return 0;
+}
+
+// ---- Script conversion, saving pages as pictures, options --------------------------------
+
+void TFrmPagelark::ConvertPageScript(int page)
+{
+    m_pageScript.ConvertPageScript(m_pages, page);
+}
+
+void TFrmPagelark::M_FTJTClick()
+{
+    ScriptCommand::run(*this, 1);
+}
+
+void TFrmPagelark::M_JTFTClick()
+{
+    ScriptCommand::run(*this, 2);
+}
+
+void TFrmPagelark::BtnSaveAsClick()
+{
+    if (m_pages.pageCount() == 0) {
+        MessageBoxes::notice(this, QStringLiteral("请先打开一个文件"));
+        return;
+    }
+    QScopedValueRollback<bool> saving(m_savingPictures, true);
+    // Pictures show the lines as they are: saving converts nothing.
+    TFrmSavePic::ShowSavePic(this, m_pages.pageCount(), openBookPath(), [this](int page) {
+        return PagePicture::draw(m_pages, page, PageMsg, LineFonts[1], SmoothFont);
+    });
+}
+
+void TFrmPagelark::M_OptionsClick()
+{
+    OptionsDialogValues values = OptionsCommand::valuesOf(*this);
+    if (!ShowOptionsDialog(this, values))
+        return;
+    OptionsCommand::apply(*this, values);
+    SaveOptions();
 }
