@@ -1,5 +1,4 @@
 #include "Commands.h"
-
 #include "export/ExportNaming.h"
 #include "export/ExportRun.h"
 #include "export/PagePicture.h"
@@ -16,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QSet>
-
 #include <cstdio>
 #include <optional>
 
@@ -24,7 +22,8 @@ namespace {
 
 const char kUsage[] = "usage: pagelark-cli export FILE --pages LIST --format jpeg|gif|png|bmp --dir DIR [--prefix P]";
 
-struct Arguments {
+struct Arguments
+{
     QString file;
     QString pages;
     QString format;
@@ -118,7 +117,8 @@ bool parsePageList(const QString &list, int count, QList<int> &pages, QString &e
 }
 
 // The settings the reader window starts with: the text font measured, the page sheet built.
-struct PageSettings {
+struct PageSettings
+{
     TLineFont font;
     TPagePublicMsg msg;
     bool smooth = true;

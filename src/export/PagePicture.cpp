@@ -9,8 +9,7 @@
 
 namespace PagePicture {
 
-QImage draw(const PageModel &pages, int page, const TPagePublicMsg &pageMsg, const TLineFont &textFont,
-            bool smoothFont)
+QImage draw(const PageModel &pages, int page, const TPagePublicMsg &pageMsg, const TLineFont &textFont, bool smoothFont)
 {
     if (page < 0 || page >= pages.pageCount())
         return QImage();

@@ -2,10 +2,7 @@
 
 #include "reader/PageModel.h"
 
-PageScript::PageScript()
-    : m_converter(&ScriptConverter::convert)
-{
-}
+PageScript::PageScript() : m_converter(&ScriptConverter::convert) {}
 
 void PageScript::setConverter(Converter converter)
 {

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -30,7 +29,10 @@ public:
     int convertedTo(const PageModel &pages, int page) const;
 
     // Pages converted so far (each counted once per conversion of its lines).
-    int pagesConverted() const { return m_pagesConverted; }
+    int pagesConverted() const
+    {
+        return m_pagesConverted;
+    }
 
     // Test seam: the conversion of one text (ScriptConverter::convert by default).
     void setConverter(Converter converter);

@@ -16,7 +16,8 @@ DecodedText book(int lines, const QByteArray &prefix)
 }
 
 // A converter that marks what it converted and counts its calls.
-struct Marking {
+struct Marking
+{
     int calls = 0;
     PageScript::Converter converter()
     {

@@ -8,10 +8,10 @@
 #include "reader/TFrmPagelark.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,7 +22,8 @@ using ReaderFixture::Reader;
 
 // Chooses the rows, folder and format in the dialog and runs it; records what the window said
 // while the dialog was up.
-struct SaveDriver {
+struct SaveDriver
+{
     QStringList rows;
     QString folder;
     int format = 2; // PNG
@@ -108,8 +109,8 @@ private slots:
 
         // No mark: the picture is the page as drawn without its bookmark.
         r.window.pages().setBookmarked(1, false);
-        const QImage unmarked = PagePicture::draw(r.window.pages(), 1, r.window.PageMsg, r.window.LineFonts[1],
-                                                  r.window.SmoothFont);
+        const QImage unmarked =
+            PagePicture::draw(r.window.pages(), 1, r.window.PageMsg, r.window.LineFonts[1], r.window.SmoothFont);
         r.window.pages().setBookmarked(1, true);
         QCOMPARE(rgb(saved), rgb(unmarked));
         // ... which the surface's drawing with the mark is not.

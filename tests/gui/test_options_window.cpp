@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
-
 #include <functional>
 #include <memory>
 
@@ -67,23 +66,33 @@ Prepare picture(const QString &name, const QByteArray &bytes = {})
     };
 }
 
-struct Reader : ReaderFixture::Reader {
+struct Reader : ReaderFixture::Reader
+{
     // Options.ini holds the defaults changed by settings; more lays down other files first.
     explicit Reader(bool withAssets = true, const std::function<void(Options &)> &settings = {}, Prepare more = {})
         : ReaderFixture::Reader(withAssets, [settings, more](TestFiles::TempAppHome &home) {
-            Options o;
-            if (settings)
-                settings(o);
-            IniFile ini(home.file(QStringLiteral("Options.ini")));
-            writeOptions(ini, o);
-            if (more)
-                more(home);
-        })
+              Options o;
+              if (settings)
+                  settings(o);
+              IniFile ini(home.file(QStringLiteral("Options.ini")));
+              writeOptions(ini, o);
+              if (more)
+                  more(home);
+          })
     {
     }
-    QString iniPath() const { return home.file(QStringLiteral("Options.ini")); }
-    QString book() { return file(QStringLiteral("book.txt"), ReaderFixture::bookOfPages(3, "line of text number")); }
-    Options stored() const { return readOptions(IniFile(iniPath())); }
+    QString iniPath() const
+    {
+        return home.file(QStringLiteral("Options.ini"));
+    }
+    QString book()
+    {
+        return file(QStringLiteral("book.txt"), ReaderFixture::bookOfPages(3, "line of text number"));
+    }
+    Options stored() const
+    {
+        return readOptions(IniFile(iniPath()));
+    }
 };
 
 // Runs the window's options command; drive acts on the shown dialog and gives true for OK.
@@ -137,19 +146,22 @@ private slots:
 
     void confirmingWithoutChangesRewritesTheSameFileAndRebuildsTheBackground()
     {
-        Reader r(true, [](Options &o) {
-            o.HisFileCount = 12;
-            o.HisFolderCount = 7;
-            o.ClearFileHis = true;
-            o.AutoOpenNext = false;
-            o.ShowMarkInPage = false;
-            o.ViewColor = 0x336699;
-            o.PageColor = 0xDDEEFF;
-            o.UseBg = true;
-            o.BgFile = QStringLiteral("pattern.bmp");
-            o.LineSpacing = 4;
-            o.ScrollSpeed = 1500;
-        }, picture(QStringLiteral("pattern.bmp")));
+        Reader r(
+            true,
+            [](Options &o) {
+                o.HisFileCount = 12;
+                o.HisFolderCount = 7;
+                o.ClearFileHis = true;
+                o.AutoOpenNext = false;
+                o.ShowMarkInPage = false;
+                o.ViewColor = 0x336699;
+                o.PageColor = 0xDDEEFF;
+                o.UseBg = true;
+                o.BgFile = QStringLiteral("pattern.bmp");
+                o.LineSpacing = 4;
+                o.ScrollSpeed = 1500;
+            },
+            picture(QStringLiteral("pattern.bmp")));
         const QByteArray written = fileBytes(r.iniPath());
         TFrmPagelark &w = r.window;
         QVERIFY(w.PageMsg.UseBg);
@@ -165,7 +177,8 @@ private slots:
 
     void storedFileLimitOfHundredShowsThirtyAndCutsTheHistory()
     {
-        Reader r(true, [](Options &o) { o.HisFileCount = 100; }, history(QStringLiteral("Files.his"), 40));
+        Reader r(
+            true, [](Options &o) { o.HisFileCount = 100; }, history(QStringLiteral("Files.his"), 40));
         TFrmPagelark &w = r.window;
         QCOMPARE(w.HisFileCount, 100);
         QCOMPARE(w.FileHistory.size(), 40);
@@ -184,7 +197,8 @@ private slots:
 
     void loweringTheFolderLimitCutsAtOnceRaisingDoesNotRestore()
     {
-        Reader r(true, [](Options &o) { o.HisFolderCount = 10; }, history(QStringLiteral("Folders.his"), 10));
+        Reader r(
+            true, [](Options &o) { o.HisFolderCount = 10; }, history(QStringLiteral("Folders.his"), 10));
         TFrmPagelark &w = r.window;
         QCOMPARE(menuEntries(w.M_HisFolder), 10);
         runOptions(w, [](TFrmOptions &d) {
@@ -214,10 +228,13 @@ private slots:
     void backgroundPictureOpensSelectedAndPreviewed()
     {
         QFETCH(bool, useBg);
-        Reader r(true, [useBg](Options &o) {
-            o.UseBg = useBg;
-            o.BgFile = QStringLiteral("pattern.bmp");
-        }, picture(QStringLiteral("pattern.bmp")));
+        Reader r(
+            true,
+            [useBg](Options &o) {
+                o.UseBg = useBg;
+                o.BgFile = QStringLiteral("pattern.bmp");
+            },
+            picture(QStringLiteral("pattern.bmp")));
         TFrmPagelark &w = r.window;
         bool ticked = !useBg;
         bool enabled = !useBg;
@@ -325,10 +342,13 @@ private slots:
 
     void corruptPictureStillOpensTheDialogWithAnEmptyPreview()
     {
-        Reader r(false, [](Options &o) {
-            o.UseBg = true;
-            o.BgFile = QStringLiteral("bad.bmp");
-        }, picture(QStringLiteral("bad.bmp"), QByteArray("BM\x10\0\0\0not a bitmap at all", 26)));
+        Reader r(
+            false,
+            [](Options &o) {
+                o.UseBg = true;
+                o.BgFile = QStringLiteral("bad.bmp");
+            },
+            picture(QStringLiteral("bad.bmp"), QByteArray("BM\x10\0\0\0not a bitmap at all", 26)));
         TFrmPagelark &w = r.window;
         QVERIFY(!w.PageMsg.UseBg); // the picture cannot be loaded at start either
         bool opened = false;

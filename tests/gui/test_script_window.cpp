@@ -12,8 +12,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -40,7 +40,8 @@ QByteArray line(TFrmPagelark &w, int page, int n)
     return w.pages().line(page, n).toByteArray();
 }
 
-struct Reader : ReaderFixture::Reader {
+struct Reader : ReaderFixture::Reader
+{
     // Scrolls so that the line between page indices k - 1 and k lies across the middle of the view.
     void showAround(int k)
     {
@@ -153,7 +154,7 @@ private slots:
         const int before = r.window.pageScript().pagesConverted();
         r.window.M_FTJTClick();
         const int converted = r.window.pageScript().pagesConverted() - before;
-        QCOMPARE(converted, 2); // pages 3 and 4
+        QCOMPARE(converted, 2);              // pages 3 and 4
         QCOMPARE(calls, converted * 40 + 1); // their lines, and the page list in one call
         const QByteArray shown = line(r.window, 2, 7);
 
@@ -213,7 +214,7 @@ private slots:
         r.window.pages().setBookmarked(1, true);
         r.window.pageListModel()->setImageIndex(1, 1);
         const QString caption = MarkCaptions::MarkMenuCaption(r.window.pageListModel()->caption(1),
-                                                             r.window.pageListModel()->row(1).firstLine);
+                                                              r.window.pageListModel()->row(1).firstLine);
         QAction *entry = r.window.PopupMenuMark->addAction(caption);
         r.window.M_FTJTClick();
         QCOMPARE(entry->text(), caption);

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QTest>
-
 #include <functional>
 #include <memory>
 
@@ -22,15 +21,14 @@ inline QByteArray bookOfPages(int pages, const QByteArray &tag = "line")
 
 // The reader window over a temporary program folder, 1000 x 700 and shown. prepare runs before
 // the window starts, to lay down the settings and histories it reads at start.
-struct Reader {
+struct Reader
+{
     TestFiles::TempAppHome home;
     std::unique_ptr<TFrmPagelark> started;
     TFrmPagelark &window;
 
     explicit Reader(bool withAssets = true, const std::function<void(TestFiles::TempAppHome &)> &prepare = {})
-        : home(withAssets)
-        , started(begin(home, prepare))
-        , window(*started)
+        : home(withAssets), started(begin(home, prepare)), window(*started)
     {
         window.resize(1000, 700);
         window.show();
