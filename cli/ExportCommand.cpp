@@ -1,9 +1,213 @@
 #include "Commands.h"
+#include "export/ExportNaming.h"
+#include "export/ExportRun.h"
+#include "export/PagePicture.h"
+#include "export/PictureWriter.h"
+#include "export/SaveInputCheck.h"
+#include "platform/AppPaths.h"
+#include "platform/FontSupport.h"
+#include "reader/PageModel.h"
+#include "reader/TextDecoder.h"
+#include "settings/IniFile.h"
+#include "settings/Options.h"
+#include "settings/TLineFont.h"
+#include "settings/TPagePublicMsg.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char kUsage[] = "usage: pagelark-cli export FILE --pages LIST --format jpeg|gif|png|bmp --dir DIR [--prefix P]";
+
+struct Arguments
+{
+    QString file;
+    QString pages;
+    QString format;
+    QString dir;
+    std::optional<QString> prefix;
+};
+
+std::optional<Arguments> parse(const QStringList &args, QString &error)
+{
+    Arguments a;
+    bool havePages = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg.startsWith(u"--")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("%1 needs a value").arg(arg);
+                return std::nullopt;
+            }
+            const QString value = args[++i];
+            if (arg == u"--pages") {
+                a.pages = value;
+                havePages = true;
+            } else if (arg == u"--format")
+                a.format = value;
+            else if (arg == u"--dir")
+                a.dir = value;
+            else if (arg == u"--prefix")
+                a.prefix = value;
+            else {
+                error = QStringLiteral("unknown option ") + arg;
+                return std::nullopt;
+            }
+        } else if (a.file.isEmpty()) {
+            a.file = arg;
+        } else {
+            error = QString::fromLatin1(kUsage);
+            return std::nullopt;
+        }
+    }
+    if (a.file.isEmpty() || !havePages || a.format.isEmpty() || a.dir.isEmpty()) {
+        error = QString::fromLatin1(kUsage);
+        return std::nullopt;
+    }
+    return a;
+}
+
+std::optional<PictureFormat> formatOf(const QString &name)
+{
+    const QString n = name.toLower();
+    if (n == u"jpeg" || n == u"jpg")
+        return PictureFormat::Jpeg;
+    if (n == u"gif")
+        return PictureFormat::Gif;
+    if (n == u"png")
+        return PictureFormat::Png;
+    if (n == u"bmp")
+        return PictureFormat::Bmp;
+    return std::nullopt;
+}
+
+// "1,3-5" as 1-based page numbers in the order given, each once. Empty items are skipped, so an
+// empty list chooses no page; false for anything that is not a number or range within 1..count.
+bool parsePageList(const QString &list, int count, QList<int> &pages, QString &error)
+{
+    QSet<int> seen;
+    for (const QString &item : list.split(u',')) {
+        const QString t = item.trimmed();
+        if (t.isEmpty())
+            continue;
+        const qsizetype dash = t.indexOf(u'-', 1);
+        bool ok1 = false;
+        bool ok2 = false;
+        const int from = (dash < 0 ? t : t.left(dash)).trimmed().toInt(&ok1);
+        const int to = dash < 0 ? from : t.mid(dash + 1).trimmed().toInt(&ok2);
+        if (!ok1 || (dash >= 0 && !ok2) || from < 1 || to < from) {
+            error = QStringLiteral("bad page list: ") + list;
+            return false;
+        }
+        if (to > count) {
+            error = QStringLiteral("no page %1 in a book of %2 pages").arg(to).arg(count);
+            return false;
+        }
+        for (int n = from; n <= to; ++n) {
+            if (!seen.contains(n)) {
+                seen.insert(n);
+                pages.append(n);
+            }
+        }
+    }
+    return true;
+}
+
+// The settings the reader window starts with: the text font measured, the page sheet built.
+struct PageSettings
+{
+    TLineFont font;
+    TPagePublicMsg msg;
+    bool smooth = true;
+};
+
+PageSettings loadPageSettings()
+{
+    const Options o = readOptions(IniFile(AppPaths::AppPath() + QStringLiteral("Options.ini")));
+    PageSettings s;
+    s.smooth = o.SmoothFont;
+    TLineFont &font = s.font;
+    font.Name = FontSupport::FontInstalled(o.FontName) ? o.FontName : QStringLiteral("宋体");
+    font.Size = o.FontSize;
+    font.Color = o.FontColor;
+    font.Bold = o.Bold;
+    font.Italic = o.Italic;
+    font.Underline = o.Underline;
+    font.StrikeOut = o.StrikeOut;
+    font.LineBytes = 80;
+    FontMeasure::measureLineFont(font);
+    s.msg.LineSpacing = o.LineSpacing;
+    s.msg.PageColor = o.PageColor;
+    s.msg.UseBg = o.UseBg;
+    s.msg.BgFile = o.BgFile;
+    s.msg.PageNoWidth = PageResources::measurePageNoWidth();
+    BuildPageBitmap(s.msg, font, true);
+    return s;
+}
+
+void printLine(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 namespace Commands {
-int exportPages(const QStringList &)
+
+int exportPages(const QStringList &args)
 {
-    return fail(QStringLiteral("this command is not available yet"));
+    QString error;
+    const std::optional<Arguments> a = parse(args, error);
+    if (!a)
+        return fail(error);
+    const std::optional<PictureFormat> format = formatOf(a->format);
+    if (!format)
+        return fail(QStringLiteral("unknown format %1 (jpeg, gif, png or bmp)").arg(a->format));
+
+    DecodedText text;
+    if (LoadTextFile(a->file, text) < 0)
+        return fail(QStringLiteral("无法打开文件 ") + a->file);
+    FontSupport::registerSongSubstitutes();
+    PageSettings settings = loadPageSettings();
+    settings.msg.BookName = QFileInfo(a->file).fileName();
+    PageGeometry geometry;
+    geometry.textWidth = settings.font.TextWidth;
+    geometry.textHeight = settings.font.TextHeight;
+    geometry.lineSpacing = settings.msg.LineSpacing;
+    PageModel pages;
+    pages.paginate(std::move(text), geometry);
+
+    QList<int> chosen;
+    if (!parsePageList(a->pages, pages.pageCount(), chosen, error))
+        return fail(error);
+    ExportRun::Request request;
+    request.folder = a->dir;
+    request.prefix = a->prefix ? *a->prefix : ExportNaming::NameBeforeDot(QFileInfo(a->file).fileName());
+    request.format = *format;
+    for (int n : chosen)
+        request.rows << ExportNaming::pageRowText(n, pages.pageCount());
+    const QString problem = SaveInputCheck::firstProblem(int(request.rows.size()), request.folder, request.prefix);
+    if (!problem.isEmpty())
+        return fail(problem);
+    request.folder = AppPaths::withTrailingSeparator(request.folder);
+
+    ExportRun::Hooks hooks;
+    hooks.draw = [&](int page) { return PagePicture::draw(pages, page, settings.msg, settings.font, settings.smooth); };
+    hooks.write = [](const QImage &image, PictureFormat f, const QString &path) {
+        const QString failed = PictureWriter::save(image, f, path);
+        if (failed.isEmpty())
+            printLine(path);
+        return failed;
+    };
+    const ExportRun::Result result = ExportRun::run(request, hooks);
+    if (!result.ok())
+        return fail(QString(result.error).replace(u'\n', u' ').replace(u'\r', u' '));
+    return 0;
 }
 
 } // namespace Commands

@@ -1,9 +1,12 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 const char kUsage[] =
@@ -39,7 +42,23 @@ int fail(const QString &message)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing pages needs fonts, so export runs in a GUI application; it opens no window, so the
+    // offscreen platform serves whether or not a display is there.
+    const bool drawsPages = argc > 1 && std::strcmp(argv[1], "export") == 0;
+    if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform's notes (a missing runtime folder and the like) are not the command's output:
+    // a failure is the one line of fail().
+    if (drawsPages)
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        });
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsPages)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return Commands::fail(QStringLiteral("no command given; try --help"));

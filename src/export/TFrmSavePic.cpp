@@ -2,6 +2,7 @@
 
 #include "export/ExportNaming.h"
 #include "export/ExportRun.h"
+#include "export/SaveInputCheck.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
 #include "platform/MessageBoxes.h"
@@ -172,20 +173,11 @@ void TFrmSavePic::RzButtonEdit1ButtonClick()
 
 bool TFrmSavePic::CheckSaveInput()
 {
-    if (RzListBox2->count() == 0) {
-        MessageBoxes::notice(this, QStringLiteral("请添加需要保存的页面"));
-        return false;
-    }
-    const QString folder = RzButtonEdit1->text();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        MessageBoxes::notice(this, QStringLiteral("保存路径不存在"));
-        return false;
-    }
-    if (!ExportNaming::IsValidFileName(RzEdit1->text())) {
-        MessageBoxes::notice(this, QStringLiteral("文件名前缀中有不合法字符"));
-        return false;
-    }
-    return true;
+    const QString problem = SaveInputCheck::firstProblem(RzListBox2->count(), RzButtonEdit1->text(), RzEdit1->text());
+    if (problem.isEmpty())
+        return true;
+    MessageBoxes::notice(this, problem);
+    return false;
 }
 
 void TFrmSavePic::setRunning(bool running)

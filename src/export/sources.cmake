@@ -2,7 +2,9 @@
 target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExportNaming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportRun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PagePicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveInputCheck.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE

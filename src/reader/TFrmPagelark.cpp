@@ -17,6 +17,10 @@
 #include "reader/PagePainter.h"
 #include "reader/PageRelayout.h"
 #include "reader/PageView.h"
+#include "export/PagePicture.h"
+#include "export/TFrmSavePic.h"
+#include "script/ScriptCommand.h"
+#include "settings/OptionsCommand.h"
 #include "reader/TextDecoder.h"
 #include "settings/FontDialog.h"
 #include "settings/IniFile.h"
@@ -746,7 +750,6 @@ void TFrmPagelark::registerDropTargets()
 
 void TFrmPagelark::BtnOpenClick() { m_fileList->chooseFiles(); }
 void TFrmPagelark::BtnOpenFolderClick() { m_fileList->chooseFolder(); }
-void TFrmPagelark::BtnSaveAsClick() {}
 void TFrmPagelark::M_SetMarkClick()
 {
     bookmarks().M_SetMarkClick();
@@ -755,9 +758,6 @@ void TFrmPagelark::M_DelAllMarkClick()
 {
     bookmarks().M_DelAllMarkClick();
 }
-void TFrmPagelark::M_OptionsClick() {}
-void TFrmPagelark::M_FTJTClick() {}
-void TFrmPagelark::M_JTFTClick() {}
 void TFrmPagelark::M_HomePageClick() { OpenDocument(QString::fromUtf8(PAGELARK_HOME_PAGE)); }
 void TFrmPagelark::PM_OpenTxtClick() { m_fileList->openFileItem(); }
 void TFrmPagelark::PM_OpenShellClick() { m_fileList->openFileItemWithDesktop(); }
@@ -920,6 +920,7 @@ void TFrmPagelark::GoToPage(int index)
 
 void TFrmPagelark::PageSurfacePaint(QImage &image, int page)
 {
+    ConvertPageScript(page);
     PageDrawInput in;
     in.pageIndex = page;
     in.width = m_pages.width(page);
@@ -1134,4 +1135,43 @@ void TFrmPagelark::ShowLineSpace()
     // number even when it equals the slider's position.
     TrackBarHJJ->setValue(spacing);
     TrackBarHJJChange();
+}
+
+// ---- Script conversion, saving pages as pictures, options --------------------------------
+
+void TFrmPagelark::ConvertPageScript(int page)
+{
+    m_pageScript.ConvertPageScript(m_pages, page);
+}
+
+void TFrmPagelark::M_FTJTClick()
+{
+    ScriptCommand::run(*this, 1);
+}
+
+void TFrmPagelark::M_JTFTClick()
+{
+    ScriptCommand::run(*this, 2);
+}
+
+void TFrmPagelark::BtnSaveAsClick()
+{
+    if (m_pages.pageCount() == 0) {
+        MessageBoxes::notice(this, QStringLiteral("请先打开一个文件"));
+        return;
+    }
+    QScopedValueRollback<bool> saving(m_savingPictures, true);
+    // Pictures show the lines as they are: saving converts nothing.
+    TFrmSavePic::ShowSavePic(this, m_pages.pageCount(), openBookPath(), [this](int page) {
+        return PagePicture::draw(m_pages, page, PageMsg, LineFonts[1], SmoothFont);
+    });
+}
+
+void TFrmPagelark::M_OptionsClick()
+{
+    OptionsDialogValues values = OptionsCommand::valuesOf(*this);
+    if (!ShowOptionsDialog(this, values))
+        return;
+    OptionsCommand::apply(*this, values);
+    SaveOptions();
 }

@@ -2,6 +2,7 @@
 
 #include "history/HistoryList.h"
 #include "reader/PageModel.h"
+#include "script/PageScript.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"
 
@@ -243,6 +244,18 @@ public:
     int TrackBarSpeedTag = 0;
     int RzListViewPagesTag = 0;
     int ScrollBoxPagesTag = 0;
+
+    // ---- Script conversion, saving pages as pictures, options ----
+public:
+    // Converts page's lines to its script mark, once per mark; called before a surface paints.
+    void ConvertPageScript(int page);
+    PageScript &pageScript() { return m_pageScript; }
+    // True while the save-as-pictures dialog is open, its run included: auto-scroll waits.
+    bool isSavingPictures() const { return m_savingPictures; }
+
+private:
+    PageScript m_pageScript;
+    bool m_savingPictures = false;
 
 private:
     bool m_closed = false;

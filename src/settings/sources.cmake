@@ -11,6 +11,7 @@ if(PAGELARK_BUILD_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/ColorSwatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OptionsCommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TFrmLineSpace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TFrmOptions.cpp
   )

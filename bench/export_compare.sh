@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Saving 100 pages of a corpus novel as pictures: `pagelark-cli export` (decode, lay out, draw and
+# encode every page) against ImageMagick's `convert` encoding the same 100 pages, given as BMP
+# files, in one process. PNG, then JPEG at quality 60; interleaved runs, medians.
+# usage: bench/export_compare.sh [pagelark-cli] [novel.txt] [runs]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cli=${1:-$here/build/bin/pagelark-cli}
+novel=${2:-}
+if [ -z "$novel" ]; then # the corpus sits beside the repository, or beside the worktrees' folder
+  for dir in "$here/../shared/corpus" "$here/../../shared/corpus"; do
+    [ -f "$dir/hongloumeng.txt" ] && novel=$dir/hongloumeng.txt && break
+  done
+fi
+runs=${3:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The default settings: a temporary program folder with no Options.ini.
+export PAGELARK_HOME=$work/home
+mkdir -p "$PAGELARK_HOME/Data" "$PAGELARK_HOME/PagePic" "$work/bmp"
+iconv -c -f UTF-8 -t CP936 "$novel" >"$work/book.txt"
+
+# The pages as BMP files, drawn by us once: ImageMagick's input.
+"$cli" export "$work/book.txt" --pages 1-100 --format bmp --dir "$work/bmp" --prefix p >/dev/null
+
+# One timed run of a command; appends "wall cpu" (cpu = user + system) to the file named first.
+timed() {
+  local out=$1
+  shift
+  /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >/dev/null
+  awk '{ printf "%s %.3f\n", $1, $2 + $3 }' "$work/time" >>"$out"
+}
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+column_median() { cut -d' ' -f"$2" "$1" | median; }
+
+ours() { # format outdir
+  rm -rf "$2" && mkdir -p "$2"
+  timed "$work/ours.$1" "$cli" export "$work/book.txt" --pages 1-100 --format "$1" --dir "$2" --prefix p
+}
+theirs() { # format outdir [convert options]
+  local format=$1 dir=$2 ext=png
+  shift 2
+  [ "$format" = jpeg ] && ext=jpg
+  rm -rf "$dir" && mkdir -p "$dir"
+  timed "$work/theirs.$format" convert "$work"/bmp/*.bmp "$@" -set filename:f '%t' +adjoin "$dir/%[filename:f].$ext"
+}
+
+printf 'book: %s, pages 1-100 of %s; median of %s runs; %s cores, load %s\n' "$(basename "$novel")" \
+  "$("$cli" info "$work/book.txt" | awk '/^pages:/ { print $2 }')" "$runs" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-44s %8s %8s\n' '' 'wall s' 'cpu s'
+for format in png jpeg; do
+  opts=()
+  [ "$format" = jpeg ] && opts=(-quality 60)
+  ours "$format" "$work/warm" # warm the page cache and the fonts
+  for _ in $(seq "$runs"); do
+    ours "$format" "$work/ours"
+    theirs "$format" "$work/theirs" "${opts[@]}"
+  done
+  [ "$(ls "$work/ours" | wc -l)" -eq 100 ] && [ "$(ls "$work/theirs" | wc -l)" -eq 100 ] || { echo "missing pictures" >&2; exit 1; }
+  wo=$(column_median "$work/ours.$format" 1); co=$(column_median "$work/ours.$format" 2)
+  wt=$(column_median "$work/theirs.$format" 1); ct=$(column_median "$work/theirs.$format" 2)
+  printf '%-44s %8.3f %8.3f\n' "pagelark-cli export --format $format (draws)" "$wo" "$co"
+  printf '%-44s %8.3f %8.3f\n' "convert 100 BMP -> $format ${opts[*]}" "$wt" "$ct"
+  printf '%-44s %7.2fx %7.2fx  (goal <= 1)\n' "ratio" "$(echo "$wo / $wt" | bc -l)" "$(echo "$co / $ct" | bc -l)"
+  printf '%-44s %8s %8s\n' "bytes: ours / convert" "$(du -sb "$work/ours" | cut -f1)" "$(du -sb "$work/theirs" | cut -f1)"
+done

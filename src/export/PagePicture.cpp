@@ -1,0 +1,39 @@
+#include "export/PagePicture.h"
+
+#include "platform/Cp936Codec.h"
+#include "platform/WinColor.h"
+#include "reader/PageModel.h"
+#include "reader/PagePainter.h"
+#include "settings/TLineFont.h"
+#include "settings/TPagePublicMsg.h"
+
+namespace PagePicture {
+
+QImage draw(const PageModel &pages, int page, const TPagePublicMsg &pageMsg, const TLineFont &textFont, bool smoothFont)
+{
+    if (page < 0 || page >= pages.pageCount())
+        return QImage();
+    PageDrawInput in;
+    in.pageIndex = page;
+    in.width = pages.width(page);
+    in.height = pages.height(page);
+    in.top = pages.topMargin(page);
+    in.bottom = pages.bottomMargin(page);
+    in.left = pages.leftMargin(page);
+    in.bookmarked = pages.bookmarked(page);
+    const int lines = pages.lineCount(page);
+    in.lines.reserve(lines);
+    for (int n = 0; n < lines; ++n)
+        in.lines.append(Cp936::toUnicode(pages.line(page, n)));
+
+    if (in.width <= 5 || in.height <= 5)
+        return QImage();
+    QImage canvas(in.width - 5, in.height - 5, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(colorFromInt(pageMsg.PageColor));
+    DrawPage(canvas, in, pageMsg, textFont, false, smoothFont, false, false);
+    return canvas;
+}
+
+} // namespace PagePicture

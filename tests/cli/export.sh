@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The companion's export: the listed pages written as pictures with the dialog's names, checks and
+# messages, drawn with the settings of Options.ini in the program folder.
+set -u
+cli=$1
+fails=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export PAGELARK_HOME=$work/home
+mkdir -p "$PAGELARK_HOME/Data" "$PAGELARK_HOME/PagePic" "$work/out"
+gbk() { printf '%b' "$1" | iconv -f UTF-8 -t CP936; }
+# A book of 12 pages of 40 lines.
+for i in $(seq 480); do gbk "第${i}行 文字\r\n"; done >"$work/my.book.txt"
+size() { identify -format '%w %h' "$1" 2>/dev/null; }
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
+magic() { od -An -tx1 -N4 "$1" | tr -d ' \n'; }
+
+out=$("$cli" export "$work/my.book.txt" --pages "10,3" --format png --dir "$work/out" --prefix story); rc=$?
+check "png export exits 0" '[ $rc -eq 0 ]'
+check "pages written in ascending order, paths printed" \
+  '[ "$out" = "$work/out/story_第03页.png"$'"'"'\n'"'"'"$work/out/story_第10页.png" ]'
+check "the sheet size at the default font" '[ "$(size "$work/out/story_第03页.png")" = "720 1018" ]'
+check "a white page by default" '[ "$(pixel "$work/out/story_第03页.png" 30 30)" = "srgb(255,255,255)" ]'
+check "the frame is black, no shadow beyond it" '[ "$(pixel "$work/out/story_第03页.png" 719 1017)" = "srgb(0,0,0)" ]'
+
+out=$("$cli" export "$work/my.book.txt" --pages 1-2 --format jpeg --dir "$work/out/"); rc=$?
+check "default prefix is the name before the first dot" '[ -f "$work/out/my_第01页.jpg" ] && [ -f "$work/out/my_第02页.jpg" ]'
+check "a folder with its separator is not doubled" '[ "$(head -n1 <<<"$out")" = "$work/out/my_第01页.jpg" ]'
+check "jpeg files are JPEG" '[ "$(magic "$work/out/my_第01页.jpg")" = "ffd8ffe0" ]'
+"$cli" export "$work/my.book.txt" --pages 12 --format gif --dir "$work/out" --prefix "" >/dev/null
+check "an empty prefix gives names starting with _" '[ -f "$work/out/_第12页.gif" ]'
+check "gif files are GIF with at most 256 colours" \
+  '[ "$(magic "$work/out/_第12页.gif")" = "47494638" ] && [ "$(identify -format %k "$work/out/_第12页.gif")" -le 256 ]'
+"$cli" export "$work/my.book.txt" --pages 12 --format bmp --dir "$work/out" --prefix b >/dev/null
+check "bmp files are 24-bit BMP" '[ "$(magic "$work/out/b_第12页.bmp" | cut -c1-4)" = "424d" ] && [ "$(od -An -tu2 -j28 -N2 "$work/out/b_第12页.bmp" | tr -d " ")" = 24 ]'
+before=$(md5sum <"$work/out/b_第12页.bmp")
+"$cli" export "$work/my.book.txt" --pages 12 --format bmp --dir "$work/out" --prefix b >/dev/null
+check "saving twice replaces with the same picture" '[ "$(md5sum <"$work/out/b_第12页.bmp")" = "$before" ] && [ "$(ls "$work/out" | grep -c "^b_")" -eq 1 ]'
+
+# The settings of Options.ini apply: a page colour (red in the low byte) and a larger font.
+printf '[PAGE]\r\nColor=255\r\nLineSpacing=0\r\n[TEXTFONT]\r\nSize=15\r\n' >"$PAGELARK_HOME/Options.ini"
+"$cli" export "$work/my.book.txt" --pages 1 --format png --dir "$work/out" --prefix set >/dev/null
+check "the page colour of the settings" '[ "$(pixel "$work/out/set_第01页.png" 30 30)" = "srgb(255,0,0)" ]'
+check "the font size of the settings changes the sheet" '[ "$(size "$work/out/set_第01页.png")" != "720 1018" ]'
+rm -f "$PAGELARK_HOME/Options.ini"
+
+# Input checks: the dialog's messages, exit 1, one line, nothing written.
+fails_with() { # expected-message args...
+  local expected=$1 err rc
+  shift
+  err=$("$cli" export "$@" 2>&1 >/dev/null); rc=$?
+  [ $rc -eq 1 ] && [ "$(wc -l <<<"$err")" -eq 1 ] && grep -qF -- "$expected" <<<"$err"
+}
+n_before=$(ls "$work/out" | wc -l)
+check "no pages chosen" 'fails_with "请添加需要保存的页面" "$work/my.book.txt" --pages "" --format png --dir "$work/out"'
+check "a missing folder" 'fails_with "保存路径不存在" "$work/my.book.txt" --pages 1 --format png --dir "$work/nowhere"'
+check "a regular file as folder" 'fails_with "保存路径不存在" "$work/my.book.txt" --pages 1 --format png --dir "$work/my.book.txt"'
+check "a prefix with ?" 'fails_with "文件名前缀中有不合法字符" "$work/my.book.txt" --pages 1 --format png --dir "$work/out" --prefix "why?"'
+check "a page beyond the book" 'fails_with "no page 13" "$work/my.book.txt" --pages 13 --format png --dir "$work/out"'
+check "a bad page list" 'fails_with "bad page list" "$work/my.book.txt" --pages 2-x --format png --dir "$work/out"'
+check "an unknown format" 'fails_with "unknown format" "$work/my.book.txt" --pages 1 --format tiff --dir "$work/out"'
+check "a book that cannot be read" 'fails_with "无法打开文件" "$work/missing.txt" --pages 1 --format png --dir "$work/out"'
+check "nothing written by refused runs" '[ "$(ls "$work/out" | wc -l)" -eq "$n_before" ]'
+# A write that fails (a folder stands where the picture goes): the message, exit 1, no stray file.
+mkdir -p "$work/blocked/z_第01页.png"
+err=$("$cli" export "$work/my.book.txt" --pages 1 --format png --dir "$work/blocked" --prefix z 2>&1 >/dev/null); rc=$?
+check "a failed write exits 1 with one line" '[ $rc -eq 1 ] && [ "$(wc -l <<<"$err")" -eq 1 ] && grep -q "z_第01页.png" <<<"$err"'
+check "a failed write leaves nothing beside it" '[ "$(ls -A "$work/blocked")" = "z_第01页.png" ] && [ -z "$(ls -A "$work/blocked/z_第01页.png")" ]'
+
+corpus=${2:-}
+if [ -n "$corpus" ] && [ -f "$corpus/hongloumeng.txt" ]; then
+  head -n 400 "$corpus/hongloumeng.txt" | iconv -c -f UTF-8 -t CP936 >"$work/hlm.txt"
+  out=$("$cli" export "$work/hlm.txt" --pages 1-3 --format png --dir "$work/out"); rc=$?
+  check "a corpus chapter exports" '[ $rc -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 3 ]'
+fi
+[ $fails -eq 0 ]

@@ -1,0 +1,160 @@
+#include "GuiTestSupport.h"
+#include "ReaderFixture.h"
+#include "export/PagePicture.h"
+#include "export/TFrmSavePic.h"
+#include "platform/ModalDialogs.h"
+#include "reader/PagePainter.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+using ReaderFixture::bookOfPages;
+using ReaderFixture::Reader;
+
+// Chooses the rows, folder and format in the dialog and runs it; records what the window said
+// while the dialog was up.
+struct SaveDriver
+{
+    QStringList rows;
+    QString folder;
+    int format = 2; // PNG
+    bool called = false;
+    bool savingWhileOpen = false;
+    bool modalParent = false;
+
+    void install(TFrmPagelark &window)
+    {
+        ModalDialogs::setHook([this, &window](QDialog &d) {
+            called = true;
+            savingWhileOpen = window.isSavingPictures();
+            modalParent = d.parentWidget() == &window;
+            auto &dialog = *qobject_cast<TFrmSavePic *>(&d);
+            for (const QString &row : rows)
+                dialog.RzListBox1->findItems(row, Qt::MatchExactly).first()->setSelected(true);
+            dialog.BtnAdd->click();
+            dialog.RzButtonEdit1->setText(folder);
+            dialog.RzComboBox1->setCurrentIndex(format);
+            dialog.BtnOk->click();
+            return dialog.result();
+        });
+    }
+};
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+class ExportWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+    }
+
+    void cleanup()
+    {
+        ModalDialogs::setHook({});
+    }
+
+    void withoutABookTheNoticeAndNoDialog()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        SaveDriver driver;
+        driver.install(r.window);
+        r.window.BtnSaveAsClick();
+        QVERIFY(!driver.called);
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("请先打开一个文件"));
+        QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
+        QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Information);
+    }
+
+    void savedBookmarkedPageHasNoMarkNoShadowAndTheSheetSize()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("novel.txt"), bookOfPages(3)), false));
+        QVERIFY(r.window.ShowMarkInPage);
+        QVERIFY(!r.window.PageMsg.MarkBitmap.isNull());
+        r.window.pages().setBookmarked(1, true);
+        QTemporaryDir out;
+        SaveDriver driver;
+        driver.rows = {QStringLiteral("第2页")};
+        driver.folder = out.path();
+        driver.install(r.window);
+        r.window.BtnSaveAsClick();
+        QVERIFY(boxes.requests.isEmpty());
+        QVERIFY(driver.called);
+        QVERIFY(driver.savingWhileOpen);
+        QVERIFY(driver.modalParent);
+        QVERIFY(!r.window.isSavingPictures());
+
+        const QImage saved(QDir(out.path()).filePath(QStringLiteral("novel_第2页.png")));
+        QCOMPARE(saved.size(), QSize(720, 1018));
+        QCOMPARE(r.window.pages().width(1) - 5, 720);
+
+        // No mark: the picture is the page as drawn without its bookmark.
+        r.window.pages().setBookmarked(1, false);
+        const QImage unmarked =
+            PagePicture::draw(r.window.pages(), 1, r.window.PageMsg, r.window.LineFonts[1], r.window.SmoothFont);
+        r.window.pages().setBookmarked(1, true);
+        QCOMPARE(rgb(saved), rgb(unmarked));
+        // ... which the surface's drawing with the mark is not.
+        QImage marked(saved.size(), QImage::Format_RGB32);
+        marked.fill(Qt::white);
+        PageDrawInput in;
+        in.pageIndex = 1;
+        in.width = r.window.pages().width(1);
+        in.height = r.window.pages().height(1);
+        in.bookmarked = true;
+        for (const QByteArray &l : r.window.pages().lines(1))
+            in.lines << QString::fromLatin1(l);
+        DrawPage(marked, in, r.window.PageMsg, r.window.LineFonts[1], true, r.window.SmoothFont, true, false);
+        QVERIFY(rgb(marked) != rgb(saved));
+
+        // No shadow: the last column and row are the sheet's black frame, nothing blended beside it.
+        for (int y = 0; y < saved.height(); ++y)
+            QCOMPARE(saved.pixel(saved.width() - 1, y), qRgb(0, 0, 0));
+        for (int x = 0; x < saved.width(); ++x)
+            QCOMPARE(saved.pixel(x, saved.height() - 1), qRgb(0, 0, 0));
+        QCOMPARE(saved.pixel(saved.width() - 2, saved.height() / 2), qRgb(255, 255, 255));
+    }
+
+    void autoScrollWaitsWhileTheDialogIsUp()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), bookOfPages(2)), false));
+        bool saving = false;
+        bool modal = false;
+        ModalDialogs::setHook({});
+        // The real modal loop, closed from inside it.
+        QTimer::singleShot(0, [&] {
+            saving = r.window.isSavingPictures();
+            QWidget *dialog = QApplication::activeModalWidget();
+            modal = qobject_cast<TFrmSavePic *>(dialog) != nullptr;
+            if (dialog)
+                qobject_cast<QDialog *>(dialog)->reject();
+        });
+        r.window.BtnSaveAsClick();
+        QVERIFY(saving);
+        QVERIFY(modal);
+        QVERIFY(!r.window.isSavingPictures());
+    }
+};
+
+QTEST_MAIN(ExportWindowTest)
+#include "test_export_window.moc"

@@ -1,0 +1,372 @@
+#include "DialogTestSupport.h"
+#include "GuiTestSupport.h"
+#include "ReaderFixture.h"
+#include "platform/ModalDialogs.h"
+#include "platform/WinColor.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+#include "settings/ClampingSpinBox.h"
+#include "settings/ColorSwatch.h"
+#include "settings/IniFile.h"
+#include "settings/Options.h"
+#include "settings/TFrmOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+// A picture with a different colour in every pixel, so tiling shows.
+QImage pattern(int shift)
+{
+    QImage picture(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 30 + shift) % 256, y * 50, 100 + x * 10 + y));
+    return picture;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+using Prepare = std::function<void(TestFiles::TempAppHome &)>;
+
+// Entries /books/<stem>0, /books/<stem>1, ... written to a history file.
+Prepare history(const QString &name, int count)
+{
+    return [name, count](TestFiles::TempAppHome &home) {
+        QFile f(home.file(name));
+        if (f.open(QIODevice::WriteOnly))
+            for (int i = 0; i < count; ++i)
+                f.write(QStringLiteral("/books/%1%2\r\n").arg(name.section(u'.', 0, 0).toLower()).arg(i).toLatin1());
+    };
+}
+
+Prepare picture(const QString &name, const QByteArray &bytes = {})
+{
+    return [name, bytes](TestFiles::TempAppHome &home) {
+        const QString path = home.file(QStringLiteral("PagePic/") + name);
+        if (bytes.isEmpty()) {
+            pattern(0).save(path, "BMP");
+            return;
+        }
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    };
+}
+
+struct Reader : ReaderFixture::Reader
+{
+    // Options.ini holds the defaults changed by settings; more lays down other files first.
+    explicit Reader(bool withAssets = true, const std::function<void(Options &)> &settings = {}, Prepare more = {})
+        : ReaderFixture::Reader(withAssets, [settings, more](TestFiles::TempAppHome &home) {
+              Options o;
+              if (settings)
+                  settings(o);
+              IniFile ini(home.file(QStringLiteral("Options.ini")));
+              writeOptions(ini, o);
+              if (more)
+                  more(home);
+          })
+    {
+    }
+    QString iniPath() const
+    {
+        return home.file(QStringLiteral("Options.ini"));
+    }
+    QString book()
+    {
+        return file(QStringLiteral("book.txt"), ReaderFixture::bookOfPages(3, "line of text number"));
+    }
+    Options stored() const
+    {
+        return readOptions(IniFile(iniPath()));
+    }
+};
+
+// Runs the window's options command; drive acts on the shown dialog and gives true for OK.
+bool runOptions(TFrmPagelark &w, const std::function<bool(TFrmOptions &)> &drive, bool *opened = nullptr)
+{
+    ModalDialogs::setHook([&](QDialog &d) {
+        auto &dialog = *qobject_cast<TFrmOptions *>(&d);
+        if (opened)
+            *opened = true;
+        dialog.show();
+        const bool ok = drive(dialog);
+        (ok ? dialog.RzButton1 : dialog.RzButton2)->click();
+        dialog.hide();
+        return dialog.result();
+    });
+    w.M_OptionsClick();
+    ModalDialogs::setHook({});
+    return true;
+}
+
+// The text region of the first page as shown in the view.
+QImage textRegion(TFrmPagelark &w)
+{
+    const QImage shot = w.ScrollBoxPages->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect page = w.ScrollBoxPages->surfaceRect(0);
+    return shot.copy(QRect(page.left() + 60, page.top() + 92, 300, 120));
+}
+
+int menuEntries(QMenu *menu)
+{
+    int n = 0;
+    for (QAction *a : menu->actions())
+        if (a->data().toInt() >= 0 && !a->isSeparator())
+            ++n;
+    return n;
+}
+} // namespace
+
+class OptionsWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+    }
+    void cleanup()
+    {
+        ModalDialogs::setHook({});
+    }
+
+    void confirmingWithoutChangesRewritesTheSameFileAndRebuildsTheBackground()
+    {
+        Reader r(
+            true,
+            [](Options &o) {
+                o.HisFileCount = 12;
+                o.HisFolderCount = 7;
+                o.ClearFileHis = true;
+                o.AutoOpenNext = false;
+                o.ShowMarkInPage = false;
+                o.ViewColor = 0x336699;
+                o.PageColor = 0xDDEEFF;
+                o.UseBg = true;
+                o.BgFile = QStringLiteral("pattern.bmp");
+                o.LineSpacing = 4;
+                o.ScrollSpeed = 1500;
+            },
+            picture(QStringLiteral("pattern.bmp")));
+        const QByteArray written = fileBytes(r.iniPath());
+        TFrmPagelark &w = r.window;
+        QVERIFY(w.PageMsg.UseBg);
+        QCOMPARE(w.PageMsg.PageBitmap.pixel(3, 3), pattern(0).pixel(3, 3));
+        QVERIFY(QFile::remove(r.iniPath()));
+        // The picture changes on disk: OK loads it again.
+        QVERIFY(pattern(99).save(r.home.file(QStringLiteral("PagePic/pattern.bmp")), "BMP"));
+        runOptions(w, [](TFrmOptions &) { return true; });
+        QCOMPARE(fileBytes(r.iniPath()), written);
+        QVERIFY(w.PageMsg.UseBg);
+        QCOMPARE(w.PageMsg.PageBitmap.pixel(3, 3), pattern(99).pixel(3, 3));
+    }
+
+    void storedFileLimitOfHundredShowsThirtyAndCutsTheHistory()
+    {
+        Reader r(
+            true, [](Options &o) { o.HisFileCount = 100; }, history(QStringLiteral("Files.his"), 40));
+        TFrmPagelark &w = r.window;
+        QCOMPARE(w.HisFileCount, 100);
+        QCOMPARE(w.FileHistory.size(), 40);
+        int shown = 0;
+        runOptions(w, [&](TFrmOptions &d) {
+            shown = d.RzSpinEdit1->value();
+            return true;
+        });
+        QCOMPARE(shown, 30);
+        QCOMPARE(w.HisFileCount, 30);
+        QCOMPARE(r.stored().HisFileCount, 30);
+        QCOMPARE(w.FileHistory.size(), 30);
+        QCOMPARE(w.FileHistory.at(29), QStringLiteral("/books/files29"));
+        QCOMPARE(menuEntries(w.M_HisFile), 30);
+    }
+
+    void loweringTheFolderLimitCutsAtOnceRaisingDoesNotRestore()
+    {
+        Reader r(
+            true, [](Options &o) { o.HisFolderCount = 10; }, history(QStringLiteral("Folders.his"), 10));
+        TFrmPagelark &w = r.window;
+        QCOMPARE(menuEntries(w.M_HisFolder), 10);
+        runOptions(w, [](TFrmOptions &d) {
+            d.RzSpinEdit2->setValue(5);
+            return true;
+        });
+        QCOMPARE(w.FolderHistory.size(), 5);
+        QCOMPARE(w.FolderHistory.at(4), QStringLiteral("/books/folders4"));
+        QCOMPARE(menuEntries(w.M_HisFolder), 5);
+        QCOMPARE(w.M_HisFolder->actions().last()->text().contains(QStringLiteral("folders4")), true);
+        runOptions(w, [](TFrmOptions &d) {
+            d.RzSpinEdit2->setValue(10);
+            return true;
+        });
+        QCOMPARE(w.HisFolderCount, 10);
+        QCOMPARE(w.FolderHistory.size(), 5);
+        QCOMPARE(menuEntries(w.M_HisFolder), 5);
+    }
+
+    void backgroundPictureOpensSelectedAndPreviewed_data()
+    {
+        QTest::addColumn<bool>("useBg");
+        QTest::newRow("in use: ticked and enabled") << true;
+        QTest::newRow("not in use: disabled") << false;
+    }
+
+    void backgroundPictureOpensSelectedAndPreviewed()
+    {
+        QFETCH(bool, useBg);
+        Reader r(
+            true,
+            [useBg](Options &o) {
+                o.UseBg = useBg;
+                o.BgFile = QStringLiteral("pattern.bmp");
+            },
+            picture(QStringLiteral("pattern.bmp")));
+        TFrmPagelark &w = r.window;
+        bool ticked = !useBg;
+        bool enabled = !useBg;
+        QString selected;
+        QImage preview;
+        runOptions(w, [&](TFrmOptions &d) {
+            ticked = d.RzCheckBox1->isChecked();
+            enabled = d.RzComboBox1->isEnabled();
+            selected = d.RzComboBox1->currentText();
+            preview = d.previewImage();
+            return false;
+        });
+        QCOMPARE(ticked, useBg);
+        QCOMPARE(enabled, useBg);
+        QCOMPARE(selected, QStringLiteral("pattern.bmp"));
+        QCOMPARE(preview.size(), QSize(215, 65));
+        QCOMPARE(preview.pixel(8, 6), pattern(0).pixel(1, 1));
+    }
+
+    void smoothingOffChangesTheGlyphsAtTheNextRepaintPagesKeepTheirSize()
+    {
+        Reader r;
+        TFrmPagelark &w = r.window;
+        QVERIFY(w.OpenBook(r.book(), false));
+        QVERIFY(w.SmoothFont);
+        const QImage smooth = textRegion(w);
+        const QSize pageSize = w.ScrollBoxPages->pageSize();
+        const int textWidth = w.LineFonts[1].TextWidth;
+        runOptions(w, [](TFrmOptions &d) {
+            d.RzCheckBox4->setChecked(false);
+            return true;
+        });
+        QVERIFY(!w.SmoothFont);
+        QVERIFY(!r.stored().SmoothFont);
+        const QImage hard = textRegion(w);
+        QCOMPARE(hard.size(), smooth.size());
+        QVERIFY(hard != smooth);
+        // Hard-edged glyphs use only the text and paper colours; smoothed ones blend between them.
+        QSet<QRgb> colours;
+        for (int y = 0; y < hard.height(); ++y)
+            for (int x = 0; x < hard.width(); ++x)
+                colours.insert(hard.pixel(x, y));
+        QCOMPARE(colours.size(), 2);
+        QCOMPARE(w.ScrollBoxPages->pageSize(), pageSize);
+        QCOMPARE(w.pages().width(0), pageSize.width());
+        QCOMPARE(w.pages().height(0), pageSize.height());
+        QCOMPARE(w.LineFonts[1].TextWidth, textWidth);
+    }
+
+    void newPageColourThenCancelLeavesThePages()
+    {
+        Reader r;
+        TFrmPagelark &w = r.window;
+        QVERIFY(w.OpenBook(r.book(), false));
+        const int colour = w.PageMsg.PageColor;
+        const QImage before = textRegion(w);
+        QVERIFY(QFile::remove(r.iniPath()));
+        runOptions(w, [](TFrmOptions &d) {
+            d.RzPanel1->setColor(QColor(200, 30, 30));
+            d.RzPanel3->setColor(QColor(10, 200, 30));
+            return false;
+        });
+        QCOMPARE(w.PageMsg.PageColor, colour);
+        QCOMPARE(w.ScrollBoxPages->viewColor(), colorFromInt(10329501));
+        QCOMPARE(textRegion(w), before);
+        QVERIFY(!QFile::exists(r.iniPath()));
+
+        // The same colour confirmed does change the pages: the test above could fail.
+        runOptions(w, [](TFrmOptions &d) {
+            d.RzPanel1->setColor(QColor(200, 30, 30));
+            return true;
+        });
+        QCOMPARE(w.PageMsg.PageColor, int(colorToInt(QColor(200, 30, 30))));
+        QVERIFY(textRegion(w) != before);
+    }
+
+    void tickingWithoutAUsablePictureLeavesTheBackgroundOff_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::newRow("no pictures in PagePic") << 0;
+        QTest::newRow("picture removed before OK") << 1;
+    }
+
+    void tickingWithoutAUsablePictureLeavesTheBackgroundOff()
+    {
+        QFETCH(int, situation);
+        Reader r(false, {}, situation == 1 ? picture(QStringLiteral("pattern.bmp")) : Prepare());
+        const QString picturePath = r.home.file(QStringLiteral("PagePic/pattern.bmp"));
+        TFrmPagelark &w = r.window;
+        int listed = -1;
+        runOptions(w, [&](TFrmOptions &d) {
+            listed = d.RzComboBox1->count();
+            d.RzCheckBox1->setChecked(true);
+            if (situation == 1) {
+                d.RzComboBox1->setCurrentIndex(0);
+                QFile::remove(picturePath);
+            }
+            return true;
+        });
+        QCOMPARE(listed, situation);
+        QVERIFY(!w.PageMsg.UseBg);
+        QVERIFY(!r.stored().UseBg);
+        QCOMPARE(IniFile(r.iniPath()).readValue("PAGE", "UseBg").value_or("x"), QByteArray("0"));
+    }
+
+    void corruptPictureStillOpensTheDialogWithAnEmptyPreview()
+    {
+        Reader r(
+            false,
+            [](Options &o) {
+                o.UseBg = true;
+                o.BgFile = QStringLiteral("bad.bmp");
+            },
+            picture(QStringLiteral("bad.bmp"), QByteArray("BM\x10\0\0\0not a bitmap at all", 26)));
+        TFrmPagelark &w = r.window;
+        QVERIFY(!w.PageMsg.UseBg); // the picture cannot be loaded at start either
+        bool opened = false;
+        QString selected;
+        bool previewEmpty = false;
+        runOptions(
+            w,
+            [&](TFrmOptions &d) {
+                selected = d.RzComboBox1->currentText();
+                previewEmpty = d.previewImage().isNull() && d.Image1->pixmap().isNull();
+                return false;
+            },
+            &opened);
+        QVERIFY(opened);
+        QCOMPARE(selected, QStringLiteral("bad.bmp"));
+        QVERIFY(previewEmpty);
+    }
+};
+
+QTEST_MAIN(OptionsWindowTest)
+#include "test_options_window.moc"

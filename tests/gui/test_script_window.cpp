@@ -1,0 +1,272 @@
+#include "GuiTestSupport.h"
+#include "ReaderFixture.h"
+#include "bookmarks/MarkCaptions.h"
+#include "export/TFrmSavePic.h"
+#include "platform/Cp936Codec.h"
+#include "platform/ModalDialogs.h"
+#include "reader/PageListModel.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
+#include "script/ScriptConverter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+QByteArray gbk(const QString &text)
+{
+    return Cp936::fromUnicode(text);
+}
+
+// A code page 936 book of `pages` pages; every line holds Traditional words and its numbers, so
+// a converted line differs from its source.
+QByteArray traditionalBook(int pages, const QString &words = QStringLiteral("頭髮後來"))
+{
+    QByteArray text;
+    for (int p = 0; p < pages; ++p)
+        for (int n = 0; n < 40; ++n)
+            text += gbk(words + QStringLiteral(" %1-%2").arg(p + 1).arg(n)) + "\r\n";
+    return text;
+}
+
+QByteArray line(TFrmPagelark &w, int page, int n)
+{
+    return w.pages().line(page, n).toByteArray();
+}
+
+struct Reader : ReaderFixture::Reader
+{
+    // Scrolls so that the line between page indices k - 1 and k lies across the middle of the view.
+    void showAround(int k)
+    {
+        PageView *v = window.ScrollBoxPages;
+        v->EnsurePageSurfaces(k);
+        v->EnsurePageSurfaces(k - 1);
+        const int pitch = v->pageSize().height() + PageView::kGap;
+        v->setVerticalPosition(PageView::kGap + k * pitch - v->viewport()->height() / 2);
+        v->viewport()->repaint();
+    }
+};
+
+const QByteArray kHead = gbk(QStringLiteral("頭髮後來"));
+const QByteArray kHeadSimplified = gbk(QStringLiteral("头发后来"));
+} // namespace
+
+class ScriptWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+        QVERIFY2(ScriptConverter::prepare(ScriptConverter::Target::Simplified).isEmpty(), "OpenCC data missing");
+    }
+
+    void cleanup()
+    {
+        ModalDialogs::setHook({});
+    }
+
+    void chosenWordsConvertBothWays_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("toTraditional");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("头发 to 頭髮") << QStringLiteral("头发") << true << QStringLiteral("頭髮");
+        QTest::newRow("皇后 stays") << QStringLiteral("皇后") << true << QStringLiteral("皇后");
+        QTest::newRow("发展 to 發展") << QStringLiteral("发展") << true << QStringLiteral("發展");
+        QTest::newRow("后来 to 後來") << QStringLiteral("后来") << true << QStringLiteral("後來");
+        QTest::newRow("頭髮 to 头发") << QStringLiteral("頭髮") << false << QStringLiteral("头发");
+        QTest::newRow("乾淨 to 干净") << QStringLiteral("乾淨") << false << QStringLiteral("干净");
+        QTest::newRow("後來 to 后来") << QStringLiteral("後來") << false << QStringLiteral("后来");
+        QTest::newRow("ASCII stays") << QStringLiteral("abc 123") << false << QStringLiteral("abc 123");
+    }
+
+    void chosenWordsConvertBothWays()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, toTraditional);
+        QFETCH(QString, expected);
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("w.txt"), gbk(source) + "\r\n"), false));
+        QCOMPARE(r.window.pageListModel()->row(0).firstLine, source);
+        if (toTraditional)
+            r.window.M_JTFTClick();
+        else
+            r.window.M_FTJTClick();
+        QCOMPARE(r.window.pageListModel()->row(0).firstLine, expected);
+        QCOMPARE(line(r.window, 0, 0), gbk(expected));
+        QCOMPARE(r.window.pages().scriptMark(0), toTraditional ? 2 : 1);
+    }
+
+    void emptyLinesStayEmpty()
+    {
+        Reader r;
+        const QByteArray book = "\r\n" + kHead + "\r\n\r\n" + kHead + "\r\n";
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("e.txt"), book), false));
+        QCOMPARE(r.window.pages().lineCount(0), 4);
+        r.window.M_FTJTClick();
+        QCOMPARE(line(r.window, 0, 0), QByteArray());
+        QCOMPARE(line(r.window, 0, 1), kHeadSimplified);
+        QCOMPARE(line(r.window, 0, 2), QByteArray());
+        QCOMPARE(line(r.window, 0, 3), kHeadSimplified);
+    }
+
+    void pagesInViewConvertAtOnceOthersWhenShown()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("long.txt"), traditionalBook(120)), false));
+        r.showAround(3); // pages 3 and 4 (indices 2 and 3) in view
+        const QRect viewport = r.window.ScrollBoxPages->viewport()->rect();
+        QVERIFY(r.window.ScrollBoxPages->surfaceRect(2).intersects(viewport));
+        QVERIFY(r.window.ScrollBoxPages->surfaceRect(3).intersects(viewport));
+        const QByteArray page100 = line(r.window, 99, 5);
+
+        r.window.M_FTJTClick();
+        QVERIFY(line(r.window, 2, 0).startsWith(kHeadSimplified));
+        QVERIFY(line(r.window, 3, 39).startsWith(kHeadSimplified));
+        QCOMPARE(r.window.pages().scriptMark(99), 1);
+        QCOMPARE(line(r.window, 99, 5), page100);
+        QVERIFY(page100.startsWith(kHead));
+        // Every row of the page list is converted by the command itself.
+        QVERIFY(r.window.pageListModel()->row(99).firstLine.startsWith(QStringLiteral("头发后来")));
+
+        r.window.GoToPage(99);
+        QTRY_VERIFY(line(r.window, 99, 5).startsWith(kHeadSimplified));
+    }
+
+    void linesConvertOncePerCommand()
+    {
+        Reader r;
+        int calls = 0;
+        r.window.pageScript().setConverter([&calls](const QByteArray &text, ScriptConverter::Target target) {
+            ++calls;
+            return ScriptConverter::convert(text, target);
+        });
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("once.txt"), traditionalBook(30)), false));
+        r.showAround(3);
+        const int before = r.window.pageScript().pagesConverted();
+        r.window.M_FTJTClick();
+        const int converted = r.window.pageScript().pagesConverted() - before;
+        QCOMPARE(converted, 2);              // pages 3 and 4
+        QCOMPARE(calls, converted * 40 + 1); // their lines, and the page list in one call
+        const QByteArray shown = line(r.window, 2, 7);
+
+        // Painted again and again: nothing is converted a second time.
+        r.window.ScrollBoxPages->viewport()->repaint();
+        r.window.ScrollBoxPages->viewport()->repaint();
+        QCOMPARE(r.window.pageScript().pagesConverted() - before, 2);
+        QCOMPARE(calls, converted * 40 + 1);
+        QCOMPARE(line(r.window, 2, 7), shown);
+
+        // A new command converts the pages in view again, to the new script.
+        r.window.M_JTFTClick();
+        QCOMPARE(r.window.pageScript().pagesConverted() - before, 4);
+        QCOMPARE(r.window.pageScript().convertedTo(r.window.pages(), 2), 2);
+        QVERIFY(line(r.window, 2, 7).startsWith(kHead));
+    }
+
+    void unshownPageIsSavedWithItsOwnLines()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("book.txt"), traditionalBook(120)), false));
+        QTemporaryDir out;
+        // Saves page 100 as PNG with the prefix given and gives the picture read back.
+        auto savePage100 = [&](const QString &prefix) {
+            ModalDialogs::setHook([&](QDialog &d) {
+                auto &dialog = *qobject_cast<TFrmSavePic *>(&d);
+                dialog.RzListBox1->findItems(QStringLiteral("第100页"), Qt::MatchExactly).first()->setSelected(true);
+                dialog.BtnAdd->click();
+                dialog.RzButtonEdit1->setText(out.path());
+                dialog.RzEdit1->setText(prefix);
+                dialog.RzComboBox1->setCurrentIndex(2); // PNG
+                dialog.BtnOk->click();
+                return dialog.result();
+            });
+            r.window.BtnSaveAsClick();
+            return QImage(QDir(out.path()).filePath(prefix + QStringLiteral("_第100页.png")));
+        };
+        const QImage before = savePage100(QStringLiteral("before"));
+        QVERIFY(!before.isNull());
+        r.window.M_FTJTClick();
+        const QImage after = savePage100(QStringLiteral("after"));
+        QCOMPARE(after.convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(line(r.window, 99, 0).startsWith(kHead));
+
+        // Once shown, the page converts, and its picture changes with it.
+        r.window.GoToPage(99);
+        QTRY_VERIFY(line(r.window, 99, 0).startsWith(kHeadSimplified));
+        QVERIFY(savePage100(QStringLiteral("shown")).convertToFormat(QImage::Format_RGB32) !=
+                before.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void bookmarkCaptionsBuiltBeforeKeepTheirText()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("m.txt"), traditionalBook(5)), false));
+        // A bookmark entry as the bookmark menus build it: from the page list's row.
+        r.window.pages().setBookmarked(1, true);
+        r.window.pageListModel()->setImageIndex(1, 1);
+        const QString caption = MarkCaptions::MarkMenuCaption(r.window.pageListModel()->caption(1),
+                                                              r.window.pageListModel()->row(1).firstLine);
+        QAction *entry = r.window.PopupMenuMark->addAction(caption);
+        r.window.M_FTJTClick();
+        QCOMPARE(entry->text(), caption);
+        QVERIFY(caption.contains(QStringLiteral("頭髮後來")));
+        QVERIFY(r.window.pageListModel()->row(1).firstLine.startsWith(QStringLiteral("头发后来")));
+    }
+
+    void bookOpenedAgainShowsAsDecoded()
+    {
+        Reader r;
+        const QString a = r.file(QStringLiteral("a.txt"), traditionalBook(3, QStringLiteral("头发后来")));
+        const QString b = r.file(QStringLiteral("b.txt"), traditionalBook(2, QStringLiteral("别的书")));
+        QVERIFY(r.window.OpenBook(a, false));
+        const QByteArray decoded = line(r.window, 0, 0);
+        r.window.M_JTFTClick();
+        QVERIFY(line(r.window, 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
+        // The open book chosen again is not reopened: it stays converted.
+        QVERIFY(r.window.OpenBook(a, false));
+        QCOMPARE(r.window.pages().scriptMark(0), 2);
+
+        QVERIFY(r.window.OpenBook(b, false));
+        QVERIFY(r.window.OpenBook(a, false));
+        for (int i = 0; i < r.window.pages().pageCount(); ++i)
+            QCOMPARE(r.window.pages().scriptMark(i), 0);
+        r.window.ScrollBoxPages->viewport()->repaint();
+        QCOMPARE(line(r.window, 0, 0), decoded);
+        QVERIFY(r.window.pageListModel()->row(0).firstLine.startsWith(QStringLiteral("头发后来")));
+        QCOMPARE(r.window.pageScript().convertedTo(r.window.pages(), 0), 0);
+
+        // The memory of the first opening does not stop the same command from acting again.
+        r.window.M_JTFTClick();
+        QVERIFY(line(r.window, 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
+    }
+
+    void converterThatCannotLoadIsReportedAndChangesNothing()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("x.txt"), traditionalBook(2)), false));
+        QTemporaryDir empty;
+        const QString folder = ScriptConverter::dataFolder();
+        ScriptConverter::setDataFolder(empty.path());
+        r.window.M_FTJTClick();
+        ScriptConverter::setDataFolder(folder);
+        QCOMPARE(boxes.requests.size(), 1);
+        QVERIFY(boxes.requests[0].text.contains(QStringLiteral("t2s.json")));
+        QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
+        QCOMPARE(r.window.pages().scriptMark(0), 0);
+        QVERIFY(line(r.window, 0, 0).startsWith(kHead));
+        QVERIFY(r.window.pageListModel()->row(0).firstLine.startsWith(QStringLiteral("頭髮後來")));
+    }
+};
+
+QTEST_MAIN(ScriptWindowTest)
+#include "test_script_window.moc"
