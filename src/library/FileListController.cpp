@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -367,6 +368,15 @@ bool FileListController::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         m_window.RzListViewFilesMouseDown(mouse->position().toPoint(), mouse->button());
         return false;
+    }
+    // From the keyboard, Enter reads the current row, as "阅读" does for the row under the mouse.
+    if (watched == m_window.RzListViewFiles && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !autoScrollRuns()) {
+            m_fileItem = m_window.RzListViewFiles->currentItem();
+            openFileItem();
+            return true;
+        }
     }
     if (!isDropTarget(watched))
         return false;

@@ -42,18 +42,21 @@ run_reader() {
   ! kill -0 "$pid" 2>/dev/null
 }
 
-# A bookmark and a reading position stored for the book before the first start.
+# Bookmarks on pages 1 and 5 and the reading position on page 9, stored before the first start,
+# written as the starts of those pages (offset/line) as the layout gives them.
+start_of() { "$prefix/bin/pagelark-cli" layout "$book" | awk -F'\t' -v p="$1" '$1 == p && $2 == 0 {print $4 "/" $3; exit}'; }
+record="$(start_of 1)|$(start_of 5)^$(start_of 9)"
 mkdir -p "$data/Data"
-printf '%s=0/0|0/200^0/400\r\n' "$id" >"$data/Data/Mark.dat"
+printf '%s=%s\r\n' "$id" "$record" >"$data/Data/Mark.dat"
 check "the first run ends on SIGTERM" 'run_reader "$book"'
 check "the user's data folder is prepared" '[ -f "$data/Mark.bmp" ] && ls "$data"/PagePic/*.bmp >/dev/null'
 check "settings are written there" '[ "$(grep -c "=" "$data/Options.ini")" -eq 21 ]'
 check "the book enters the file history" '[ "$(tr -d "\r" <"$data/Files.his")" = "$book" ]'
-check "the bookmark record is kept" 'grep -q "^$id=0/0|0/200" "$data/Data/Mark.dat"'
+check "the bookmark record is kept" '[ "$(cat "$data/Data/Mark.dat")" = "$(printf "%s=%s\r" "$id" "$record")" ]'
 sed -i 's/^Size=11/Size=14/' "$data/Options.ini"
 check "a second run ends on SIGTERM" 'run_reader'
 check "settings survive a restart" 'grep -qx "Size=14" <(tr -d "\r" <"$data/Options.ini")'
 check "the history survives a restart" '[ "$(tr -d "\r" <"$data/Files.his")" = "$book" ]'
-check "the bookmark survives a restart" 'grep -q "^$id=0/0|0/200" "$data/Data/Mark.dat"'
+check "the bookmark survives a restart" '[ "$(cat "$data/Data/Mark.dat")" = "$(printf "%s=%s\r" "$id" "$record")" ]'
 check "a missing path gives no crash" 'run_reader "$work/no-such-book.txt"'
 [ "$fails" -eq 0 ] || { cat "$work/reader.log"; exit 1; }

@@ -25,7 +25,12 @@ printf '%s/\r\n' "$books" >"$home/Folders.his"
 fails=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
+# E2E_KEEP=folder keeps the screenshots and the files of the session there.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  [ -n "${E2E_KEEP:-}" ] && mkdir -p "$E2E_KEEP" && cp -r "$shots" "$home" "$E2E_KEEP/"
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 # A display of our own: Xvfb picks a free number and tells it through a pipe.
@@ -40,6 +45,7 @@ pids+=($!)
 shot() { import -window root "$shots/$1.png"; }
 # Standard deviation of a region of the last screenshot: 0 for a flat colour.
 spread() { convert "$shots/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:standard_deviation]' info:; }
+spread_above() { awk -v v="$(spread "$1" "$2")" -v t="$3" 'BEGIN { exit !(v > t) }'; }
 # Waits until the command succeeds (at most $1 tenths of a second).
 wait_for() {
   local tries=$1; shift
@@ -56,6 +62,11 @@ check "the window appears" '[ -n "$win" ]'
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 wait_for 50 sh -c "xdotool getwindowgeometry $win | grep -q 'Geometry: 1[0-9][0-9][0-9]x'" # maximised
 eval "$(xdotool getwindowgeometry --shell "$win")"
+# Maximised, the window's client area ends at the bottom of the 800-pixel screen (xdotool reports Y
+# with the frame counted twice under a reparenting window manager).
+Y=$((800 - HEIGHT))
+menu_height=18
+echo "window at $X,$Y, $WIDTH x $HEIGHT"
 # The page view fills the right part below the tool bar; the status bar is the last 22 pixels.
 view_box="$((WIDTH * 2 / 3))x$((HEIGHT / 2))+$((X + WIDTH / 3))+$((Y + 130))"
 status_box="$((WIDTH / 3))x16+$((X + 4))+$((Y + HEIGHT - 18))"
@@ -67,8 +78,8 @@ sleep 0.3
 xdotool key l Return
 wait_for 200 view_changed
 shot opened
-check "a page is drawn after the open" "awk 'BEGIN{exit !($(spread opened "$view_box") > 0.02)}'"
-check "the status bar shows text" "awk 'BEGIN{exit !($(spread opened "$status_box") > 0.01)}'"
+check "a page is drawn after the open" 'spread_above opened "$view_box" 0.02'
+check "the status bar shows text" 'spread_above opened "$status_box" 0.01'
 
 # Read on: the page keys and the wheel over the page view.
 xdotool mousemove $((X + WIDTH * 2 / 3)) $((Y + HEIGHT / 2))
@@ -85,10 +96,11 @@ check "the confirmation closes by itself" "! xdotool search --onlyvisible --name
 for _ in 1 2 3 4 5 6 7 8; do xdotool key Next; done
 sleep 0.5
 
-# The next file of the list: a double click on its row (second row of the file list).
+# The next file of the list: a click on the first row gives the list the focus, then Down and Enter.
 import -window root -crop "$view_box" +repage "$work/before.png"
-xdotool mousemove $((X + 60)) $((Y + 20 + 68 + 4 + 22 + 18 + 9))
-xdotool click --repeat 2 --delay 80 1
+xdotool mousemove $((X + 60)) $((Y + menu_height + 68 + 4 + 18 + 9)) click 1
+sleep 0.3
+xdotool key Down Return
 wait_for 200 view_changed
 shot second
 
@@ -121,7 +133,7 @@ check "the reader ends after File > 退出" '! kill -0 $reader_pid 2>/dev/null'
 first_id=$(md5sum "$books/01-sanguo.txt" | cut -c1-32 | tr a-f A-F)
 mark=$(cat "$home/Data/Mark.dat" 2>/dev/null)
 check "Mark.dat holds the first book with a bookmark and a reading position" \
-  'grep -Eq "^$first_id=[0-9]+/[0-9]+\^[0-9]+/[0-9]+"$'"'"'\r'"'"'$" <<<"$mark"'
+  'tr -d "\r" <<<"$mark" | grep -Eqx "$first_id=[0-9]+/[0-9]+\^[0-9]+/[0-9]+"'
 check "Files.his lists the second book, then the first" \
   '[ "$(tr -d "\r" <"$home/Files.his")" = "$(printf "%s\n%s" "$books/02-shuihu.txt" "$books/01-sanguo.txt")" ]'
 check "Folders.his holds the folder" '[ "$(tr -d "\r" <"$home/Folders.his")" = "$books/" ]'

@@ -362,6 +362,26 @@ private slots:
         QCOMPARE(r.window.openBookPath(), b);
     }
 
+    void enterReadsTheCurrentRow()
+    {
+        Reader r;
+        const QString a = r.file(QStringLiteral("a.txt"), book(2, "a"));
+        const QString b = r.file(QStringLiteral("b.txt"), book(3, "b"));
+        r.window.AddFiles({a, b});
+        QCOMPARE(r.window.openBookPath(), a);
+        r.list()->setFocus();
+        r.list()->setCurrentItem(r.list()->topLevelItem(1));
+        QTest::keyClick(r.list(), Qt::Key_Return);
+        QCOMPARE(r.window.openBookPath(), b);
+        QCOMPARE(r.window.pages().pageCount(), 3);
+        // Not while auto-scroll runs.
+        r.list()->setCurrentItem(r.list()->topLevelItem(0));
+        r.window.BtnAutoScroll->setChecked(true);
+        QTest::keyClick(r.list(), Qt::Key_Return);
+        QCOMPARE(r.window.openBookPath(), b);
+        r.window.BtnAutoScroll->setChecked(false);
+    }
+
     void whileAutoScrollRunsDoubleAndRightClicksDoNothing()
     {
         Reader r;
