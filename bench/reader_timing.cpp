@@ -2,7 +2,6 @@
 // of one page, wheel scrolling through many pages, and the resident memory after the open.
 // usage: pagelark_reader_bench BOOK [--open-only]
 #include "platform/AppPaths.h"
-#include "platform/Cp936Codec.h"
 #include "platform/FontSupport.h"
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
@@ -77,12 +76,7 @@ int main(int argc, char *argv[])
     std::vector<double> draws;
     for (int i = 0; i < 200; ++i) {
         canvas.fill(view->viewColor());
-        PageDrawInput in;
-        in.pageIndex = i;
-        in.width = window.pages().width(i);
-        in.height = window.pages().height(i);
-        for (int n = 0; n < window.pages().lineCount(i); ++n)
-            in.lines.append(Cp936::toUnicode(window.pages().line(i, n)));
+        const PageDrawInput in = pageDrawInput(window.pages(), i);
         timer.restart();
         DrawPage(canvas, in, window.PageMsg, window.LineFonts[1], true, true, true, true);
         draws.push_back(timer.nsecsElapsed() / 1e6);

@@ -1,6 +1,5 @@
 #include "export/PagePicture.h"
 
-#include "platform/Cp936Codec.h"
 #include "platform/WinColor.h"
 #include "reader/PageModel.h"
 #include "reader/PagePainter.h"
@@ -13,18 +12,7 @@ QImage draw(const PageModel &pages, int page, const TPagePublicMsg &pageMsg, con
 {
     if (page < 0 || page >= pages.pageCount())
         return QImage();
-    PageDrawInput in;
-    in.pageIndex = page;
-    in.width = pages.width(page);
-    in.height = pages.height(page);
-    in.top = pages.topMargin(page);
-    in.bottom = pages.bottomMargin(page);
-    in.left = pages.leftMargin(page);
-    in.bookmarked = pages.bookmarked(page);
-    const int lines = pages.lineCount(page);
-    in.lines.reserve(lines);
-    for (int n = 0; n < lines; ++n)
-        in.lines.append(Cp936::toUnicode(pages.line(page, n)));
+    const PageDrawInput in = pageDrawInput(pages, page);
 
     if (in.width <= 5 || in.height <= 5)
         return QImage();

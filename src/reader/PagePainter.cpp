@@ -1,6 +1,8 @@
 #include "reader/PagePainter.h"
 
+#include "platform/Cp936Codec.h"
 #include "platform/WinColor.h"
+#include "reader/PageModel.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"
 
@@ -61,6 +63,23 @@ QRgb BlendColor(QRgb c1, QRgb c2, int opacity)
     const float f = float(opacity) / 255.0f;
     return qRgb(mixChannel(qRed(c1), qRed(c2), f), mixChannel(qGreen(c1), qGreen(c2), f),
                 mixChannel(qBlue(c1), qBlue(c2), f));
+}
+
+PageDrawInput pageDrawInput(const PageModel &pages, int page)
+{
+    PageDrawInput in;
+    in.pageIndex = page;
+    in.width = pages.width(page);
+    in.height = pages.height(page);
+    in.top = pages.topMargin(page);
+    in.bottom = pages.bottomMargin(page);
+    in.left = pages.leftMargin(page);
+    in.bookmarked = pages.bookmarked(page);
+    const int lines = pages.lineCount(page);
+    in.lines.reserve(lines);
+    for (int n = 0; n < lines; ++n)
+        in.lines.append(Cp936::toUnicode(pages.line(page, n)));
+    return in;
 }
 
 void DrawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb color)

@@ -4,6 +4,7 @@
 #include <QRgb>
 #include <QStringList>
 
+class PageModel;
 struct TLineFont;
 struct TPagePublicMsg;
 
@@ -19,6 +20,9 @@ struct PageDrawInput
     bool bookmarked = false;
     QStringList lines; // display lines, already decoded
 };
+
+// The input of page (0-based) as the page model holds it now, its lines decoded.
+PageDrawInput pageDrawInput(const PageModel &pages, int page);
 
 // Draws the whole page into canvas, which the caller has filled with the view colour: the sheet
 // (plain or PageBitmap), the bookmark glyph when withMark, showMarkInPage and the page's mark all

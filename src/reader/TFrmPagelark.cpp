@@ -921,18 +921,7 @@ void TFrmPagelark::GoToPage(int index)
 void TFrmPagelark::PageSurfacePaint(QImage &image, int page)
 {
     ConvertPageScript(page);
-    PageDrawInput in;
-    in.pageIndex = page;
-    in.width = m_pages.width(page);
-    in.height = m_pages.height(page);
-    in.top = m_pages.topMargin(page);
-    in.bottom = m_pages.bottomMargin(page);
-    in.left = m_pages.leftMargin(page);
-    in.bookmarked = m_pages.bookmarked(page);
-    const int lines = m_pages.lineCount(page);
-    in.lines.reserve(lines);
-    for (int n = 0; n < lines; ++n)
-        in.lines.append(Cp936::toUnicode(m_pages.line(page, n)));
+    const PageDrawInput in = pageDrawInput(m_pages, page);
     DrawPage(image, in, PageMsg, LineFonts[1], ShowMarkInPage, SmoothFont, true, true);
 }
 
