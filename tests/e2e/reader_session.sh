@@ -39,6 +39,8 @@ Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 20 display <&5 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$display
+# A real window on that display, whatever the test runner set for the widget tests.
+export QT_QPA_PLATFORM=xcb
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
@@ -57,8 +59,9 @@ view_changed() { import -window root -crop "$view_box" +repage "$work/now.png"; 
 PAGELARK_HOME=$home LC_ALL=C.UTF-8 "$reader" >"$work/reader.log" 2>&1 &
 reader_pid=$!
 pids+=($reader_pid)
-win=$(xdotool search --sync --onlyvisible --name '^Pagelark V3.1.0.0$' | head -n 1)
+win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pagelark V3.1.0.0$' | head -n 1)
 check "the window appears" '[ -n "$win" ]'
+[ -n "$win" ] || { cat "$work/reader.log"; exit 1; }
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 wait_for 50 sh -c "xdotool getwindowgeometry $win | grep -q 'Geometry: 1[0-9][0-9][0-9]x'" # maximised
 eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -89,7 +92,7 @@ for _ in 1 2 3 4 5; do xdotool click 5; done
 sleep 0.5
 # A bookmark on this page: Ctrl+M, then the confirmation counts down by itself.
 xdotool key ctrl+m
-confirm=$(xdotool search --sync --onlyvisible --name '^确认$' | head -n 1)
+confirm=$(timeout 30 xdotool search --sync --onlyvisible --name '^确认$' | head -n 1)
 check "the confirmation dialog shows" '[ -n "$confirm" ]'
 wait_for 100 sh -c "! xdotool search --onlyvisible --name '^确认\$' >/dev/null"
 check "the confirmation closes by itself" "! xdotool search --onlyvisible --name '^确认\$' >/dev/null"
