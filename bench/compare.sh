@@ -69,3 +69,22 @@ for kind in utf8 cp936 utf16le oneline; do
     printf "info / md5sum            = %.2f\n", c / m
     printf "info peak / file size    = %.2f\n", km * 1024 / s }'
 done
+
+# The reader itself on the UTF-8 book: from the call of the open to the first page drawn (offscreen),
+# against `pagelark-cli info` on the same file, and its resident memory after the open.
+reader_bench=$(dirname "$cli")/pagelark_reader_bench
+if [ -x "$reader_bench" ]; then
+  file=$work/book-utf8.txt
+  opens=()
+  for _ in $(seq "$runs"); do
+    opens+=("$("$reader_bench" "$file" --open-only 2>/dev/null | sed -n 's/^open to first page: \([0-9.]*\) ms.*resident after open \([0-9.]*\) MiB$/\1 \2/p')")
+  done
+  read -r open_ms rss_mib < <(printf '%s\n' "${opens[@]}" | sort -g | awk '{a[NR]=$0} END {print a[int((NR+1)/2)]}')
+  read -r info_t _ _ < <(measure "$cli" info "$file")
+  echo
+  echo "== reader on the utf8 book"
+  awk -v o="$open_ms" -v i="$info_t" -v r="$rss_mib" -v s="$(stat -c %s "$file")" 'BEGIN {
+    printf "open to first page        %7.3f s (median of runs)\n", o / 1000
+    printf "open / info              = %.2f\n", o / 1000 / i
+    printf "resident after open / file size = %.2f\n", r * 1048576 / s }'
+fi

@@ -91,8 +91,8 @@ int main(int argc, char *argv[])
     const QPoint at = view->viewport()->rect().center();
     int steps = 0;
     while (view->verticalPosition() < target && steps < 1000000) {
-        // Several notches a frame, as a fast wheel delivers them.
-        for (int k = 0; k < 50; ++k) {
+        // A few notches a frame, as a fast wheel delivers them.
+        for (int k = 0; k < 3; ++k) {
             QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(view->viewport(), &e);
@@ -102,8 +102,13 @@ int main(int argc, char *argv[])
         frames.push_back(timer.nsecsElapsed() / 1e6);
         ++steps;
     }
-    std::printf("wheel through %d pages: %zu frames, paint median %.2f ms, max %.2f ms; surfaces %d\n",
-                target / pitch, frames.size(), median(frames), *std::max_element(frames.begin(), frames.end()),
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
+    const long over16 = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms >= 16.0; });
+    std::printf("wheel through %d pages: %zu frames, paint median %.2f ms, 99th percentile %.2f ms, max %.2f ms, "
+                "%ld frames of 16 ms or more; surfaces %d\n",
+                target / pitch, frames.size(), median(frames), p99, sorted.empty() ? 0 : sorted.back(), over16,
                 view->surfaceCount());
     std::printf("resident at the end %.1f MiB\n", residentKib() / 1024.0);
     return 0;

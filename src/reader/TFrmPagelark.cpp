@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace {
 const QString kAppTitle = QStringLiteral("Pagelark V3.1.0.0");
@@ -828,13 +829,24 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
 
-    const QString digest = FileDigest(path);
     // An unreadable file gives no digest; it is not taken for the open book when none is open,
     // but reported below like any file that cannot be decoded.
-    if (!digest.isEmpty() && digest == BookId)
-        return true;
+    const qint64 size = QFileInfo(path).size();
+    QString digest;
     DecodedText text;
-    const int code = LoadTextFile(path, text);
+    int code = -1;
+    if (!BookId.isEmpty() && size == m_bookSize) {
+        digest = FileDigest(path);
+        if (!digest.isEmpty() && digest == BookId)
+            return true;
+        code = LoadTextFile(path, text);
+    } else {
+        // A file of another size cannot be the open book: the digest runs on a second core
+        // while the book decodes.
+        auto pendingDigest = std::async(std::launch::async, [path] { return FileDigest(path); });
+        code = LoadTextFile(path, text);
+        digest = pendingDigest.get();
+    }
     letPendingMessagesRun();
     if (code < 0) {
         MessageBoxes::error(this, QStringLiteral("无法打开文件\r\n") + path);
@@ -857,6 +869,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
         RzStatusPane3->setText(encodingCaption(code));
         letPendingMessagesRun();
         buildPagesAndRows(path, digest, NoLocate);
+        m_bookSize = size;
         result = true;
     } catch (...) {
         // Steps already done stay done; the batch is closed by buildPagesAndRows.

@@ -157,6 +157,7 @@ private:
     PageModel m_pages;
     bool m_opening = false;
     bool m_closeAfterOpen = false;
+    qint64 m_bookSize = -1; // bytes of the open book's file, to skip the digest-first path
     int m_showAfterOpen = -1;
 
 protected:
