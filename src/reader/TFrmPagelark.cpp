@@ -1000,6 +1000,11 @@ void TFrmPagelark::RzToolButton3Click()
         selectPageRow(rows - 1);
 }
 
+bool TFrmPagelark::isToolBarSlider(const QObject *object) const
+{
+    return object == TrackBarFontSize || object == TrackBarHJJ || object == TrackBarSpeed;
+}
+
 bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && watched == RzListViewPages->viewport()) {
@@ -1021,7 +1026,15 @@ bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
             ScrollBoxPages->setVerticalPosition(ScrollBoxPages->verticalPosition() + height - advance);
         else if (key == Qt::Key_PageUp)
             ScrollBoxPages->setVerticalPosition(ScrollBoxPages->verticalPosition() - height + advance);
+        // A slider keeps the focus after it was dragged; turning the page must not also change
+        // the font size or the spacing of the whole book.
+        if ((key == Qt::Key_PageDown || key == Qt::Key_PageUp) && isToolBarSlider(watched))
+            return true;
     }
+    // The sliders take the wheel only when they have the focus, so scrolling over the tool bar
+    // never lays the book out again.
+    if (event->type() == QEvent::Wheel && isToolBarSlider(watched) && !static_cast<QWidget *>(watched)->hasFocus())
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -153,6 +153,7 @@ private:
     int RestoreMarks(bool NoLocate);
     PageGeometry pageGeometry() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool isToolBarSlider(const QObject *object) const;
 
     PageModel m_pages;
     bool m_opening = false;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -205,6 +207,27 @@ private slots:
         QTest::keyClick(r.window.RzListViewPages, Qt::Key_PageDown);
         QVERIFY(r.selectedRow() > 0);
         QTRY_COMPARE(r.window.CurrentPage, r.selectedRow() + 1);
+    }
+
+    void pageKeysOnAFocusedSliderTurnPagesButLeaveTheFont()
+    {
+        Reader r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("s.txt"), bookOfPages(10)), false));
+        QSlider *size = r.window.TrackBarFontSize;
+        const int position = size->value();
+        size->setFocus();
+        QTRY_VERIFY(size->hasFocus());
+        QTest::keyClick(size, Qt::Key_PageDown);
+        QVERIFY(r.view()->verticalPosition() > 0);
+        QCOMPARE(size->value(), position);
+        // The wheel over an unfocused slider changes nothing either.
+        r.view()->setFocus();
+        QTRY_VERIFY(!size->hasFocus());
+        const QPoint at = size->rect().center();
+        QWheelEvent wheel(at, size->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(size, &wheel);
+        QCOMPARE(size->value(), position);
     }
 
     void threePageBookRangeEndsAtItsLastPage()
