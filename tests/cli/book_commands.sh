@@ -37,7 +37,10 @@ out=$("$cli" info "$novel"); rc=$?
 check "corpus info exits 0" '[ $rc -eq 0 ]'
 check "corpus digest equals md5sum" 'grep -qx "digest: $(md5sum "$novel" | cut -c1-32 | tr a-f A-F)" <<<"$out"'
 check "corpus counts" 'grep -qx "lines: 3612" <<<"$out" && grep -qx "pages: 444" <<<"$out" && grep -qx "chars: 601091" <<<"$out"'
-check "corpus text equals iconv" 'cmp -s <("$cli" text "$novel") <(iconv -f UTF-8 -t CP936 "$novel")'
+# Every character of the three novels, those in GBK but not in GB2312 among them, as iconv writes it.
+for novel in "$corpus"/*.txt; do
+  check "$(basename "$novel"): text equals iconv" 'cmp -s <("$cli" text "$novel") <(iconv -f UTF-8 -t CP936 "$novel")'
+done
 
 # Books that cannot be decoded.
 printf '\xef\xbb' >"$tmp/mark.txt"
