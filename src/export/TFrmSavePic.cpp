@@ -42,6 +42,9 @@ QListWidget *pageList(QWidget *parent, const char *name, int x)
 {
     auto *list = placed(new QListWidget(parent), name, QRect(x, 28, 168, 150));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The Song face's glyphs fill their whole cell; a little room between rows keeps them apart.
+    list->setSpacing(1);
+    list->setUniformItemSizes(true);
     return list;
 }
 } // namespace
