@@ -43,6 +43,8 @@ export DISPLAY=:$display
 export QT_QPA_PLATFORM=xcb
 openbox >/dev/null 2>&1 &
 pids+=($!)
+# The window manager must be up before the window maps, or it may never manage it.
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 shot() { import -window root "$shots/$1.png"; }
 # Standard deviation of a region of the last screenshot: 0 for a flat colour.
@@ -60,6 +62,8 @@ PAGELARK_HOME=$home LC_ALL=C.UTF-8 "$reader" >"$work/reader.log" 2>&1 &
 reader_pid=$!
 pids+=($reader_pid)
 win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pagelark V3.1.0.0$' | head -n 1)
+[ -n "$win" ] || win=$(xdotool search --name '^Pagelark V3.1.0.0$' | head -n 1)
+[ -n "$win" ] || xwininfo -root -tree | head -40
 check "the window appears" '[ -n "$win" ]'
 [ -n "$win" ] || { cat "$work/reader.log"; exit 1; }
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
