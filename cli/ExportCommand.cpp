@@ -130,15 +130,14 @@ PageSettings loadPageSettings()
     PageSettings s;
     s.smooth = o.SmoothFont;
     TLineFont &font = s.font;
-    font.Name = FontSupport::FontInstalled(o.FontName) ? o.FontName : QStringLiteral("宋体");
+    font.Name = o.FontName;
     font.Size = o.FontSize;
     font.Color = o.FontColor;
     font.Bold = o.Bold;
     font.Italic = o.Italic;
     font.Underline = o.Underline;
     font.StrikeOut = o.StrikeOut;
-    font.LineBytes = 80;
-    FontMeasure::measureLineFont(font);
+    FontMeasure::prepareTextFont(font);
     s.msg.LineSpacing = o.LineSpacing;
     s.msg.PageColor = o.PageColor;
     s.msg.UseBg = o.UseBg;

@@ -576,10 +576,7 @@ void TFrmPagelark::LoadOptions()
     setTimerScrollInterval(o.ScrollSpeed);
 
     TLineFont &font = LineFonts[1];
-    if (!FontSupport::FontInstalled(font.Name))
-        font.Name = QStringLiteral("宋体");
-    font.LineBytes = 80;
-    FontMeasure::measureLineFont(font);
+    FontMeasure::prepareTextFont(font);
     PageMsg.PageNoWidth = PageResources::measurePageNoWidth();
 
     PageMsg.PageBitmap = QImage();

@@ -32,6 +32,14 @@ void measureLineFont(TLineFont &font)
     font.TextHeight = size.height();
 }
 
+void prepareTextFont(TLineFont &font)
+{
+    if (!FontSupport::FontInstalled(font.Name))
+        font.Name = QStringLiteral("宋体");
+    font.LineBytes = 80;
+    measureLineFont(font);
+}
+
 QFont drawingFont(const TLineFont &font, bool smooth)
 {
     QFont f = regularFont(font.Name, font.Size);

@@ -34,6 +34,10 @@ QSize measure(const QString &family, int points, const QString &text);
 // Sets TextWidth and TextHeight of the font from MeasureString in its Name and Size.
 void measureLineFont(TLineFont &font);
 
+// Readies a text font read from the settings: a face that is not installed becomes "宋体",
+// LineBytes becomes 80 and the font is measured.
+void prepareTextFont(TLineFont &font);
+
 // The font lines of this class are drawn in: the regular font with the style flags, anti-aliased
 // or with hard edges.
 QFont drawingFont(const TLineFont &font, bool smooth);

@@ -42,21 +42,6 @@ QByteArray digestOf(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex().toUpper();
 }
 
-QStringList captions(const QMenu *menu)
-{
-    QStringList out;
-    for (const QAction *a : menu->actions())
-        out << a->text();
-    return out;
-}
-
-QList<int> tags(const QMenu *menu)
-{
-    QList<int> out;
-    for (const QAction *a : menu->actions())
-        out << a->data().toInt();
-    return out;
-}
 
 // Answers the bookmark confirmation with a fixed result while alive, counting the questions.
 struct ConfirmAnswer {
@@ -150,10 +135,10 @@ struct Reader {
     // The flags, the icons and both menus agree on these pages (0-based), in this order.
     bool marksAre(const QList<int> &pages)
     {
-        const QList<int> menuTags = pages.isEmpty() ? QList<int>{-1} : pages;
-        return markedPages() == pages && iconRows() == pages && tags(window->PopupMenuMark) == menuTags &&
-               tags(window->M_GoToMark) == menuTags &&
-               captions(window->PopupMenuMark) == captions(window->M_GoToMark);
+        const QList<int> expectedTags = pages.isEmpty() ? QList<int>{-1} : pages;
+        return markedPages() == pages && iconRows() == pages && menuTags(window->PopupMenuMark) == expectedTags &&
+               menuTags(window->M_GoToMark) == expectedTags &&
+               menuCaptions(window->PopupMenuMark) == menuCaptions(window->M_GoToMark);
     }
 };
 } // namespace
@@ -182,8 +167,8 @@ private slots:
             QCOMPARE(box.icon, MessageBoxes::Icon::Information);
         }
         QCOMPARE(ok.asked, 0);
-        QCOMPARE(captions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
-        QCOMPARE(captions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
     }
 
     void thePlaceholderBecomesTheFirstEntryAndComesBack()
@@ -198,7 +183,7 @@ private slots:
         QVERIFY(r.mark(7));
         QCOMPARE(r.w().PopupMenuMark->actions(), QList<QAction *>{placeholder});
         QCOMPARE(placeholder->text(), QStringLiteral("第007 页 (line 240)"));
-        QCOMPARE(captions(r.w().M_GoToMark), QStringList{QStringLiteral("第007 页 (line 240)")});
+        QCOMPARE(menuCaptions(r.w().M_GoToMark), QStringList{QStringLiteral("第007 页 (line 240)")});
         QVERIFY(r.marksAre({6}));
 
         // Removing the only bookmark, with the question answered Yes.
@@ -209,8 +194,8 @@ private slots:
         QCOMPARE(boxes.requests[0].caption, QStringLiteral("确认"));
         QCOMPARE(boxes.requests[0].buttons, MessageBoxes::Buttons::YesNo);
         QCOMPARE(r.w().PopupMenuMark->actions(), QList<QAction *>{placeholder});
-        QCOMPARE(captions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
-        QCOMPARE(captions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
         QVERIFY(r.marksAre({}));
 
         // "无" jumps nowhere, in either menu.
@@ -232,8 +217,8 @@ private slots:
         QVERIFY(r.marksAre({2, 6, 11}));
         const QStringList expected{QStringLiteral("第003 页 (line 80)"), QStringLiteral("第007 页 (line 240)"),
                                    QStringLiteral("第012 页 (line 440)")};
-        QCOMPARE(captions(r.w().PopupMenuMark), expected);
-        QCOMPARE(captions(r.w().M_GoToMark), expected);
+        QCOMPARE(menuCaptions(r.w().PopupMenuMark), expected);
+        QCOMPARE(menuCaptions(r.w().M_GoToMark), expected);
 
         // Removing the middle one deletes its entry only.
         {
@@ -259,7 +244,7 @@ private slots:
         MessageBoxRecorder boxes;
         QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
         QVERIFY(r.mark(5));
-        const QStringList before = captions(r.w().PopupMenuMark);
+        const QStringList before = menuCaptions(r.w().PopupMenuMark);
 
         {
             ConfirmAnswer cancel(QDialog::Rejected);
@@ -268,14 +253,14 @@ private slots:
             QCOMPARE(cancel.asked, 1);
         }
         QVERIFY(r.marksAre({4}));
-        QCOMPARE(captions(r.w().PopupMenuMark), before);
+        QCOMPARE(menuCaptions(r.w().PopupMenuMark), before);
 
         QVERIFY(r.goTo(5));
         boxes.queueAnswer(Answer::No);
         r.w().M_SetMarkClick();
         QCOMPARE(boxes.requests.size(), 1);
         QVERIFY(r.marksAre({4}));
-        QCOMPARE(captions(r.w().PopupMenuMark), before);
+        QCOMPARE(menuCaptions(r.w().PopupMenuMark), before);
 
         boxes.queueAnswer(Answer::No);
         r.w().M_DelAllMarkClick();
@@ -366,7 +351,7 @@ private slots:
         r.writeMarkFile(digestOf(path) + '=' + record + "\r\n");
         QVERIFY(r.w().OpenBook(path, false));
         QVERIFY(r.marksAre({1, 5}));
-        QCOMPARE(captions(r.w().M_GoToMark),
+        QCOMPARE(menuCaptions(r.w().M_GoToMark),
                  (QStringList{QStringLiteral("第002 页 (line 40)"), QStringLiteral("第006 页 (line 200)")}));
         // No row is selected for the position; the view stays at its top, where page 1 is current.
         QCOMPARE(r.view()->verticalPosition(), 0);
@@ -392,7 +377,7 @@ private slots:
         QVERIFY(r.w().OpenBook(r.file(QStringLiteral("c.txt"), book), false));
         for (int n = 7; n <= 10; ++n)
             QVERIFY(r.mark(n));
-        QCOMPARE(captions(r.w().PopupMenuMark), (QStringList{
+        QCOMPARE(menuCaptions(r.w().PopupMenuMark), (QStringList{
                                                     QStringLiteral("第007 页 (Chapter One: The Lon...)"),
                                                     QStringLiteral("第008 页 (一二三四五六七八九十...)"),
                                                     QStringLiteral("第009 页 (1一二三四五六七八九...)"),
@@ -402,7 +387,7 @@ private slots:
         Reader big;
         QVERIFY(big.w().OpenBook(big.file(QStringLiteral("big.txt"), bookOfPages(1001)), false));
         QVERIFY(big.mark(1001));
-        QCOMPARE(captions(big.w().M_GoToMark), QStringList{QStringLiteral("第1001 页 (line 40000)")});
+        QCOMPARE(menuCaptions(big.w().M_GoToMark), QStringList{QStringLiteral("第1001 页 (line 40000)")});
     }
 
     void deleteAllLeavesNoGlyphOnAnyVisiblePage()
@@ -440,8 +425,8 @@ private slots:
         QCOMPARE(glyphArea(0), plain0);
         QCOMPARE(glyphArea(1), plain1);
         QVERIFY(r.marksAre({}));
-        QCOMPARE(captions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
-        QCOMPARE(captions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
     }
 
     void ctrlMWorksFromThePageViewAndThePageList()
@@ -482,7 +467,7 @@ private slots:
             return QByteArray::number(p.Offset) + '/' + QByteArray::number(p.SourceLine);
         };
         const QByteArray expectedLine = digestOf(novel) + '=' + pos(8) + '|' + pos(39) + '^' + pos(122) + "\r\n";
-        const QStringList menu = captions(r.w().PopupMenuMark);
+        const QStringList menu = menuCaptions(r.w().PopupMenuMark);
         QCOMPARE(menu.size(), 2);
         QVERIFY(menu[0].startsWith(QStringLiteral("第009 页 (")));
         QVERIFY(menu[1].startsWith(QStringLiteral("第040 页 (")));
@@ -495,7 +480,7 @@ private slots:
         auto checkRestored = [&]() {
             QVERIFY(r.w().OpenBook(novel, false));
             QVERIFY(r.marksAre({8, 39}));
-            QCOMPARE(captions(r.w().PopupMenuMark), menu);
+            QCOMPARE(menuCaptions(r.w().PopupMenuMark), menu);
             QCOMPARE(r.w().CurrentPage, 123);
             QCOMPARE(r.selectedRow(), 122);
         };

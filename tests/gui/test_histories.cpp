@@ -55,21 +55,6 @@ struct Session
     }
 };
 
-QStringList captions(const QMenu *menu)
-{
-    QStringList out;
-    for (const QAction *a : menu->actions())
-        out << a->text();
-    return out;
-}
-
-QList<int> tags(const QMenu *menu)
-{
-    QList<int> out;
-    for (const QAction *a : menu->actions())
-        out << a->data().toInt();
-    return out;
-}
 } // namespace
 
 class HistoriesTest : public QObject
@@ -90,7 +75,7 @@ private slots:
         QVERIFY(w.OpenBook(a, false));
         QVERIFY(w.OpenBook(b, false));
         QVERIFY(w.OpenBook(a, false));
-        QCOMPARE(captions(w.M_HisFile), (QStringList{a, b}));
+        QCOMPARE(menuCaptions(w.M_HisFile), (QStringList{a, b}));
         s.close();
         QCOMPARE(s.stored(QStringLiteral("Files.his")),
                  (QFile::encodeName(a) + "\r\n" + QFile::encodeName(b) + "\r\n"));
@@ -120,7 +105,7 @@ private slots:
         w.AddFileHistory(QStringLiteral("/BOOKS/a.TXT"));
         w.AddFileHistory(QStringLiteral("/other.txt"));
         w.AddFileHistory(QStringLiteral("/books/A.txt"));
-        QCOMPARE(captions(w.M_HisFile), (QStringList{QStringLiteral("/books/A.txt"), QStringLiteral("/other.txt")}));
+        QCOMPARE(menuCaptions(w.M_HisFile), (QStringList{QStringLiteral("/books/A.txt"), QStringLiteral("/other.txt")}));
     }
 
     void limitOfFiveDropsTheOldestAndTagsTheEntries()
@@ -133,8 +118,8 @@ private slots:
             opened.prepend(s.file(QStringLiteral("%1.txt").arg(i), book(QByteArray::number(i))));
             QVERIFY(w.OpenBook(opened.first(), false));
         }
-        QCOMPARE(captions(w.M_HisFile), opened.mid(0, 5));
-        QCOMPARE(tags(w.M_HisFile), (QList<int>{0, 1, 2, 3, 4}));
+        QCOMPARE(menuCaptions(w.M_HisFile), opened.mid(0, 5));
+        QCOMPARE(menuTags(w.M_HisFile), (QList<int>{0, 1, 2, 3, 4}));
     }
 
     void longerStoredHistoryShowsWholeUntilTheNextAddition()
@@ -159,7 +144,7 @@ private slots:
         Session s;
         s.setFile(QStringLiteral("Folders.his"), "   \r\n\r\n /novels/ \r\n\t\x01\r\n/b/\n\n");
         TFrmPagelark &w = s.start();
-        QCOMPARE(captions(w.M_HisFolder), (QStringList{QStringLiteral(" /novels/ "), QStringLiteral("/b/")}));
+        QCOMPARE(menuCaptions(w.M_HisFolder), (QStringList{QStringLiteral(" /novels/ "), QStringLiteral("/b/")}));
         s.close();
         QCOMPARE(s.stored(QStringLiteral("Folders.his")), QByteArray(" /novels/ \r\n/b/\r\n"));
     }
@@ -172,7 +157,7 @@ private slots:
         const QString folder = QFileInfo(a).absolutePath();
         w.OpenFolder(folder);
         w.AddFolderHistory(folder + u'/');
-        QCOMPARE(captions(w.M_HisFolder), QStringList{folder + u'/'});
+        QCOMPARE(menuCaptions(w.M_HisFolder), QStringList{folder + u'/'});
         s.close();
         QCOMPARE(s.stored(QStringLiteral("Folders.his")), QFile::encodeName(folder) + "/\r\n");
     }
@@ -185,15 +170,15 @@ private slots:
         TFrmPagelark &w = s.start();
         w.AddFolderHistory(QStringLiteral("/novels"));
         w.AddFileHistory(QStringLiteral("/novels/a.txt"));
-        QCOMPARE(captions(w.M_HisFolder), (QStringList{QStringLiteral("/novels/"), QStringLiteral("/old/")}));
+        QCOMPARE(menuCaptions(w.M_HisFolder), (QStringList{QStringLiteral("/novels/"), QStringLiteral("/old/")}));
         s.close();
         QVERIFY(QFileInfo::exists(s.home.file(QStringLiteral("Folders.his"))));
         QCOMPARE(s.stored(QStringLiteral("Folders.his")), QByteArray());
         QCOMPARE(s.stored(QStringLiteral("Files.his")), QByteArray("/novels/a.txt\r\n"));
         TFrmPagelark &again = s.start();
-        QCOMPARE(captions(again.M_HisFolder), QStringList{QStringLiteral("无")});
-        QCOMPARE(tags(again.M_HisFolder), QList<int>{-1});
-        QCOMPARE(captions(again.M_HisFile), QStringList{QStringLiteral("/novels/a.txt")});
+        QCOMPARE(menuCaptions(again.M_HisFolder), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuTags(again.M_HisFolder), QList<int>{-1});
+        QCOMPARE(menuCaptions(again.M_HisFile), QStringList{QStringLiteral("/novels/a.txt")});
     }
 
     void binaryBytesAndVeryLongLinesSurviveARoundTrip()

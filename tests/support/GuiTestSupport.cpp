@@ -2,6 +2,9 @@
 
 #include "platform/FontSupport.h"
 
+#include <QAction>
+#include <QMenu>
+
 MessageBoxRecorder::MessageBoxRecorder()
 {
     MessageBoxes::setHandler([this](const MessageBoxes::Request &request) {
@@ -25,4 +28,20 @@ void MessageBoxRecorder::queueAnswer(MessageBoxes::Answer answer)
 void prepareGuiTestApplication()
 {
     FontSupport::registerSongSubstitutes();
+}
+
+QStringList menuCaptions(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+QList<int> menuTags(const QMenu *menu)
+{
+    QList<int> out;
+    for (const QAction *a : menu->actions())
+        out << a->data().toInt();
+    return out;
 }

@@ -18,5 +18,11 @@ private:
     QList<MessageBoxes::Answer> m_answers;
 };
 
+class QMenu;
+
+// The captions and the tags (data) of a menu's entries, in order.
+QStringList menuCaptions(const QMenu *menu);
+QList<int> menuTags(const QMenu *menu);
+
 // Calls the Qt application set-up every widget test needs (fonts, offscreen screen size).
 void prepareGuiTestApplication();
