@@ -242,8 +242,13 @@ void NavigationController::followPage(int page)
     if (!m_chapterList)
         return;
     const int row = m_chapters->rowForPage(page);
-    if (row < 0 || m_chapterList->currentIndex().row() == row)
+    if (m_chapterList->currentIndex().row() == row)
         return;
+    if (row < 0) {
+        // Before the first heading no chapter is being read.
+        m_chapterList->selectionModel()->clear();
+        return;
+    }
     const QModelIndex index = m_chapters->index(row, 0);
     m_chapterList->selectionModel()->setCurrentIndex(index,
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
