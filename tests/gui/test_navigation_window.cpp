@@ -235,9 +235,14 @@ private slots:
         QCOMPARE(list->currentIndex().row(), 2);
         QVERIFY(!r.window.findChild<QLabel *>(QStringLiteral("ChapterHint"))->isVisible());
 
-        // A book without headings: an empty list and a hint.
+        // A book without headings, opened while the previous one's detection may still run: an
+        // empty list and a hint, and nothing of the previous book comes in late.
+        QVERIFY(
+            r.window.OpenBook(path, false) &&
+            r.window.OpenBook(r.file(QStringLiteral("x.txt"), book(30, {}, {{0, QStringLiteral("第一回")}})), false));
         QVERIFY(r.window.OpenBook(r.file(QStringLiteral("none.txt"), book(3)), false));
         QTRY_VERIFY(!r.nav().detecting());
+        QTest::qWait(100);
         QCOMPARE(model->rowCount(), 0);
         auto *hint = r.window.findChild<QLabel *>(QStringLiteral("ChapterHint"));
         QVERIFY(hint->isVisible());
