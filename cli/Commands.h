@@ -10,6 +10,8 @@ int layout(const QStringList &args);
 int locate(const QStringList &args);
 int convert(const QStringList &args);
 int exportPages(const QStringList &args);
+int chapters(const QStringList &args);
+int search(const QStringList &args);
 
 // Prints "pagelark-cli: message" on standard error and gives 1.
 int fail(const QString &message);

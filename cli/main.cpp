@@ -19,6 +19,8 @@ const char kUsage[] =
     "  locate FILE POS    0-based index of the page holding OFFSET/LINE, or -1\n"
     "  convert simplified|traditional   convert code page 936 text from stdin to stdout\n"
     "  export FILE --pages LIST --format jpeg|gif|png|bmp --dir DIR [--prefix P]\n"
+    "  chapters FILE      one line per chapter heading: page, source line, title\n"
+    "  search FILE TEXT   one line per place TEXT is found: page, source line, byte offset\n"
     "  --help             this text\n";
 
 struct Command {
@@ -29,6 +31,7 @@ struct Command {
 const Command kCommands[] = {
     {"info", Commands::info},       {"text", Commands::text},       {"layout", Commands::layout},
     {"locate", Commands::locate},   {"convert", Commands::convert}, {"export", Commands::exportPages},
+    {"chapters", Commands::chapters}, {"search", Commands::search},
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "history/HistoryMenu.h"
+#include "navigation/NavigationController.h"
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
 #include "reader/AutoScroller.h"
@@ -269,7 +270,7 @@ QWidget *TFrmPagelark::buildLeftPane()
     RzListViewPages->setColumnWidth(1, 166);
     RzListViewPages->header()->setStretchLastSection(false);
     RzListViewPages->setContextMenuPolicy(Qt::PreventContextMenu);
-    lowerLayout->addWidget(RzListViewPages, 1);
+    lowerLayout->addWidget(m_navigation->wrapPageList(RzListViewPages), 1);
 
     Splitter1->setSizes({152, 400});
     Splitter1->setStretchFactor(0, 0);
@@ -387,6 +388,7 @@ void TFrmPagelark::buildMenus()
     H3 = topMenu(QStringLiteral("H3"), QStringLiteral("  帮助(&H) "));
     addMenuAction(H3, QStringLiteral("M_HomePage"), QStringLiteral("主页(&P)"), &TFrmPagelark::M_HomePageClick)
         ->setIcon(IconFactory::icon(IconFactory::Glyph::HomePage));
+    m_navigation->addMenu(bar, H3->menuAction());
 }
 
 void TFrmPagelark::buildPopupMenus()
@@ -419,6 +421,7 @@ void TFrmPagelark::buildPopupMenus()
 
 void TFrmPagelark::buildLayout()
 {
+    m_navigation = std::make_unique<NavigationController>(*this);
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -440,7 +443,7 @@ void TFrmPagelark::buildLayout()
     RzSplitter1->addWidget(buildLeftPane());
     ScrollBoxPages = new PageView(RzSplitter1);
     ScrollBoxPages->setViewColor(colorFromInt(kDefaultViewColor));
-    RzSplitter1->addWidget(ScrollBoxPages);
+    RzSplitter1->addWidget(m_navigation->wrapPageView(ScrollBoxPages));
     RzSplitter1->setStretchFactor(0, 34);
     RzSplitter1->setStretchFactor(1, 66);
     RzSplitter1->setSizes({235, 477});
@@ -457,7 +460,10 @@ void TFrmPagelark::buildLayout()
     connect(TimerScroll, &QTimer::timeout, this, &TFrmPagelark::TimerScrollTimer);
     connect(ScrollBoxPages, &PageView::focusEntered, this, &TFrmPagelark::ScrollBoxPagesEnter);
     connect(ScrollBoxPages, &PageView::focusLeft, this, &TFrmPagelark::ScrollBoxPagesExit);
-    ScrollBoxPages->setPagePainter([this](QImage &image, int page) { PageSurfacePaint(image, page); });
+    ScrollBoxPages->setPagePainter([this](QImage &image, int page) {
+        PageSurfacePaint(image, page);
+        m_navigation->drawMark(image, page);
+    });
     connect(ScrollBoxPages, &PageView::pageAcrossMiddleChanged, this, &TFrmPagelark::onPageAcrossMiddle);
     connect(RzListViewPages->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { RzListViewPagesSelectItem(current); });
@@ -880,6 +886,8 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
     }
     // The previous book's current page must not survive the open.
     ScrollBoxPages->evaluateMiddle();
+    if (result)
+        m_navigation->bookOpened();
     return result;
 }
 
@@ -1014,6 +1022,8 @@ bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
     // control ignores travels up to its parents through this filter again: act on its first stop.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched == QApplication::focusWidget() &&
         isAncestorOf(static_cast<QWidget *>(watched))) {
+        if (m_navigation->readingKey(watched, static_cast<QKeyEvent *>(event)))
+            return true;
         const int key = static_cast<QKeyEvent *>(event)->key();
         const int advance = LineFonts[1].TextHeight + PageMsg.LineSpacing;
         const int height = ScrollBoxPages->viewport()->height();
@@ -1089,6 +1099,7 @@ void TFrmPagelark::Relayout()
     if (m_pages.pageCount() == 0)
         return;
     PageRelayout::fitPages(m_pages, *ScrollBoxPages, pageGeometry(), CurrentPage);
+    m_navigation->pagesResized();
     ScrollBoxPages->redrawAll();
 }
 
@@ -1186,4 +1197,5 @@ void TFrmPagelark::M_OptionsClick()
         return;
     OptionsCommand::apply(*this, values);
     SaveOptions();
+    m_navigation->applyRules(values.chapterRules);
 }

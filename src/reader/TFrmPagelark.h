@@ -15,6 +15,7 @@
 struct Options;
 class BookmarkController;
 class FileListController;
+class NavigationController;
 class PageListModel;
 class PageView;
 class QAction;
@@ -280,4 +281,11 @@ public:
     void Relayout();
     // The line-spacing dialog; a confirmed number goes through the spacing slider.
     void ShowLineSpace();
+
+    // ---- Chapters, search, go-to and the reading keys ----
+public:
+    NavigationController &navigation() { return *m_navigation; }
+
+private:
+    std::unique_ptr<NavigationController> m_navigation;
 };

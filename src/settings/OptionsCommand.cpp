@@ -1,5 +1,7 @@
 #include "settings/OptionsCommand.h"
 
+#include "navigation/ChapterRules.h"
+#include "platform/AppPaths.h"
 #include "platform/WinColor.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
@@ -21,6 +23,7 @@ OptionsDialogValues valuesOf(const TFrmPagelark &window)
     v.pageColor = colorFromInt(window.PageMsg.PageColor);
     v.useBg = window.PageMsg.UseBg;
     v.bgFile = window.PageMsg.BgFile;
+    v.chapterRules = ChapterRules::load(AppPaths::AppPath() + ChapterRules::fileName()).text;
     return v;
 }
 

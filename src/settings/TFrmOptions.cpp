@@ -1,5 +1,6 @@
 #include "settings/TFrmOptions.h"
 
+#include "navigation/ChapterRulesTab.h"
 #include "platform/AppPaths.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ClampingSpinBox.h"
@@ -124,6 +125,9 @@ void TFrmOptions::FormCreate()
     RzCheckBox5 = checkBox(TabSheet4, "RzCheckBox5", QStringLiteral("退出时清空文件历史记录"), 16, 84);
     RzCheckBox6 = checkBox(TabSheet4, "RzCheckBox6", QStringLiteral("退出时清空文件夹历史记录"), 16, 112);
 
+    TabSheetChapters = new ChapterRulesTab;
+    RzPageControl1->addTab(TabSheetChapters, QStringLiteral("目录"));
+
     RzPageControl1->setCurrentIndex(0);
 
     // Not the default button: Enter confirms nothing here, only Esc answers (Cancel).
@@ -163,6 +167,7 @@ void TFrmOptions::fill(const OptionsDialogValues &v)
     // The preview shows even while the list stays disabled.
     if (index >= 0)
         RzComboBox1Change();
+    TabSheetChapters->setText(v.chapterRules);
 }
 
 OptionsDialogValues TFrmOptions::values() const
@@ -182,6 +187,7 @@ OptionsDialogValues TFrmOptions::values() const
     v.pageColor = RzPanel1->color();
     v.useBg = RzCheckBox1->isChecked();
     v.bgFile = RzComboBox1->currentIndex() >= 0 ? RzComboBox1->currentText() : QString();
+    v.chapterRules = TabSheetChapters->text();
     return v;
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+class ChapterRulesTab;
 class ClampingSpinBox;
 class ColorSwatch;
 class QCheckBox;
@@ -30,6 +31,7 @@ struct OptionsDialogValues
     QColor pageColor = Qt::white;
     QColor viewColor = Qt::gray;
     QString bgFile;
+    QString chapterRules; // the text of the chapter rules file
 
     bool operator==(const OptionsDialogValues &other) const = default;
 };
@@ -59,6 +61,7 @@ public:
     QWidget *TabSheet2 = nullptr;
     QWidget *TabSheet3 = nullptr;
     QWidget *TabSheet4 = nullptr;
+    ChapterRulesTab *TabSheetChapters = nullptr;
     QCheckBox *RzCheckBox1 = nullptr;
     QCheckBox *RzCheckBox2 = nullptr;
     QCheckBox *RzCheckBox3 = nullptr;

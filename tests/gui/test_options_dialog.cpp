@@ -126,7 +126,7 @@ private slots:
         for (int i = 0; i < d.RzPageControl1->count(); ++i)
             tabs << d.RzPageControl1->tabText(i);
         QCOMPARE(tabs, (QStringList{QStringLiteral("常规"), QStringLiteral("纸张"), QStringLiteral("阅读器"),
-                                    QStringLiteral("历史记录")}));
+                                    QStringLiteral("历史记录"), QStringLiteral("目录")}));
         QCOMPARE(d.RzPageControl1->currentIndex(), 0);
         const QList<std::pair<QCheckBox *, QString>> boxes = {
             {d.RzCheckBox1, QStringLiteral("使用背景图片")},

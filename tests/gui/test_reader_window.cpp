@@ -57,7 +57,8 @@ private slots:
         for (QAction *a : w.menuBar()->actions())
             top << a->text();
         QCOMPARE(top, (QStringList{QStringLiteral("  文件(&F) "), QStringLiteral("  书签(&M) "), QStringLiteral("  选项(&O) "),
-                                   QStringLiteral("  应用(&A) "), QStringLiteral("  帮助(&H) ")}));
+                                   QStringLiteral("  应用(&A) "), QStringLiteral("  查找(&S) "),
+                                   QStringLiteral("  帮助(&H) ")}));
         QCOMPARE(entries(w.M_File), (QStringList{QStringLiteral("选择文件(&O)"), QStringLiteral("打开文件夹(&F)"), QStringLiteral("-"),
                                                  QStringLiteral("另存为图片(&S)"), QStringLiteral("-"),
                                                  QStringLiteral("历史记录 - 文件(&H)>"), QStringLiteral("历史记录 - 文件夹(&L)>"),

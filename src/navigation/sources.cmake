@@ -1,0 +1,17 @@
+# Finding one's way in a book: chapter headings, search, go-to; the window's side of them.
+target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ChapterDetector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChapterListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ChapterRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GoToTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PagePlace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextSearch.cpp
+)
+if(PAGELARK_BUILD_GUI)
+  target_sources(pagelark_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ChapterRulesTab.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FindBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GoToDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NavigationController.cpp
+  )
+endif()

@@ -1,0 +1,156 @@
+#include "navigation/ChapterDetector.h"
+#include "navigation/ChapterListModel.h"
+#include "navigation/ChapterRules.h"
+#include "platform/Cp936Codec.h"
+#include "platform/WholeFile.h"
+#include "reader/PageModel.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    return Cp936::fromUnicode(text);
+}
+
+DecodedText book(const QStringList &lines)
+{
+    DecodedText text;
+    DecodeText(gbk(lines.join(QStringLiteral("\r\n"))), text);
+    return text;
+}
+
+struct HeadingCase
+{
+    const char16_t *line;
+    const char16_t *title; // nullptr: not a heading
+};
+
+} // namespace
+
+TEST(ChapterRules, DefaultRulesTellHeadingsFromText)
+{
+    const ChapterDetector detector(ChapterRules::defaults());
+    ASSERT_TRUE(detector.invalidRules().isEmpty()) << detector.invalidRules().join(u'\n').toStdString();
+    const HeadingCase cases[] = {
+        {u"第一章 风起云涌", u"第一章 风起云涌"},
+        {u"第九十三回 甄士隐梦幻识通灵", u"第九十三回 甄士隐梦幻识通灵"},
+        {u"第123章：重逢", u"第123章：重逢"},
+        {u"第１２章 全角数字", u"第１２章 全角数字"},
+        {u"　　第五回　游幻境指迷十二钗　", u"第五回　游幻境指迷十二钗"},
+        {u"  \t第二节", u"第二节"},
+        {u"第十集", u"第十集"},
+        {u"第三部 归来", u"第三部 归来"},
+        {u"第八篇", u"第八篇"},
+        {u"第二卷 江湖", u"第二卷 江湖"},
+        {u"第壹佰零捌章 好汉", u"第壹佰零捌章 好汉"},
+        {u"楔子", u"楔子"},
+        {u"序章 开端", u"序章 开端"},
+        {u"序言", u"序言"},
+        {u"引子", u"引子"},
+        {u"尾声", u"尾声"},
+        {u"后记", u"后记"},
+        {u"番外一 春日", u"番外一 春日"},
+        {u"正文 第一章 出山", u"正文 第一章 出山"},
+        {u"卷三 风云", u"卷三 风云"},
+        {u"Chapter 12", u"Chapter 12"},
+        {u"CHAPTER IV. The Return", u"CHAPTER IV. The Return"},
+        // A paragraph that happens to start like a heading is too long to be one.
+        {u"第一章写的是他如何离开家乡，走上一条漫长而艰难的道路，一路上遇到了许多意想不到的人和事情，直到最后才明白",
+         nullptr},
+        {u"第一章写的是他如何离开家乡走上一条漫长而艰难的道路一路上遇到了许多意想不到的人和事情直到最后", nullptr},
+        {u"第一回合他就输了。", nullptr},
+        {u"他说第一章很好看", nullptr},
+        {u"第一次见面", nullptr},
+        {u"卷起袖子干活", nullptr},
+        {u"Chapters are long", nullptr},
+        {u"", nullptr},
+        {u"　　", nullptr},
+    };
+    for (const HeadingCase &c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        const std::optional<QString> title = detector.headingTitle(gbk(line));
+        if (c.title) {
+            ASSERT_TRUE(title.has_value()) << line.toStdString();
+            EXPECT_EQ(title->toStdString(), QString::fromUtf16(c.title).toStdString());
+        } else {
+            EXPECT_FALSE(title.has_value()) << line.toStdString();
+        }
+    }
+}
+
+TEST(ChapterRules, DetectsHeadingsByLineInOrderAndStopsWhenCancelled)
+{
+    const DecodedText text =
+        book({QStringLiteral("书名"), QStringLiteral("　　第一章 开始"), QStringLiteral("正文一段。"), QString(),
+              QStringLiteral("第二章 继续"), QStringLiteral("又一段。")});
+    const ChapterDetector detector(ChapterRules::defaults());
+    const std::vector<Chapter> expected = {{1, QStringLiteral("第一章 开始")}, {4, QStringLiteral("第二章 继续")}};
+    EXPECT_EQ(detector.detect(text), expected);
+    const std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(detector.detect(text, &cancelled).empty());
+}
+
+TEST(ChapterRules, RulesOfAnyFormWorkAndBadOnesAreNamed)
+{
+    // ".*" can start with anything: every short line is then matched.
+    const ChapterDetector loose(
+        {QStringLiteral(".*完$"), QStringLiteral("(?i)(?:vol|book)\\s*\\d+"), QStringLiteral("[")});
+    ASSERT_EQ(loose.invalidRules().size(), 1);
+    EXPECT_TRUE(loose.invalidRules().first().startsWith(u'['));
+    EXPECT_TRUE(loose.headingTitle(gbk(QStringLiteral("上部完"))).has_value());
+    EXPECT_TRUE(loose.headingTitle(gbk(QStringLiteral("BOOK 3"))).has_value());
+    EXPECT_TRUE(loose.headingTitle(gbk(QStringLiteral("vol 3"))).has_value());
+    EXPECT_FALSE(loose.headingTitle(gbk(QStringLiteral("上部完了"))).has_value()); // matched whole
+    EXPECT_FALSE(ChapterDetector({}).headingTitle(gbk(QStringLiteral("第一章"))).has_value());
+}
+
+TEST(ChapterRules, FileIsWrittenWithDefaultsOnFirstUseAndParsedWithComments)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ChapterRules::fileName());
+    const ChapterRules::Loaded first = ChapterRules::load(path);
+    EXPECT_TRUE(first.error.isEmpty());
+    EXPECT_EQ(ChapterRules::parse(first.text), ChapterRules::defaults());
+    EXPECT_EQ(WholeFile::read(path).bytes, ChapterRules::defaultText().toUtf8());
+
+    const QString edited = QStringLiteral("# mine\n\n  ^节\\d+$  \n#^第.*\n");
+    QString error;
+    ASSERT_TRUE(ChapterRules::save(path, edited, &error)) << error.toStdString();
+    EXPECT_EQ(ChapterRules::load(path).text, edited);
+    EXPECT_EQ(ChapterRules::parse(edited), QStringList{QStringLiteral("^节\\d+$")});
+}
+
+TEST(ChapterRules, UnwritableFolderGivesDefaultsAndTheReason)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    ASSERT_TRUE(WholeFile::write(blocker, "x"));
+    const ChapterRules::Loaded loaded = ChapterRules::load(blocker + QStringLiteral("/") + ChapterRules::fileName());
+    EXPECT_EQ(loaded.text, ChapterRules::defaultText());
+    EXPECT_FALSE(loaded.error.isEmpty());
+    EXPECT_EQ(ChapterRules::read(blocker + QStringLiteral("/none")), ChapterRules::defaultText());
+}
+
+TEST(ChapterList, PagesFollowSourceLinesAndTheChapterBeingReadIsTheLastStarted)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    PageModel pages;
+    pages.paginate(book(lines), PageGeometry{});
+    ChapterListModel model;
+    model.setChapters({{0, QStringLiteral("a")}, {45, QStringLiteral("b")}, {130, QStringLiteral("c")}}, pages);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.page(1), 1);
+    EXPECT_EQ(model.page(2), 3);
+    EXPECT_EQ(model.data(model.index(2, 1), Qt::DisplayRole).toInt(), 4);
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("b"));
+    EXPECT_EQ(model.rowForPage(0), 0);
+    EXPECT_EQ(model.rowForPage(2), 1);
+    EXPECT_EQ(model.rowForPage(4), 2);
+    model.setChapters({{45, QStringLiteral("b")}}, pages);
+    EXPECT_EQ(model.rowForPage(0), -1);
+}

@@ -1,0 +1,344 @@
+#include "GuiTestSupport.h"
+#include "ReaderWindowFixture.h"
+#include "export/PagePicture.h"
+#include "navigation/ChapterListModel.h"
+#include "navigation/ChapterRules.h"
+#include "navigation/ChapterRulesTab.h"
+#include "navigation/FindBar.h"
+#include "navigation/GoToDialog.h"
+#include "navigation/NavigationController.h"
+#include "platform/Cp936Codec.h"
+#include "platform/ModalDialogs.h"
+#include "platform/WholeFile.h"
+#include "settings/TFrmOptions.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace {
+
+// Code page 936 lines "line N" for pages * 40 lines; the lines named in extra get text appended.
+QByteArray book(int pages, const QMap<int, QString> &extra = {}, const QMap<int, QString> &replace = {})
+{
+    QByteArray text;
+    for (int i = 0; i < pages * 40; ++i) {
+        QString line = replace.value(i, QStringLiteral("line %1").arg(i));
+        line += extra.value(i);
+        text += Cp936::fromUnicode(line) + "\r\n";
+    }
+    return text;
+}
+
+// Types text into widget as a keyboard would, one character at a time.
+void type(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+bool orange(QRgb c)
+{
+    return qRed(c) > 200 && qRed(c) - qBlue(c) > 60 && qGreen(c) > 100;
+}
+
+// Pixels of rect in image that carry the mark's tint.
+int orangePixels(const QImage &image, const QRect &rect)
+{
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += orange(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+struct Nav : ReaderWindowFixture
+{
+    NavigationController &nav()
+    {
+        return window.navigation();
+    }
+    QAction *action(const char *name)
+    {
+        return window.findChild<QAction *>(QLatin1StringView(name));
+    }
+    void activate()
+    {
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qFatal("window not active");
+    }
+    // The current hit's first box in the view's coordinates.
+    QRect markInView(int page)
+    {
+        const QList<QRect> rects = nav().hitRects(page);
+        return rects.isEmpty() ? QRect() : rects.first().translated(view()->surfaceRect(page).topLeft());
+    }
+};
+
+} // namespace
+
+class NavigationWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        prepareGuiTestApplication();
+    }
+    void cleanup()
+    {
+        ModalDialogs::setHook({});
+    }
+
+    void findMenuStandsBetweenApplyAndHelp()
+    {
+        Nav r;
+        QStringList names;
+        for (QAction *a : r.window.menuBar()->actions())
+            names << a->objectName();
+        QCOMPARE(names, (QStringList{QStringLiteral("M_File"), QStringLiteral("M_Mark"), QStringLiteral("M_Option"),
+                                     QStringLiteral("M_Aplay"), QStringLiteral("M_Find"), QStringLiteral("H3")}));
+        const QMenu *find = r.window.findChild<QMenu *>(QStringLiteral("M_Find"));
+        QCOMPARE(find->title(), QStringLiteral("  查找(&S) "));
+        QCOMPARE(menuCaptions(find),
+                 (QStringList{QStringLiteral("查找..."), QStringLiteral("查找下一个"), QStringLiteral("查找上一个"),
+                              QString(), QStringLiteral("转到页..."), QStringLiteral("目录")}));
+        QCOMPARE(r.action("M_FindText")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+        QCOMPARE(r.action("M_FindNext")->shortcut(), QKeySequence(QStringLiteral("F3")));
+        QCOMPARE(r.action("M_FindPrevious")->shortcut(), QKeySequence(QStringLiteral("Shift+F3")));
+        QCOMPARE(r.action("M_GoToPage")->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+        QCOMPARE(r.action("M_Chapters")->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    }
+
+    void ctrlFTypeAndF3GoToEachHitAndMarkIt()
+    {
+        Nav r;
+        const QString hit = QStringLiteral(" 宝玉来了");
+        QVERIFY(
+            r.window.OpenBook(r.file(QStringLiteral("b.txt"), book(30, {{100, hit}, {500, hit}, {900, hit}})), false));
+        r.activate();
+        r.view()->setFocus();
+        QTest::keyClick(r.view(), Qt::Key_F, Qt::ControlModifier);
+        FindBar *bar = r.nav().findBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar->edit());
+        type(bar->edit(), QStringLiteral("宝玉"));
+        QCOMPARE(bar->text(), QStringLiteral("宝玉"));
+        QTest::keyClick(bar->edit(), Qt::Key_F3);
+        QTRY_COMPARE(r.window.CurrentPage, 3);
+        QCOMPARE(r.nav().currentHit(), 0);
+        QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("FindCount"))->text(), QStringLiteral("1 / 3"));
+
+        // The mark: a translucent box over the hit on page 3, and nothing of it on the exported picture.
+        const QRect mark = r.markInView(2);
+        QVERIFY(!mark.isEmpty());
+        QVERIFY(r.view()->viewport()->rect().contains(mark));
+        QImage shot = r.view()->viewport()->grab().toImage();
+        QVERIFY(orangePixels(shot, mark) > mark.width() * mark.height() / 2);
+        QCOMPARE(orangePixels(shot, mark.translated(-mark.width() - 8, 0)), 0); // "line 100" before it
+        const QImage picture = PagePicture::draw(r.window.pages(), 2, r.window.PageMsg, r.window.LineFonts[1], true);
+        QCOMPARE(orangePixels(picture, r.nav().hitRects(2).first()), 0);
+
+        // Enter and F3 go on, Shift+F3 back; the mark follows.
+        QTest::keyClick(bar->edit(), Qt::Key_Return);
+        QTRY_COMPARE(r.window.CurrentPage, 13);
+        QCOMPARE(r.nav().hitRects(2).size(), 0);
+        QTest::keyClick(bar->edit(), Qt::Key_F3);
+        QTRY_COMPARE(r.window.CurrentPage, 23);
+        shot = r.view()->viewport()->grab().toImage();
+        QVERIFY(orangePixels(shot, r.markInView(22)) > 0);
+        QTest::keyClick(bar->edit(), Qt::Key_F3); // wraps to the first
+        QTRY_COMPARE(r.window.CurrentPage, 3);
+        QTest::keyClick(bar->edit(), Qt::Key_F3, Qt::ShiftModifier);
+        QTRY_COMPARE(r.window.CurrentPage, 23);
+        QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("FindCount"))->text(), QStringLiteral("3 / 3"));
+
+        // Esc closes the bar and takes the mark away.
+        QTest::keyClick(bar->edit(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(r.nav().hitRects(22).isEmpty());
+        shot = r.view()->viewport()->grab().toImage();
+        QCOMPARE(orangePixels(shot, r.view()->viewport()->rect()), 0);
+    }
+
+    void aHitRunningOverTheWrapIsMarkedOnBothLines()
+    {
+        Nav r;
+        // 39 letters, then 宝玉 at bytes 39..42: the wrap at 80 bytes falls after "宝玉" only when
+        // the line is longer; put the word across byte 80.
+        const QString line = QString(78, u'x') + QStringLiteral("宝玉") + QString(20, u'y');
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("w.txt"), book(2, {}, {{5, line}})), false));
+        r.nav().find();
+        type(r.nav().findBar()->edit(), QStringLiteral("宝玉"));
+        r.nav().findNext();
+        QTRY_COMPARE(r.nav().currentHit(), 0);
+        QCOMPARE(r.nav().hits().front(), (TextHit{5, 78, 4}));
+        // 宝 ends line 5's first display line (bytes 78..79), 玉 starts the second.
+        const QList<QRect> rects = r.nav().hitRects(0);
+        QCOMPARE(rects.size(), 2);
+        QVERIFY(rects[1].top() > rects[0].top());
+        QCOMPARE(rects[1].left(), r.window.pages().leftMargin(0));
+    }
+
+    void queryInEitherScriptFindsTheTextAsShown()
+    {
+        Nav r;
+        QVERIFY(
+            r.window.OpenBook(r.file(QStringLiteral("s.txt"), book(3, {{60, QStringLiteral(" 头发很长")}})), false));
+        r.action("M_JTFT")->trigger();
+        r.nav().find();
+        for (const QString &query : {QStringLiteral("頭髮"), QStringLiteral("头发")}) {
+            r.nav().findBar()->edit()->clear();
+            type(r.nav().findBar()->edit(), query);
+            r.nav().findNext();
+            QTRY_COMPARE(r.nav().currentHit(), 0);
+            QCOMPARE(r.nav().hits().size(), size_t(1));
+            QCOMPARE(r.window.CurrentPage, 2);
+        }
+    }
+
+    void chaptersAreFoundListedAndFollowTheReading()
+    {
+        Nav r;
+        const QString path = r.file(QStringLiteral("c.txt"), book(20, {},
+                                                                  {{0, QStringLiteral("第一章 开始")},
+                                                                   {200, QStringLiteral("　　第二章　中间")},
+                                                                   {600, QStringLiteral("第三章 结束")}}));
+        QVERIFY(r.window.OpenBook(path, false));
+        ChapterListModel *model = r.nav().chapterModel();
+        QTRY_COMPARE(model->rowCount(), 3);
+        QCOMPARE(model->chapter(1).title, QStringLiteral("第二章　中间"));
+        QCOMPARE(model->data(model->index(2, 1), Qt::DisplayRole).toInt(), 16);
+        // The rules file was written with the defaults on first use.
+        QCOMPARE(WholeFile::read(r.home.file(ChapterRules::fileName())).bytes, ChapterRules::defaultText().toUtf8());
+
+        r.activate();
+        QTest::keyClick(r.view(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(r.nav().pageTabs()->currentWidget()->objectName(), QStringLiteral("ChapterPane"));
+        QTreeView *list = r.nav().chapterList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(1, 0)).center());
+        QTRY_COMPARE(r.window.CurrentPage, 6);
+        QCOMPARE(r.window.RzListViewPages->currentIndex().row(), 5);
+        QCOMPARE(list->currentIndex().row(), 1);
+        // Reading on: the chapter being read is selected.
+        r.window.selectPageRow(17);
+        QTRY_COMPARE(r.window.CurrentPage, 18);
+        QCOMPARE(list->currentIndex().row(), 2);
+        QVERIFY(!r.window.findChild<QLabel *>(QStringLiteral("ChapterHint"))->isVisible());
+
+        // A book without headings, opened while the previous one's detection may still run: an
+        // empty list and a hint, and nothing of the previous book comes in late.
+        QVERIFY(
+            r.window.OpenBook(path, false) &&
+            r.window.OpenBook(r.file(QStringLiteral("x.txt"), book(30, {}, {{0, QStringLiteral("第一回")}})), false));
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("none.txt"), book(3)), false));
+        QTRY_VERIFY(!r.nav().detecting());
+        QTest::qWait(100);
+        QCOMPARE(model->rowCount(), 0);
+        auto *hint = r.window.findChild<QLabel *>(QStringLiteral("ChapterHint"));
+        QVERIFY(hint->isVisible());
+        QVERIFY(hint->text().contains(QStringLiteral("没有找到章节标题")));
+    }
+
+    void rulesEditedInTheOptionsDialogAreWrittenAndUsed()
+    {
+        Nav r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("r.txt"), book(3)), false));
+        QTRY_VERIFY(!r.nav().detecting());
+        QCOMPARE(r.nav().chapterModel()->rowCount(), 0);
+        const QString rules = QStringLiteral("# lines forty to forty-nine\n^line 4[0-9]$\n");
+        ModalDialogs::setHook([&](QDialog &dialog) {
+            auto &options = static_cast<TFrmOptions &>(dialog);
+            if (options.TabSheetChapters->text() != ChapterRules::defaultText())
+                return int(QDialog::Rejected);
+            options.TabSheetChapters->edit()->setPlainText(rules);
+            return int(QDialog::Accepted);
+        });
+        r.action("M_Options")->trigger();
+        QCOMPARE(WholeFile::read(r.home.file(ChapterRules::fileName())).bytes, rules.toUtf8());
+        QTRY_COMPARE(r.nav().chapterModel()->rowCount(), 10);
+        QCOMPARE(r.nav().chapterModel()->page(0), 1);
+
+        // A rule that does not compile is named to the user; the others still work.
+        MessageBoxRecorder boxes;
+        ModalDialogs::setHook([&](QDialog &dialog) {
+            static_cast<TFrmOptions &>(dialog).TabSheetChapters->edit()->setPlainText(rules + QStringLiteral("(\n"));
+            return int(QDialog::Accepted);
+        });
+        r.action("M_Options")->trigger();
+        QCOMPARE(boxes.requests.size(), 1);
+        QVERIFY(boxes.requests.first().text.contains(u'('));
+        QTRY_COMPARE(r.nav().chapterModel()->rowCount(), 10);
+    }
+
+    void goToTakesPageNumbersAndPercentagesAndExplainsBadInput()
+    {
+        Nav r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("g.txt"), book(30)), false));
+        QString answer;
+        ModalDialogs::setHook([&](QDialog &dialog) {
+            static_cast<GoToDialog &>(dialog).edit()->setText(answer);
+            return int(QDialog::Accepted);
+        });
+        answer = QStringLiteral("50%");
+        r.action("M_GoToPage")->trigger();
+        QTRY_COMPARE(r.window.CurrentPage, 15);
+        answer = QStringLiteral("27");
+        r.action("M_GoToPage")->trigger();
+        QTRY_COMPARE(r.window.CurrentPage, 27);
+        MessageBoxRecorder boxes;
+        answer = QStringLiteral("31");
+        r.action("M_GoToPage")->trigger();
+        QCOMPARE(boxes.requests.size(), 1);
+        QVERIFY(boxes.requests.first().text.contains(QStringLiteral("1 到 30")));
+        QCOMPARE(r.window.CurrentPage, 27);
+    }
+
+    void readingKeysTurnPagesAndMoveByADisplayLine()
+    {
+        Nav r;
+        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("k.txt"), book(30)), false));
+        r.activate();
+        r.view()->setFocus();
+        const int advance = r.window.LineFonts[1].TextHeight + r.window.PageMsg.LineSpacing;
+        const int screen = r.view()->viewport()->height() - advance;
+        int y = r.view()->verticalPosition();
+        QTest::keyClick(r.view(), Qt::Key_Space);
+        QCOMPARE(r.view()->verticalPosition(), y + screen);
+        QTest::keyClick(r.view(), Qt::Key_PageDown);
+        QCOMPARE(r.view()->verticalPosition(), y + 2 * screen);
+        QTest::keyClick(r.view(), Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(r.view()->verticalPosition(), y + screen);
+        y = r.view()->verticalPosition();
+        QTest::keyClick(r.view(), Qt::Key_Down);
+        QCOMPARE(r.view()->verticalPosition(), y + advance);
+        QTest::keyClick(r.view(), Qt::Key_Up);
+        QTest::keyClick(r.view(), Qt::Key_Up);
+        QCOMPARE(r.view()->verticalPosition(), y - advance);
+        QTest::keyClick(r.view(), Qt::Key_End);
+        QTRY_COMPARE(r.window.CurrentPage, 30);
+        QTest::keyClick(r.view(), Qt::Key_Home);
+        QTRY_COMPARE(r.window.CurrentPage, 1);
+
+        // Keys typed into the find bar stay there.
+        r.nav().find();
+        y = r.view()->verticalPosition();
+        QTest::keyClick(r.nav().findBar()->edit(), Qt::Key_Space);
+        QTest::keyClick(r.nav().findBar()->edit(), Qt::Key_End);
+        QCOMPARE(r.nav().findBar()->text(), QStringLiteral(" "));
+        QCOMPARE(r.view()->verticalPosition(), y);
+        QCOMPARE(r.window.CurrentPage, 1);
+    }
+};
+
+QTEST_MAIN(NavigationWindowTest)
+#include "test_navigation_window.moc"
