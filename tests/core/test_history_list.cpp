@@ -150,6 +150,24 @@ TEST(HistoryList, PathsCodePage936CannotHoldAreLeftOutNotCorrupted)
     EXPECT_EQ(files.size(), 3); // still offered for this session
 }
 
+TEST(HistoryList, PathsWithLineBreaksAreLeftOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Files.his"));
+    HistoryList files(HistoryList::Kind::Files);
+    files.add(QStringLiteral("/books/a.txt"));
+    files.add(QStringLiteral("/books/two\nlines.txt"));
+    files.add(QStringLiteral("/books/carriage\rreturn.txt"));
+    files.add(QStringLiteral("/books/both\r\n.txt"));
+    ASSERT_TRUE(files.save(path));
+    EXPECT_EQ(TestFiles::read(path), QByteArray("/books/a.txt\r\n"));
+    EXPECT_EQ(files.skippedOnSave().size(), 3);
+
+    HistoryList again(HistoryList::Kind::Files);
+    ASSERT_TRUE(again.load(path));
+    EXPECT_EQ(again.entries(), list({u"/books/a.txt"}));
+}
+
 TEST(HistoryList, FailuresAreReported)
 {
     QTemporaryDir dir;
