@@ -152,23 +152,24 @@ bool SingleInstance::listen()
 {
     if (m_serverName.isEmpty())
         return false;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->setMaxPendingConnections(MaxConnections);
-    if (!m_server->listen(m_serverName)) {
-        // A socket of ours left behind by a reader that ended is replaced; anything else at that
-        // name (a folder, a file, another user's socket) is left alone and the guard stays off.
-        struct stat st;
-        const QByteArray native = NativePath::encode(m_serverName);
-        if (lstat(native.constData(), &st) == 0 && (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid())) {
+    // A socket of ours left behind by a reader that ended is replaced; anything else at that name
+    // (a folder, a file, another user's socket) is left alone and the guard stays off.
+    const QByteArray native = NativePath::encode(m_serverName);
+    struct stat st;
+    if (lstat(native.constData(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
             setProblem(m_serverName + QStringLiteral(" is taken by something that is not this user's socket"));
             return false;
         }
-        QLocalServer::removeServer(m_serverName);
-        if (!m_server->listen(m_serverName)) {
-            setProblem(m_serverName + QStringLiteral(": ") + m_server->errorString());
-            return false;
-        }
+        unlink(native.constData());
+    }
+    // No socket options: the folder already keeps others out, and with options Qt binds elsewhere
+    // and renames the socket over whatever has meanwhile appeared at the name.
+    m_server = new QLocalServer(this);
+    m_server->setMaxPendingConnections(MaxConnections);
+    if (!m_server->listen(m_serverName)) {
+        setProblem(m_serverName + QStringLiteral(": ") + m_server->errorString());
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection())
