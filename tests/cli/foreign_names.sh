@@ -1,14 +1,7 @@
 #!/usr/bin/env bash
 # A book whose name is GBK bytes, not UTF-8 (unpacked from a Chinese Windows archive), given on
 # the command line: the companion reads it like any other.
-set -u
-cli=$1
-fails=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export PAGELARK_HOME=$work/home
-mkdir -p "$PAGELARK_HOME/Data"
+source "$(dirname "$0")/../support/cli_test.sh"
 # "中文/第一章.txt" in code page 936 bytes.
 folder=$work/$(printf '\xd6\xd0\xce\xc4')
 mkdir "$folder"

@@ -1,24 +1,18 @@
 #!/usr/bin/env bash
 # The companion's export on a full disk and on a read-only one: exit 1 with the system's reason,
 # and a picture already under the name stays as it was. Needs root to mount a small tmpfs.
-set -u
-cli=$1
-fails=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+source "$(dirname "$0")/../support/cli_test.sh"
 if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: mounting a small tmpfs needs root"
   exit 0
 fi
-work=$(mktemp -d)
 disk=$work/disk
 mkdir -p "$disk"
-trap 'umount -l "$disk" 2>/dev/null; rm -rf "$work"' EXIT
+cleanup() { umount -l "$disk" 2>/dev/null; rm -rf "$work"; }
 if ! mount -t tmpfs -o size=1m tmpfs "$disk"; then
   echo "skipped: cannot mount a tmpfs here"
   exit 0
 fi
-export PAGELARK_HOME=$work/home
-mkdir -p "$PAGELARK_HOME/Data" "$PAGELARK_HOME/PagePic"
 for i in $(seq 120); do printf 'line %s\r\n' "$i"; done >"$work/book.txt"
 
 printf 'old picture' >"$disk/b_第1页.png"
