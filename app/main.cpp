@@ -21,8 +21,9 @@ int main(int argc, char *argv[])
     // They are read from argv, which QApplication has cleared of its own options, as the
     // system's bytes: Qt's copy turns a name that is not UTF-8 into another name.
     QStringList paths;
+    const QDir current(NativePath::currentFolder());
     for (const QString &arg : NativePath::arguments(argc, argv))
-        paths << QDir::cleanPath(QDir::current().absoluteFilePath(arg));
+        paths << QDir::cleanPath(current.absoluteFilePath(arg));
 
     SingleInstance instance(AppPaths::AppPath());
     if (instance.sendToRunning(paths))

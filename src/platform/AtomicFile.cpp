@@ -94,10 +94,11 @@ bool write(const QString &path, QByteArrayView bytes, QString *error)
         return fail(errno);
 
     // A new file gets the usual permissions (the umask applied when it was created); a
-    // replaced one keeps its own.
+    // replaced one keeps its own where the file system has them (FAT has not: no failure there).
     struct stat old;
-    const bool keepsMode = ::stat(native.constData(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
-    const bool written = keepsMode && writeAll(fd, bytes) && fsync(fd) == 0;
+    if (::stat(native.constData(), &old) == 0)
+        (void)fchmod(fd, old.st_mode & 07777);
+    const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 && written) {
         const int closeError = errno;

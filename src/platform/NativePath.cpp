@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QUrl>
+#include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -242,6 +243,17 @@ QString fromLocalUrl(const QUrl &url)
     if (!url.isLocalFile())
         return {};
     return decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+QString currentFolder()
+{
+    QByteArray buffer(4096, '\0');
+    while (getcwd(buffer.data(), size_t(buffer.size())) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return decode(QByteArrayView(buffer.constData()));
 }
 
 QStringList arguments(int argc, char *const argv[])

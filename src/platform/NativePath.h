@@ -42,6 +42,9 @@ bool openForReading(QFile &file, const QString &path);
 // The path of a local file address, its percent-encoded bytes kept ("file:///%B5%DA.txt").
 QString fromLocalUrl(const QUrl &url);
 
+// The working folder, read as decode() reads paths.
+QString currentFolder();
+
 // The command-line arguments after the program name, as given; relative paths are not resolved.
 QStringList arguments(int argc, char *const argv[]);
 

@@ -6,6 +6,7 @@
 #include "platform/NativePath.h"
 #include "reader/TextDecoder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -136,6 +137,15 @@ TEST(NativePath, AGbkNamedBookOpensFromEverySource)
                    .paths;
     char *argv[] = {const_cast<char *>("pagelark"), const_cast<char *>(native.constData())};
     sources << NativePath::arguments(2, argv);
+    // A name given relative to a working folder that is itself named in GBK, as the reader takes it.
+    {
+        char *relative[] = {const_cast<char *>("pagelark"), const_cast<char *>(kGbkBook.constData())};
+        const QByteArray before = QFile::encodeName(QDir::currentPath());
+        ASSERT_EQ(::chdir((tree.root() + kGbkFolder).constData()), 0);
+        const QString current = NativePath::currentFolder();
+        ASSERT_EQ(::chdir(before.constData()), 0);
+        sources << QDir(current).absoluteFilePath(NativePath::arguments(2, relative).first());
+    }
 
     QTemporaryDir home;
     const QString hisPath = home.filePath(QStringLiteral("Files.his"));
@@ -148,7 +158,7 @@ TEST(NativePath, AGbkNamedBookOpensFromEverySource)
     ASSERT_TRUE(restarted.load(hisPath));
     sources << restarted.entries();
 
-    ASSERT_EQ(sources.size(), 4);
+    ASSERT_EQ(sources.size(), 5);
     for (const QString &path : sources) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_TRUE(path.endsWith(QStringLiteral("中文/第一章.txt")));
