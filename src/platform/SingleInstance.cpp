@@ -96,7 +96,7 @@ SingleInstance::SingleInstance(const QString &appPath, QObject *parent) : QObjec
         return;
     }
     const QByteArray hash = QCryptographicHash::hash(appPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_serverName = QString::fromLocal8Bit(folder) + QStringLiteral("/pagelark-") + QString::fromLatin1(hash);
+    m_serverName = NativePath::decode(folder) + QStringLiteral("/pagelark-") + QString::fromLatin1(hash);
 }
 
 QString SingleInstance::serverName() const
