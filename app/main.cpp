@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
+#include "platform/NativePath.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationWatcher.h"
 #include "reader/TFrmPagelark.h"
@@ -9,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QSessionManager>
 #include <QTranslator>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -16,14 +18,19 @@ int main(int argc, char *argv[])
     AppPaths::initAppPath();
 
     // Files and folders given as arguments (a desktop "Open with") are handled like a drop.
+    // They are read from argv, which QApplication has cleared of its own options, as the
+    // system's bytes: Qt's copy turns a name that is not UTF-8 into another name.
     QStringList paths;
-    for (const QString &arg : QCoreApplication::arguments().mid(1))
-        paths << QDir::cleanPath(QDir::current().absoluteFilePath(arg));
+    const QDir current(NativePath::currentFolder());
+    for (const QString &arg : NativePath::arguments(argc, argv))
+        paths << QDir::cleanPath(current.absoluteFilePath(arg));
 
     SingleInstance instance(AppPaths::AppPath());
     if (instance.sendToRunning(paths))
         return 0;
     instance.listen();
+    if (!instance.problem().isEmpty())
+        std::fprintf(stderr, "%s\n", instance.problem().toLocal8Bit().constData());
 
     FontSupport::registerSongSubstitutes();
     // Standard buttons in Chinese (确定, 取消, 是, 否), whatever the user's locale.
@@ -35,7 +42,8 @@ int main(int argc, char *argv[])
     // A logout or a kill closes the window the normal way, so nothing the reader keeps is lost.
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, &QWidget::close);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager &) { window.close(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager &) { window.close(); });
     QObject::connect(&instance, &SingleInstance::pathsReceived, &window, [&window](const QStringList &received) {
         window.openPaths(received);
         window.raise();
@@ -44,7 +52,8 @@ int main(int argc, char *argv[])
 
     window.showMaximized();
     if (!paths.isEmpty())
-        QMetaObject::invokeMethod(&window, [&window, paths] { window.openPaths(paths); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &window, [&window, paths] { window.openPaths(paths); }, Qt::QueuedConnection);
     const int rc = QApplication::exec();
     window.close(); // runs the closing sequence if the loop ended some other way; it runs only once
     return rc;

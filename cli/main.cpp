@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "platform/NativePath.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -62,7 +63,8 @@ int main(int argc, char *argv[])
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    // From argv as the system's bytes, so a file name that is not UTF-8 names its file.
+    const QStringList args = NativePath::arguments(argc, argv);
     if (args.isEmpty())
         return Commands::fail(QStringLiteral("no command given; try --help"));
     const QString name = args.first();

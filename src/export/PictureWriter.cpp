@@ -1,8 +1,10 @@
 #include "export/PictureWriter.h"
 
+#include "platform/AtomicFile.h"
+
+#include <QBuffer>
 #include <QIODevice>
 #include <QImage>
-#include <QSaveFile>
 
 #include <csetjmp>
 #include <cstdio>
@@ -357,16 +359,16 @@ QString save(const QImage &image, PictureFormat format, const QString &path)
     const auto failure = [&path](const QString &reason) {
         return QStringLiteral("无法保存图片 %1\n%2").arg(path, reason);
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    const QString reason = encode(image, format, file);
-    if (!reason.isEmpty()) {
-        file.cancelWriting(); // the temporary file goes, the final name keeps what it had
+    // A page picture is small: it is made whole in memory, then replaces the file in one step.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QString reason = encode(image, format, buffer);
+    if (!reason.isEmpty())
         return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
+    QString error;
+    if (!AtomicFile::write(path, bytes, &error))
+        return failure(error);
     return {};
 }
 

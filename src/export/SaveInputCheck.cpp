@@ -1,8 +1,7 @@
 #include "export/SaveInputCheck.h"
 
 #include "export/ExportNaming.h"
-
-#include <QFileInfo>
+#include "platform/NativePath.h"
 
 namespace SaveInputCheck {
 
@@ -10,7 +9,7 @@ QString firstProblem(int chosenPages, const QString &folder, const QString &pref
 {
     if (chosenPages <= 0)
         return QStringLiteral("请添加需要保存的页面");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!NativePath::isDir(folder))
         return QStringLiteral("保存路径不存在");
     if (!ExportNaming::IsValidFileName(prefix))
         return QStringLiteral("文件名前缀中有不合法字符");

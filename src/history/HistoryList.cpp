@@ -39,8 +39,9 @@ bool HistoryList::save(const QString &path)
         }
         QByteArray bytes = Cp936::fromUnicode(entry.text);
         // A path with characters the code page lacks would come back as "?" and name another
-        // file; leaving it out keeps the file honest.
-        if (Cp936::toUnicode(bytes) != entry.text) {
+        // file, and one with a line break would come back as two entries; leaving it out keeps
+        // the file honest.
+        if (Cp936::toUnicode(bytes) != entry.text || bytes.contains('\r') || bytes.contains('\n')) {
             m_skipped.append(entry.text);
             continue;
         }

@@ -26,7 +26,8 @@ public:
 
     // Writes every entry followed by CR LF (an empty list writes an empty file), replacing the
     // file through a temporary file. Entries code page 936 cannot hold are left out rather than
-    // written as "?"; skippedOnSave() names them. False when the file could not be written.
+    // written as "?", and so are entries holding CR or LF; skippedOnSave() names them. False
+    // when the file could not be written (the file is then as it was; errorString() says why).
     bool save(const QString &path);
 
     // Moves the entry (or an equal one, letter case ignored) to the top, then trims. Folders:

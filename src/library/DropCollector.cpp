@@ -1,8 +1,7 @@
 #include "library/DropCollector.h"
 
 #include "library/FolderListing.h"
-
-#include <QFileInfo>
+#include "platform/NativePath.h"
 
 namespace DropCollector {
 
@@ -11,13 +10,12 @@ Collected collect(const QStringList &droppedPaths)
     Collected result;
     QStringList droppedFolders;
     for (const QString &path : droppedPaths) {
-        const QFileInfo info(path);
-        if (info.isFile()) {
-            if (FolderListing::hasTxtExtension(info.fileName())) {
+        if (NativePath::isFile(path)) {
+            if (FolderListing::hasTxtExtension(path)) {
                 result.paths.append(path);
-                result.sizes.append(FolderListing::SizeText(info.size()));
+                result.sizes.append(FolderListing::SizeText(NativePath::fileSize(path)));
             }
-        } else if (info.isDir()) {
+        } else if (NativePath::isDir(path)) {
             droppedFolders.append(path);
         }
     }

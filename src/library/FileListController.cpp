@@ -7,15 +7,16 @@
 #include "platform/IconFactory.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
+#include "platform/NativePath.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -129,7 +130,7 @@ void FileListController::openFirstRow()
 
 void FileListController::OpenFolder(const QString &folder)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!NativePath::isDir(folder))
         return;
     const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
     QStringList paths;
@@ -156,10 +157,9 @@ void FileListController::AddFiles(const QStringList &paths)
         UpdateBatch batch(list);
         QList<QTreeWidgetItem *> rows;
         rows.reserve(paths.size());
-        for (const QString &path : paths) {
-            const QFileInfo info(path);
-            rows.append(newRow(path, FolderListing::SizeText(info.isFile() ? info.size() : -1)));
-        }
+        for (const QString &path : paths)
+            rows.append(
+                newRow(path, FolderListing::SizeText(NativePath::isFile(path) ? NativePath::fileSize(path) : -1)));
         firstAdded = rows.first();
         list->addTopLevelItems(rows);
     }
@@ -230,8 +230,7 @@ QString FileListController::liveHistoryEntry(const HistoryList &history, int tag
         return {};
     const QString path = history.at(tag);
     const bool folder = history.kind() == HistoryList::Kind::Folders;
-    const QFileInfo info(path);
-    if (folder ? !info.isDir() : !info.isFile()) {
+    if (folder ? !NativePath::isDir(path) : !NativePath::isFile(path)) {
         MessageBoxes::notice(&m_window,
                              (folder ? QStringLiteral("文件夹不存在\r\n") : QStringLiteral("文件不存在\r\n")) + path);
         return {};
@@ -320,7 +319,7 @@ QStringList localPaths(const QMimeData *data)
         return paths;
     for (const QUrl &url : data->urls()) {
         if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+            paths.append(NativePath::fromLocalUrl(url));
     }
     return paths;
 }

@@ -1,11 +1,8 @@
 #include "library/FolderListing.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/NativePath.h"
 
 #include <QCollator>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -32,19 +29,6 @@ QCollator fileNameCollator()
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
-}
-
-// Qt's own directory listing drops names that are not UTF-8 without a word, so the folder is
-// read with readdir. Such names (mostly GBK names from Windows archives) are shown as GBK, unless
-// that spelling names another, real file of the folder: opening the row must not open that one.
-QString decodeName(const QString &dir, const QByteArray &native)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(native);
-    if (!utf8.hasError())
-        return text;
-    QString gbk = Cp936::toUnicode(native);
-    return QFileInfo::exists(dir + gbk) ? text : gbk;
 }
 
 bool nativeTxtName(const char *name, size_t length)
@@ -80,7 +64,7 @@ int ListFolderTxt(const QString &folder, QStringList &paths, QStringList &sizes)
     if (folder.isEmpty())
         return 0;
     const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
-    const QByteArray nativeDir = QFile::encodeName(dir);
+    const QByteArray nativeDir = NativePath::encode(dir);
     DIR *handle = opendir(nativeDir.constData());
     if (!handle)
         return 0;
@@ -95,7 +79,8 @@ int ListFolderTxt(const QString &folder, QStringList &paths, QStringList &sizes)
         struct stat st;
         if (stat((nativeDir + nativeName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        QString name = decodeName(dir, nativeName);
+        // Qt's own listing turns names that are not UTF-8 into other names; these keep their bytes.
+        QString name = NativePath::decodeName(nativeDir, nativeName);
         QCollatorSortKey key = collator.sortKey(name);
         found.push_back({std::move(name), qint64(st.st_size), nativeName, std::move(key)});
     }

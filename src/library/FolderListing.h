@@ -18,8 +18,7 @@ bool hasTxtExtension(const QString &fileName);
 // regular files or links to them, letter case of the extension ignored), sorted by name with a
 // numeric-aware collation so 第2章 comes before 第10章, and gives how many it appended.
 // An empty or missing folder gives 0. Names whose bytes are not UTF-8 are listed too, read as
-// code page 936 (or with U+FFFD where that spelling names another file); such a path names no
-// file for QFile, so opening it fails and is reported like any unreadable book.
+// NativePath reads them (code page 936 where that is exact), and open through NativePath.
 int ListFolderTxt(const QString &folder, QStringList &paths, QStringList &sizes);
 
 } // namespace FolderListing

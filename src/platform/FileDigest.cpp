@@ -1,7 +1,8 @@
 #include "platform/FileDigest.h"
 
+#include "platform/NativePath.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <memory>
 #include <openssl/evp.h>
 #include <vector>
@@ -22,11 +23,9 @@ constexpr qint64 kBlockSize = 1 << 20;
 QString FileDigest(const QString &path)
 {
     try {
-        // Only regular files: a FIFO would block and a device may never end.
-        if (!QFileInfo(path).isFile())
-            return {};
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        // Only regular files, named by the system's bytes (see NativePath).
+        QFile file;
+        if (!NativePath::openForReading(file, path))
             return {};
         std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
         if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)

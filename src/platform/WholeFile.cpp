@@ -1,8 +1,9 @@
 #include "platform/WholeFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace WholeFile {
 
@@ -34,11 +35,7 @@ ReadResult read(const QString &path)
 
 bool write(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return AtomicFile::write(path, bytes, error);
 }
 
 } // namespace WholeFile

@@ -19,8 +19,8 @@ struct ReadResult
 // a folder or a file that fails to open or read is Unreadable.
 ReadResult read(const QString &path);
 
-// Replaces the file through a temporary file beside it and a rename, so a crash, a full disk
-// or a kill leaves either the old or the new file whole. Gives false with the reason in error.
+// Replaces the file as AtomicFile::write does: the old or the new file whole, whatever happens.
+// Gives false with the system's reason in error.
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace WholeFile

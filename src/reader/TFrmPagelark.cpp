@@ -7,6 +7,7 @@
 #include "platform/FontSupport.h"
 #include "platform/IconFactory.h"
 #include "platform/MessageBoxes.h"
+#include "platform/NativePath.h"
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "history/HistoryMenu.h"
@@ -604,9 +605,11 @@ void TFrmPagelark::SaveOptions()
     o.ViewColor = int(colorToInt(ScrollBoxPages->viewColor()));
     // The slider's speed, not the timer's: a stored speed outside the slider's range is not kept.
     o.ScrollSpeed = TrackBarSpeed->value() + 500;
-    // A settings file that cannot be written is not worth a message; the window still closes.
+    // A settings file that cannot be written is reported; the window still closes.
     IniFile ini = optionsFile();
-    writeOptions(ini, o);
+    if (!writeOptions(ini, o))
+        MessageBoxes::notice(this, QStringLiteral("无法保存设置\r\n") + ini.path() + QStringLiteral("\r\n") +
+                                       ini.errorString());
 }
 
 void TFrmPagelark::refreshSliderLabels()
@@ -658,7 +661,8 @@ void saveHistory(QWidget *parent, HistoryList &history, bool clearFirst, const Q
         history.clear();
     const QString path = AppPaths::AppPath() + name;
     if (!history.save(path))
-        MessageBoxes::notice(parent, QStringLiteral("无法保存历史记录\r\n") + path);
+        MessageBoxes::notice(parent, QStringLiteral("无法保存历史记录\r\n") + path + QStringLiteral("\r\n") +
+                                         history.errorString());
 }
 } // namespace
 
@@ -834,7 +838,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
 
     // An unreadable file gives no digest; it is not taken for the open book when none is open,
     // but reported below like any file that cannot be decoded.
-    const qint64 size = QFileInfo(path).size();
+    const qint64 size = NativePath::fileSize(path);
     QString digest;
     DecodedText text;
     int code = -1;

@@ -1,9 +1,9 @@
 #include "reader/TextDecoder.h"
 
 #include "platform/Cp936Codec.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <sys/mman.h>
 
 #ifdef __SSE2__
@@ -273,11 +273,9 @@ int LoadTextFile(const QString &path, DecodedText &out)
 {
     out.clear();
     try {
-        // Only regular files: a FIFO would block the reader and /dev/zero never ends.
-        if (!QFileInfo(path).isFile())
-            return EncodingUnreadable;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        // Only regular files, named by the system's bytes (see NativePath).
+        QFile file;
+        if (!NativePath::openForReading(file, path))
             return EncodingUnreadable;
         const qint64 size = file.size();
         if (size < 0)

@@ -1,10 +1,10 @@
 #include "settings/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp936Codec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <utility>
 
 namespace {
@@ -162,17 +162,21 @@ Location locate(QByteArrayView data, QByteArrayView section, QByteArrayView key)
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult readAll(const QString &path, QByteArray &data)
+ReadResult readAll(const QString &path, QByteArray &data, QString *error = nullptr)
 {
     data.clear();
     const QFileInfo info(path);
     if (!info.exists())
         return ReadResult::Missing;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::Failed;
-    data = file.readAll();
-    return file.error() == QFileDevice::NoError ? ReadResult::Ok : ReadResult::Failed;
+    if (file.open(QIODevice::ReadOnly)) {
+        data = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return ReadResult::Ok;
+    }
+    if (error)
+        *error = file.errorString();
+    return ReadResult::Failed;
 }
 
 QByteArray unquoted(QByteArrayView value)
@@ -189,6 +193,25 @@ QByteArray singleLine(QByteArrayView text)
     out.replace('\r', ' ');
     out.replace('\n', ' ');
     return out;
+}
+
+// Sets one key in the file's text, as the private-profile rules place it.
+void setValue(QByteArray &data, QByteArrayView section, QByteArrayView key, QByteArrayView value)
+{
+    const QByteArray entry = singleLine(key) + '=' + singleLine(value);
+    const Location loc = locate(data, section, key);
+    if (loc.keyFound) {
+        data.replace(loc.keyLine.begin, loc.keyLine.end - loc.keyLine.begin, entry);
+    } else if (loc.sectionFound) {
+        QByteArray insert = entry + "\r\n";
+        if (loc.needsBreak)
+            insert.prepend("\r\n");
+        data.insert(loc.insertAt, insert);
+    } else {
+        if (!data.isEmpty() && !data.endsWith('\n'))
+            data.append("\r\n");
+        data.append('[' + singleLine(section) + "]\r\n" + entry + "\r\n");
+    }
 }
 
 } // namespace
@@ -211,32 +234,17 @@ std::optional<QByteArray> IniFile::readValue(QByteArrayView section, QByteArrayV
 
 bool IniFile::writeValue(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
+    return writeValues({{section.toByteArray(), key.toByteArray(), value.toByteArray()}});
+}
+
+bool IniFile::writeValues(const QList<Entry> &entries)
+{
+    m_error.clear();
     QByteArray data;
-    // A file that exists but cannot be read must not be replaced by a file of one key.
-    if (readAll(m_path, data) == ReadResult::Failed)
+    // A file that exists but cannot be read must not be replaced by a file of a few keys.
+    if (readAll(m_path, data, &m_error) == ReadResult::Failed)
         return false;
-
-    const QByteArray entry = singleLine(key) + '=' + singleLine(value);
-    const Location loc = locate(data, section, key);
-    if (loc.keyFound) {
-        data.replace(loc.keyLine.begin, loc.keyLine.end - loc.keyLine.begin, entry);
-    } else if (loc.sectionFound) {
-        QByteArray insert = entry + "\r\n";
-        if (loc.needsBreak)
-            insert.prepend("\r\n");
-        data.insert(loc.insertAt, insert);
-    } else {
-        if (!data.isEmpty() && !data.endsWith('\n'))
-            data.append("\r\n");
-        data.append('[' + singleLine(section) + "]\r\n" + entry + "\r\n");
-    }
-
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    for (const Entry &entry : entries)
+        setValue(data, entry.section, entry.key, entry.value);
+    return AtomicFile::write(m_path, data, &m_error);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -30,9 +31,26 @@ public:
     // Sets the key to value as one "Key=Value" line: in place of the key's first line when it
     // exists, after the last line of its section otherwise, or in a new section at the end.
     // The file is replaced atomically; false when it could not be written (the file is then as
-    // it was).
+    // it was, and errorString() says why).
     bool writeValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+
+    struct Entry
+    {
+        QByteArray section;
+        QByteArray key;
+        QByteArray value;
+    };
+    // Sets every key in turn as writeValue() does and replaces the file once, so the file holds
+    // either all of them or none.
+    bool writeValues(const QList<Entry> &entries);
+
+    // Why the last write failed: the system's reason.
+    QString errorString() const
+    {
+        return m_error;
+    }
 
 private:
     QString m_path;
+    QString m_error;
 };

@@ -139,10 +139,8 @@ Options readOptions(const IniFile &ini)
 
 bool writeOptions(IniFile &ini, const Options &o)
 {
-    // The first key that cannot be written ends the save; the keys after it stay as they were.
-    for (const Key &key : kKeys) {
-        if (!ini.writeValue(key.section, key.name, std::visit(KeyText{o}, key.field)))
-            return false;
-    }
-    return true;
+    QList<IniFile::Entry> entries;
+    for (const Key &key : kKeys)
+        entries.append({key.section, key.name, std::visit(KeyText{o}, key.field)});
+    return ini.writeValues(entries);
 }

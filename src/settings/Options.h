@@ -44,6 +44,6 @@ int parseIniInteger(QByteArrayView text, int fallback);
 // Every key, one read each, in the written order; missing or unreadable values give the defaults.
 Options readOptions(const IniFile &ini);
 
-// Writes the 21 keys in order (VIEWER, PAGE, TEXTFONT). Stops at the first key that cannot be
-// written, leaving the keys after it as they were; false then.
+// Writes the 21 keys in order (VIEWER, PAGE, TEXTFONT) in one replacement of the file: all of
+// them or, when it cannot be written, none (false then, ini.errorString() says why).
 bool writeOptions(IniFile &ini, const Options &options);

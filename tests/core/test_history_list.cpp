@@ -143,11 +143,15 @@ TEST(HistoryList, PathsCodePage936CannotHoldAreLeftOutNotCorrupted)
     HistoryList files(HistoryList::Kind::Files);
     files.add(QStringLiteral("/books/a.txt"));
     files.add(QStringLiteral("/책/한국어.txt"));
+    // A line break in a name would split the entry in two on the next start.
+    files.add(QStringLiteral("/books/two\nlines.txt"));
+    files.add(QStringLiteral("/books/carriage\rreturn.txt"));
     files.add(QStringLiteral("/books/why?.txt")); // a real "?" is fine
     ASSERT_TRUE(files.save(path));
     EXPECT_EQ(TestFiles::read(path), QByteArray("/books/why?.txt\r\n/books/a.txt\r\n"));
-    EXPECT_EQ(files.skippedOnSave(), list({u"/책/한국어.txt"}));
-    EXPECT_EQ(files.size(), 3); // still offered for this session
+    EXPECT_EQ(files.skippedOnSave(),
+              list({u"/books/carriage\rreturn.txt", u"/books/two\nlines.txt", u"/책/한국어.txt"}));
+    EXPECT_EQ(files.size(), 5); // still offered for this session
 }
 
 TEST(HistoryList, FailuresAreReported)

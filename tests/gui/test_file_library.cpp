@@ -6,6 +6,7 @@
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
 
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -219,9 +220,10 @@ private slots:
         QVERIFY(r.window.FolderHistory.entries().isEmpty());
     }
 
-    // The first file's name is GBK bytes, not UTF-8: it is listed under its GBK spelling, and opening
-    // it gives the normal "cannot open" box. The folder still enters the history.
-    void folderWhoseFirstFileCannotBeReadIsListedAndRemembered()
+    // The first file's name is GBK bytes, not UTF-8 (unpacked from a Chinese Windows archive): it is
+    // listed under its GBK spelling and opens from the list, then from the file history, whose file
+    // keeps the name's very bytes.
+    void folderWithAGbkNamedBookOpensItFromTheListAndTheHistory()
     {
         Reader r;
         MessageBoxRecorder boxes;
@@ -230,16 +232,27 @@ private slots:
         writeNativeName(dir, gbkName, book(1, "gbk"));
         auto removeGbk = qScopeGuard([&] { ::unlink(nativePath(dir, gbkName).constData()); });
         const QString readable = r.file(QStringLiteral("gbk/1.txt"), book(1, "one"));
+        const QString gbkPath = dir + QStringLiteral("/0啊.txt");
+        const QString gbkDigest =
+            QString::fromLatin1(QCryptographicHash::hash(book(1, "gbk"), QCryptographicHash::Md5).toHex().toUpper());
+
         r.window.OpenFolder(dir);
         QCOMPARE(r.column(0), (QStringList{QStringLiteral("0啊.txt"), QStringLiteral("1.txt")}));
-        QCOMPARE(boxes.requests.size(), 1);
-        QCOMPARE(boxes.requests[0].text, QStringLiteral("无法打开文件\r\n") + dir + QStringLiteral("/0啊.txt"));
-        QCOMPARE(boxes.requests[0].caption, QStringLiteral("错误"));
-        QVERIFY(r.window.BookId.isEmpty());
+        QCOMPARE(r.window.openBookPath(), gbkPath);
+        QCOMPARE(r.window.BookId, gbkDigest);
         QCOMPARE(r.window.FolderHistory.entries(), QStringList{dir + u'/'});
-        // The other row still opens.
+
         r.doubleClick(r.rowCenter(1));
         QCOMPARE(r.window.openBookPath(), readable);
+        QCOMPARE(r.window.FileHistory.entries(), (QStringList{readable, gbkPath}));
+        r.window.M_HisFile->actions().at(1)->trigger();
+        QCOMPARE(r.window.openBookPath(), gbkPath);
+        QCOMPARE(r.window.BookId, gbkDigest);
+        QVERIFY(boxes.requests.isEmpty());
+
+        r.window.close();
+        QCOMPARE(TestFiles::read(r.home.file(QStringLiteral("Files.his"))),
+                 QFile::encodeName(gbkPath.chopped(6)) + "0\xb0\xa1.txt\r\n" + QFile::encodeName(readable) + "\r\n");
     }
 
     void folderOfTenThousandFilesLists()

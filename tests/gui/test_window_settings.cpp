@@ -230,7 +230,8 @@ private slots:
         QCOMPARE(savedValue(home, "TEXTFONT", "Size"), QByteArray("11"));
     }
 
-    void unwritableSettingsCloseSilently()
+    // Settings that cannot be saved are reported once, with the reason, and the window still closes.
+    void unwritableSettingsAreReportedOnceAndTheWindowCloses()
     {
         TestFiles::TempAppHome home;
         QDir(home.path()).mkdir(QStringLiteral("Options.ini")); // a folder where the file belongs
@@ -239,7 +240,12 @@ private slots:
         w.show();
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
-        QVERIFY(boxes.requests.isEmpty());
+        QCOMPARE(boxes.requests.size(), 1);
+        QVERIFY(boxes.requests[0].text.startsWith(QStringLiteral("无法保存设置\r\n") +
+                                                  home.file(QStringLiteral("Options.ini")) + QStringLiteral("\r\n")));
+        QCOMPARE(boxes.requests[0].text.split(QStringLiteral("\r\n")).size(), 3); // the reason last
+        QVERIFY(!boxes.requests[0].text.endsWith(u'\n'));
+        QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
         QVERIFY(QFileInfo(home.file(QStringLiteral("Options.ini"))).isDir());
     }
 

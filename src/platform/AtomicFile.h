@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Replaces a kept file as one step, so that a full disk, a read-only folder or a kill leaves
+// either the old file or the new one whole, never a mix or a short file.
+namespace AtomicFile {
+
+// Writes bytes to a temporary file in the same folder (unbuffered, every write checked),
+// flushes it to the disk, then renames it over path; the temporary file goes on any failure.
+// The new file keeps the old one's permissions; a link is followed and its target replaced.
+// False with the system's reason (such as "No space left on device") in error.
+bool write(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+
+} // namespace AtomicFile
