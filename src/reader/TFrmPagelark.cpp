@@ -13,6 +13,7 @@
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
 #include "reader/AutoScroller.h"
+#include "reader/NightPaper.h"
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
 #include "reader/PageRelayout.h"
@@ -22,6 +23,8 @@
 #include "script/ScriptCommand.h"
 #include "settings/OptionsCommand.h"
 #include "reader/TextDecoder.h"
+#include "reader/ValueLabel.h"
+#include "reader/WindowRoom.h"
 #include "settings/FontDialog.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
@@ -172,27 +175,29 @@ void TFrmPagelark::buildTopPanel(QWidget *panel)
     row->addSpacing(10);
 
     auto slider = [&](const QString &name, const QString &hint, int max, QLabel *&label, const QString &labelName,
-                      const QString &labelText) {
+                      const QString &labelText, const QString &widest) {
         auto *s = new QSlider(Qt::Horizontal, panel);
         s->setObjectName(name);
         s->setToolTip(hint);
         s->setRange(0, max);
-        s->setFixedWidth(110);
+        // 110 pixels where there is room; in a narrow window the sliders give way, not their labels.
+        s->setMinimumWidth(50);
+        s->setMaximumWidth(110);
+        s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // Sliders take the wheel only when focused, so scrolling over the bar never re-lays out.
         s->setFocusPolicy(Qt::StrongFocus);
-        label = new QLabel(labelText, panel);
+        label = new ValueLabel(widest, labelText, panel);
         label->setObjectName(labelName);
-        label->setMinimumWidth(44);
-        row->addWidget(s);
+        row->addWidget(s, 1);
         row->addWidget(label);
         return s;
     };
     TrackBarFontSize = slider(QStringLiteral("TrackBarFontSize"), QStringLiteral("字体大小"), 16, Label1,
-                              QStringLiteral("Label1"), QStringLiteral("8"));
+                              QStringLiteral("Label1"), QStringLiteral("8"), QStringLiteral("24"));
     TrackBarHJJ = slider(QStringLiteral("TrackBarHJJ"), QStringLiteral("行间距"), 20, Label2, QStringLiteral("Label2"),
-                         QStringLiteral("0"));
+                         QStringLiteral("0"), QStringLiteral("20"));
     TrackBarSpeed = slider(QStringLiteral("TrackBarSpeed"), QStringLiteral("滚屏速度"), 4500, Label3,
-                           QStringLiteral("Label3"), QStringLiteral("0.5Sec."));
+                           QStringLiteral("Label3"), QStringLiteral("0.5Sec."), QStringLiteral("4.5Sec."));
     row->addStretch(1);
 
     connect(BtnOpen, &QToolButton::clicked, this, &TFrmPagelark::BtnOpenClick);
@@ -267,7 +272,8 @@ QWidget *TFrmPagelark::buildLeftPane()
     RzListViewPages->setAllColumnsShowFocus(true);
     RzListViewPages->setColumnWidth(0, 60);
     RzListViewPages->setColumnWidth(1, 166);
-    RzListViewPages->header()->setStretchLastSection(false);
+    // The first line takes whatever width the pane gives the list.
+    RzListViewPages->header()->setStretchLastSection(true);
     RzListViewPages->setContextMenuPolicy(Qt::PreventContextMenu);
     lowerLayout->addWidget(RzListViewPages, 1);
 
@@ -376,6 +382,9 @@ void TFrmPagelark::buildMenus()
     addMenuAction(M_Option, QStringLiteral("M_Font"), QStringLiteral("字体(&F)"), &TFrmPagelark::BtnFontClick);
     addMenuAction(M_Option, QStringLiteral("M_LineSpace"), QStringLiteral("行间距(&H)"), &TFrmPagelark::BtnLineSpaceClick);
     addMenuAction(M_Option, QStringLiteral("M_Options"), QStringLiteral("设置(&O)"), &TFrmPagelark::M_OptionsClick);
+    // Behind a separator: the side panel, full screen and night paper commands.
+    m_room = new WindowRoom(*this);
+    m_nightPaper = new NightPaper(*this);
 
     M_Aplay = topMenu(QStringLiteral("M_Aplay"), QStringLiteral("  应用(&A) "));
     M_AutoScroll = addMenuAction(M_Aplay, QStringLiteral("M_AutoScroll"), QStringLiteral("自动滚屏(&S)"),
@@ -441,8 +450,10 @@ void TFrmPagelark::buildLayout()
     ScrollBoxPages = new PageView(RzSplitter1);
     ScrollBoxPages->setViewColor(colorFromInt(kDefaultViewColor));
     RzSplitter1->addWidget(ScrollBoxPages);
-    RzSplitter1->setStretchFactor(0, 34);
-    RzSplitter1->setStretchFactor(1, 66);
+    // Growing the window widens the page view, not the lists: at 1024 pixels the default page
+    // then fits beside the side panel with its gaps and the scroll bar.
+    RzSplitter1->setStretchFactor(0, 0);
+    RzSplitter1->setStretchFactor(1, 1);
     RzSplitter1->setSizes({235, 477});
     middleLayout->addWidget(RzSplitter1);
     column->addWidget(middle, 1);
@@ -458,6 +469,7 @@ void TFrmPagelark::buildLayout()
     connect(ScrollBoxPages, &PageView::focusEntered, this, &TFrmPagelark::ScrollBoxPagesEnter);
     connect(ScrollBoxPages, &PageView::focusLeft, this, &TFrmPagelark::ScrollBoxPagesExit);
     ScrollBoxPages->setPagePainter([this](QImage &image, int page) { PageSurfacePaint(image, page); });
+    ScrollBoxPages->setLineHeight([this] { return LineFonts[1].TextHeight + PageMsg.LineSpacing; });
     connect(ScrollBoxPages, &PageView::pageAcrossMiddleChanged, this, &TFrmPagelark::onPageAcrossMiddle);
     connect(RzListViewPages->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { RzListViewPagesSelectItem(current); });
@@ -486,6 +498,8 @@ void TFrmPagelark::FormCreate()
     AppPaths::AppPath(); // decided by main(), or by a test, before the window exists
     StepTrace::step(QStringLiteral("FormCreate"));
     LoadOptions();
+    m_room->restore(Comfort);
+    m_nightPaper->setNight(Comfort.NightPaper);
     LoadFileHistory();
     LoadFolderHistory();
     registerDropTargets();
@@ -500,6 +514,17 @@ void TFrmPagelark::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     FormShow();
+    if (!m_reopenAsked) {
+        m_reopenAsked = true;
+        if (Comfort.ReopenLastBook)
+            QMetaObject::invokeMethod(
+                this, [this] { m_fileList->reopenLastBook(); }, Qt::QueuedConnection);
+    }
+}
+
+void TFrmPagelark::showAtStart()
+{
+    m_room->showAtStart();
 }
 
 void TFrmPagelark::closeEvent(QCloseEvent *event)
@@ -570,6 +595,7 @@ void TFrmPagelark::LoadOptions()
 {
     StepTrace::step(QStringLiteral("LoadOptions"));
     Options o = readOptions(optionsFile());
+    Comfort = readComfortOptions(optionsFile());
     linkOptions(o, [](auto &field, const auto &stored) { field = stored; });
     ScrollBoxPages->setViewColor(colorFromInt(o.ViewColor));
     PageMsg.BookName.clear();
@@ -598,9 +624,13 @@ void TFrmPagelark::SaveOptions()
     o.ViewColor = int(colorToInt(ScrollBoxPages->viewColor()));
     // The slider's speed, not the timer's: a stored speed outside the slider's range is not kept.
     o.ScrollSpeed = TrackBarSpeed->value() + 500;
+    m_nightPaper->keepDayColours(o);
+    m_room->capture(Comfort);
+    Comfort.NightPaper = m_nightPaper->isNight();
     // A settings file that cannot be written is not worth a message; the window still closes.
     IniFile ini = optionsFile();
-    writeOptions(ini, o);
+    if (writeOptions(ini, o))
+        writeComfortOptions(ini, Comfort);
 }
 
 void TFrmPagelark::refreshSliderLabels()
@@ -1174,9 +1204,10 @@ void TFrmPagelark::BtnSaveAsClick()
     }
     QScopedValueRollback<bool> saving(m_savingPictures, true);
     // Pictures show the lines as they are: saving converts nothing.
-    TFrmSavePic::ShowSavePic(this, m_pages.pageCount(), openBookPath(), [this](int page) {
-        return PagePicture::draw(m_pages, page, PageMsg, LineFonts[1], SmoothFont);
-    });
+    TFrmSavePic::ShowSavePic(
+        this, m_pages.pageCount(), openBookPath(),
+        [this](int page) { return PagePicture::draw(m_pages, page, PageMsg, LineFonts[1], SmoothFont); },
+        CurrentPage - 1);
 }
 
 void TFrmPagelark::M_OptionsClick()

@@ -30,6 +30,7 @@ struct OptionsDialogValues
     QColor pageColor = Qt::white;
     QColor viewColor = Qt::gray;
     QString bgFile;
+    bool reopenLastBook = true;
 
     bool operator==(const OptionsDialogValues &other) const = default;
 };
@@ -66,6 +67,7 @@ public:
     QCheckBox *RzCheckBox5 = nullptr;
     QCheckBox *RzCheckBox6 = nullptr;
     QCheckBox *RzCheckBox7 = nullptr;
+    QCheckBox *CheckReopenLastBook = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
