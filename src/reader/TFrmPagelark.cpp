@@ -272,8 +272,10 @@ QWidget *TFrmPagelark::buildLeftPane()
     RzListViewPages->setAllColumnsShowFocus(true);
     RzListViewPages->setColumnWidth(0, 60);
     RzListViewPages->setColumnWidth(1, 166);
-    // The first line takes whatever width the pane gives the list.
+    // The first line takes whatever width the pane gives the list, so there is nothing to scroll
+    // sideways to.
     RzListViewPages->header()->setStretchLastSection(true);
+    RzListViewPages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RzListViewPages->setContextMenuPolicy(Qt::PreventContextMenu);
     lowerLayout->addWidget(RzListViewPages, 1);
 

@@ -45,6 +45,8 @@ QByteArray classicBytes(const QString &path)
     QByteArray out;
     bool windowSection = false;
     for (const QByteArray &line : fileBytes(path).split('\n')) {
+        if (line.isEmpty())
+            continue;
         if (line.startsWith('['))
             windowSection = line.startsWith("[WINDOW]");
         if (!windowSection && !line.startsWith("ReopenLastBook="))
