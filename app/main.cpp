@@ -50,7 +50,9 @@ int main(int argc, char *argv[])
         window.activateWindow();
     });
 
-    window.showMaximized();
+    if (!paths.isEmpty())
+        window.skipReopenAtStart();
+    window.showAtStart();
     if (!paths.isEmpty())
         QMetaObject::invokeMethod(
             &window, [&window, paths] { window.openPaths(paths); }, Qt::QueuedConnection);

@@ -2,6 +2,7 @@
 #include "export/ExportNaming.h"
 #include "export/ExportRun.h"
 #include "export/PagePicture.h"
+#include "export/PageRangeList.h"
 #include "export/PictureWriter.h"
 #include "export/SaveInputCheck.h"
 #include "platform/AppPaths.h"
@@ -14,7 +15,6 @@
 #include "settings/TPagePublicMsg.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <cstdio>
 #include <optional>
 
@@ -84,38 +84,6 @@ std::optional<PictureFormat> formatOf(const QString &name)
     return std::nullopt;
 }
 
-// "1,3-5" as 1-based page numbers in the order given, each once. Empty items are skipped, so an
-// empty list chooses no page; false for anything that is not a number or range within 1..count.
-bool parsePageList(const QString &list, int count, QList<int> &pages, QString &error)
-{
-    QSet<int> seen;
-    for (const QString &item : list.split(u',')) {
-        const QString t = item.trimmed();
-        if (t.isEmpty())
-            continue;
-        const qsizetype dash = t.indexOf(u'-', 1);
-        bool ok1 = false;
-        bool ok2 = false;
-        const int from = (dash < 0 ? t : t.left(dash)).trimmed().toInt(&ok1);
-        const int to = dash < 0 ? from : t.mid(dash + 1).trimmed().toInt(&ok2);
-        if (!ok1 || (dash >= 0 && !ok2) || from < 1 || to < from) {
-            error = QStringLiteral("bad page list: ") + list;
-            return false;
-        }
-        if (to > count) {
-            error = QStringLiteral("no page %1 in a book of %2 pages").arg(to).arg(count);
-            return false;
-        }
-        for (int n = from; n <= to; ++n) {
-            if (!seen.contains(n)) {
-                seen.insert(n);
-                pages.append(n);
-            }
-        }
-    }
-    return true;
-}
-
 // The settings the reader window starts with: the text font measured, the page sheet built.
 struct PageSettings
 {
@@ -182,7 +150,7 @@ int exportPages(const QStringList &args)
     pages.paginate(std::move(text), geometry);
 
     QList<int> chosen;
-    if (!parsePageList(a->pages, pages.pageCount(), chosen, error))
+    if (!PageRangeList::parse(a->pages, pages.pageCount(), chosen, error))
         return fail(error);
     ExportRun::Request request;
     request.folder = a->dir;

@@ -2,6 +2,7 @@
 
 #include "export/ExportNaming.h"
 #include "export/ExportRun.h"
+#include "export/PageRangeList.h"
 #include "export/SaveInputCheck.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
@@ -14,11 +15,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 
 namespace {
@@ -47,6 +50,28 @@ QListWidget *pageList(QWidget *parent, const char *name, int x)
     list->setUniformItemSizes(true);
     return list;
 }
+
+// The range box: Enter adds the range instead of pressing the dialog's default button, which
+// would start saving.
+class PageRangeEdit final : public QLineEdit
+{
+public:
+    PageRangeEdit(QWidget *parent, std::function<void()> entered) : QLineEdit(parent), m_entered(std::move(entered)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            m_entered();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_entered;
+};
 } // namespace
 
 TFrmSavePic::TFrmSavePic(int pageCount, const QString &bookPath, DrawPage drawPage, QWidget *parent)
@@ -80,6 +105,19 @@ TFrmSavePic::TFrmSavePic(int pageCount, const QString &bookPath, DrawPage drawPa
     BtnOk = placed(new QPushButton(QStringLiteral("确定(&O)"), this), "BtnOk", QRect(272, 276, 80, 28));
     BtnCancel = placed(new QPushButton(QStringLiteral("取消(&C)"), this), "BtnCancel", QRect(360, 276, 80, 28));
 
+    LabelPageRange = placed(new QLabel(QStringLiteral("页码"), this), "LabelPageRange", QRect(12, 279, 30, 22));
+    EditPageRange =
+        placed(new PageRangeEdit(this, [this] { addPageRange(); }), "EditPageRange", QRect(44, 279, 96, 22));
+    EditPageRange->setPlaceholderText(QStringLiteral("1,3-5"));
+    EditPageRange->setToolTip(QStringLiteral("页码或范围，如 1,3-5，回车添加"));
+    LabelPageRange->setBuddy(EditPageRange);
+    BtnAddRange = placed(new QPushButton(QStringLiteral("添加"), this), "BtnAddRange", QRect(144, 278, 50, 24));
+    BtnAddRange->setToolTip(QStringLiteral("添加页码范围"));
+    BtnAddRange->setAutoDefault(false);
+    BtnCurrentPage = placed(new QPushButton(QStringLiteral("当前页"), this), "BtnCurrentPage", QRect(198, 278, 62, 24));
+    BtnCurrentPage->setToolTip(QStringLiteral("选择正在阅读的页面"));
+    BtnCurrentPage->setAutoDefault(false);
+
     RzPanel1 = placed(new QFrame(this), "RzPanel1", QRect(76, 110, 300, 72));
     RzPanel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     RzPanel1->setAutoFillBackground(true);
@@ -95,9 +133,12 @@ TFrmSavePic::TFrmSavePic(int pageCount, const QString &bookPath, DrawPage drawPa
     connect(RzButtonEdit1Button, &QAction::triggered, this, &TFrmSavePic::RzButtonEdit1ButtonClick);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmSavePic::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmSavePic::reject);
+    connect(BtnAddRange, &QPushButton::clicked, this, &TFrmSavePic::addPageRange);
+    connect(BtnCurrentPage, &QPushButton::clicked, this, &TFrmSavePic::selectCurrentPage);
 
     FormCreate();
     fill(pageCount, bookPath);
+    setCurrentPage(-1);
 }
 
 void TFrmSavePic::FormCreate()
@@ -109,6 +150,7 @@ void TFrmSavePic::FormCreate()
 
 void TFrmSavePic::fill(int pageCount, const QString &bookPath)
 {
+    m_pageCount = pageCount;
     QStringList rows;
     rows.reserve(pageCount);
     for (int n = 1; n <= pageCount; ++n)
@@ -119,10 +161,68 @@ void TFrmSavePic::fill(int pageCount, const QString &bookPath)
     RzButtonEdit1->setText(bookPath.isEmpty() ? QString() : AppPaths::withTrailingSeparator(book.absolutePath()));
 }
 
-void TFrmSavePic::ShowSavePic(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage)
+void TFrmSavePic::ShowSavePic(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage,
+                              int currentPage)
 {
     TFrmSavePic dialog(pageCount, bookPath, std::move(drawPage), parent);
+    dialog.setCurrentPage(currentPage);
     ModalDialogs::exec(dialog);
+}
+
+void TFrmSavePic::setCurrentPage(int page)
+{
+    m_currentPage = page >= 0 && page < m_pageCount ? page : -1;
+    BtnCurrentPage->setEnabled(m_currentPage >= 0);
+}
+
+void TFrmSavePic::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A long book's list opens where the reader is, not at its first page.
+    if (QListWidgetItem *row = rowOfPage(RzListBox1, m_currentPage))
+        RzListBox1->scrollToItem(row, QAbstractItemView::PositionAtCenter);
+}
+
+QListWidgetItem *TFrmSavePic::rowOfPage(QListWidget *list, int page) const
+{
+    if (page < 0)
+        return nullptr;
+    const QList<QListWidgetItem *> found =
+        list->findItems(ExportNaming::pageRowText(page + 1, m_pageCount), Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void TFrmSavePic::selectCurrentPage()
+{
+    for (QListWidget *list : {RzListBox1, RzListBox2}) {
+        if (QListWidgetItem *row = rowOfPage(list, m_currentPage)) {
+            list->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
+            list->scrollToItem(row, QAbstractItemView::PositionAtCenter);
+            list->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TFrmSavePic::addPageRange()
+{
+    const QString text = EditPageRange->text();
+    QList<int> pages;
+    QString error;
+    if (!PageRangeList::parse(text, m_pageCount, pages, error)) {
+        MessageBoxes::notice(this, QStringLiteral("页码范围无效\r\n") + text.trimmed());
+        EditPageRange->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QSet<QString> wanted;
+    for (int n : pages)
+        wanted.insert(ExportNaming::pageRowText(n, m_pageCount));
+    RzListBox1->clearSelection();
+    for (int i = 0; i < RzListBox1->count(); ++i) {
+        if (wanted.contains(RzListBox1->item(i)->text()))
+            RzListBox1->item(i)->setSelected(true);
+    }
+    MoveItems(RzListBox1, RzListBox2, false);
 }
 
 void TFrmSavePic::MoveItems(QListWidget *source, QListWidget *target, bool all)

@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QFrame;
@@ -24,8 +25,18 @@ public:
 
     TFrmSavePic(int pageCount, const QString &bookPath, DrawPage drawPage, QWidget *parent = nullptr);
 
-    // Creates, fills and runs the dialog modally (through ModalDialogs), then frees it.
-    static void ShowSavePic(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage);
+    // Creates, fills and runs the dialog modally (through ModalDialogs), then frees it. currentPage
+    // is the 0-based page being read, -1 for none.
+    static void ShowSavePic(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage,
+                            int currentPage = -1);
+
+    // The page being read (0-based, -1 for none): the list of all pages opens at it and 当前页 selects it.
+    void setCurrentPage(int page);
+    // Moves the pages the range box lists ("1,3-5") that are not chosen yet to the chosen list; a
+    // list that is not one is reported and moves nothing.
+    void addPageRange();
+    // Selects the row of the page being read, wherever it is, and brings it into view.
+    void selectCurrentPage();
 
     // True when the run may start; otherwise the first problem has been shown.
     bool CheckSaveInput();
@@ -50,12 +61,20 @@ public:
     QFrame *RzPanel1 = nullptr;
     QLabel *Label6 = nullptr;
     QProgressBar *RzProgressBar1 = nullptr;
+    QLabel *LabelPageRange = nullptr;
+    QLineEdit *EditPageRange = nullptr;
+    QPushButton *BtnAddRange = nullptr;
+    QPushButton *BtnCurrentPage = nullptr;
 
 public slots:
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void FormCreate();
+    QListWidgetItem *rowOfPage(QListWidget *list, int page) const;
     void fill(int pageCount, const QString &bookPath);
     static void MoveItems(QListWidget *source, QListWidget *target, bool all);
     void BtnAddClick();
@@ -68,4 +87,6 @@ private:
 
     DrawPage m_drawPage;
     bool m_running = false;
+    int m_pageCount = 0;
+    int m_currentPage = -1;
 };

@@ -3,6 +3,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExportNaming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportRun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePicture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageRangeList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveInputCheck.cpp
 )

@@ -4,6 +4,7 @@
 #include "library/DropCollector.h"
 #include "library/FolderListing.h"
 #include "library/ShellActions.h"
+#include "platform/AppPaths.h"
 #include "platform/IconFactory.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
@@ -215,6 +216,37 @@ void FileListController::historyFileChosen(int tag)
     const QString path = liveHistoryEntry(m_window.FileHistory, tag);
     if (!path.isEmpty())
         AddFiles({path});
+}
+
+void FileListController::reopenLastBook()
+{
+    if (m_window.FileHistory.size() == 0 || m_window.isOpening())
+        return;
+    const QString path = m_window.FileHistory.at(0);
+    const QFileInfo book(path);
+    if (!book.isFile())
+        return;
+    QStringList paths;
+    QStringList sizes;
+    FolderListing::ListFolderTxt(AppPaths::withTrailingSeparator(book.absolutePath()), paths, sizes);
+    qsizetype row = -1;
+    for (qsizetype i = 0; i < paths.size() && row < 0; ++i) {
+        if (QFileInfo(paths.at(i)) == book)
+            row = i;
+    }
+    // A book whose name does not end in .txt is not in its folder's listing: it joins it.
+    if (row < 0) {
+        paths.append(path);
+        sizes.append(FolderListing::SizeText(book.size()));
+        row = paths.size() - 1;
+    }
+    replaceRows(paths, sizes);
+    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidgetItem *item = list->topLevelItem(int(row));
+    list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->scrollToItem(item);
+    m_window.OpenBook(rowPath(item), false);
+    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
 }
 
 void FileListController::historyFolderChosen(int tag)

@@ -37,6 +37,9 @@ public:
     void openFileItemWithChooser();
     void showFileItemProperties();
     void historyFileChosen(int tag);
+    // The last book of the file history, listed among the .txt files of its folder and opened at
+    // its place. A book that is gone opens nothing and is not reported.
+    void reopenLastBook();
     void historyFolderChosen(int tag);
 
     // The row under the pointer at the last mouse press in the list, or null.

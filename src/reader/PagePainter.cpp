@@ -3,6 +3,7 @@
 #include "platform/Cp936Codec.h"
 #include "platform/WinColor.h"
 #include "reader/PageModel.h"
+#include "reader/PaperInk.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"
 
@@ -139,16 +140,17 @@ void DrawPage(QImage &canvas, const PageDrawInput &page, const TPagePublicMsg &p
         DrawShadow(canvas, 0, 0, sheet.width(), sheet.height(), kShadowBand, qRgb(0, 0, 0));
 
     QPainter p(&canvas);
+    const QColor ink = PaperInk::furnitureInk(PaperInk::sheetColor(pageMsg), colorFromInt(textFont.Color));
     // Rules: the end points are excluded, as a drawn line leaves out its last pixel.
-    p.fillRect(QRect(QPoint(L, T - 10), QPoint(W - L - 6, T - 10)), Qt::black);
-    p.fillRect(QRect(QPoint(L, H - T + 10), QPoint(W - L - 6, H - T + 10)), Qt::black);
+    p.fillRect(QRect(QPoint(L, T - 10), QPoint(W - L - 6, T - 10)), ink);
+    p.fillRect(QRect(QPoint(L, H - T + 10), QPoint(W - L - 6, H - T + 10)), ink);
 
     p.setRenderHint(QPainter::TextAntialiasing, smoothFont);
     TLineFont header;
     header.Name = QStringLiteral("宋体");
     header.Size = 9;
     p.setFont(FontMeasure::drawingFont(header, smoothFont));
-    p.setPen(Qt::black);
+    p.setPen(ink);
     drawText(p, L, T - 26, pageMsg.BookName);
     drawText(p, (W - pageMsg.PageNoWidth) / 2, H - B + 15,
              QStringLiteral("第 ") + QString::number(page.pageIndex + 1) + QStringLiteral(" 页"));

@@ -1,5 +1,6 @@
 #include "reader/PageView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,6 +72,11 @@ void PageView::setPageSize(const QSize &size)
 QSize PageView::pageSize() const
 {
     return m_pageSize;
+}
+
+void PageView::setLineHeight(std::function<int()> lineHeight)
+{
+    m_lineHeight = std::move(lineHeight);
 }
 
 void PageView::setGuard(int tag)
@@ -354,8 +360,15 @@ void PageView::wheelEvent(QWheelEvent *event)
     if (!pixels.isNull() && pixels.y() != 0) {
         // A touchpad's pixel deltas move the view by their pixels.
         setVerticalPosition(verticalPosition() - pixels.y());
+    } else if (angle.y() != 0 && m_lineHeight) {
+        // A notch (120 eighths of a degree) moves the desktop's number of display lines; the rest
+        // of a fine-grained wheel's small steps is kept for the next message.
+        const int linePixels = std::max(1, m_lineHeight()) * std::max(1, QApplication::wheelScrollLines());
+        m_wheelRest += angle.y() * linePixels;
+        const int pixels = m_wheelRest / 120;
+        m_wheelRest -= pixels * 120;
+        setVerticalPosition(verticalPosition() - pixels);
     } else if (angle.y() != 0) {
-        // A wheel message moves the view 20 pixels whatever its size, as the window did.
         setVerticalPosition(verticalPosition() + (angle.y() < 0 ? 20 : -20));
     } else {
         event->ignore();

@@ -32,6 +32,10 @@ public:
     void setPageSize(const QSize &size);
     QSize pageSize() const;
 
+    // The height of one display line (text height plus spacing) the wheel moves by: a notch moves
+    // QApplication::wheelScrollLines() of them. Without one, every wheel message moves 20 pixels.
+    void setLineHeight(std::function<int()> lineHeight);
+
     // Guard: while negative no surface is created lazily (the open sequence sets it).
     void setGuard(int tag);
     int guard() const;
@@ -107,4 +111,6 @@ private:
     // other repaint draws every page anew, so a page never shows stale content.
     QHash<int, QImage> m_drawn;
     bool m_scrollOnlyPaint = false;
+    std::function<int()> m_lineHeight;
+    int m_wheelRest = 0; // eighths of a degree not yet turned into pixels (fine-grained wheels)
 };

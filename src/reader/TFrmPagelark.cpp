@@ -15,6 +15,7 @@
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
 #include "reader/AutoScroller.h"
+#include "reader/NightPaper.h"
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
 #include "reader/PageRelayout.h"
@@ -24,6 +25,8 @@
 #include "script/ScriptCommand.h"
 #include "settings/OptionsCommand.h"
 #include "reader/TextDecoder.h"
+#include "reader/ValueLabel.h"
+#include "reader/WindowRoom.h"
 #include "settings/FontDialog.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
@@ -174,27 +177,29 @@ void TFrmPagelark::buildTopPanel(QWidget *panel)
     row->addSpacing(10);
 
     auto slider = [&](const QString &name, const QString &hint, int max, QLabel *&label, const QString &labelName,
-                      const QString &labelText) {
+                      const QString &labelText, const QString &widest) {
         auto *s = new QSlider(Qt::Horizontal, panel);
         s->setObjectName(name);
         s->setToolTip(hint);
         s->setRange(0, max);
-        s->setFixedWidth(110);
+        // 110 pixels where there is room; in a narrow window the sliders give way, not their labels.
+        s->setMinimumWidth(50);
+        s->setMaximumWidth(110);
+        s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // Sliders take the wheel only when focused, so scrolling over the bar never re-lays out.
         s->setFocusPolicy(Qt::StrongFocus);
-        label = new QLabel(labelText, panel);
+        label = new ValueLabel(widest, labelText, panel);
         label->setObjectName(labelName);
-        label->setMinimumWidth(44);
-        row->addWidget(s);
+        row->addWidget(s, 1);
         row->addWidget(label);
         return s;
     };
     TrackBarFontSize = slider(QStringLiteral("TrackBarFontSize"), QStringLiteral("字体大小"), 16, Label1,
-                              QStringLiteral("Label1"), QStringLiteral("8"));
+                              QStringLiteral("Label1"), QStringLiteral("8"), QStringLiteral("24"));
     TrackBarHJJ = slider(QStringLiteral("TrackBarHJJ"), QStringLiteral("行间距"), 20, Label2, QStringLiteral("Label2"),
-                         QStringLiteral("0"));
+                         QStringLiteral("0"), QStringLiteral("20"));
     TrackBarSpeed = slider(QStringLiteral("TrackBarSpeed"), QStringLiteral("滚屏速度"), 4500, Label3,
-                           QStringLiteral("Label3"), QStringLiteral("0.5Sec."));
+                           QStringLiteral("Label3"), QStringLiteral("0.5Sec."), QStringLiteral("4.5Sec."));
     row->addStretch(1);
 
     connect(BtnOpen, &QToolButton::clicked, this, &TFrmPagelark::BtnOpenClick);
@@ -269,7 +274,10 @@ QWidget *TFrmPagelark::buildLeftPane()
     RzListViewPages->setAllColumnsShowFocus(true);
     RzListViewPages->setColumnWidth(0, 60);
     RzListViewPages->setColumnWidth(1, 166);
-    RzListViewPages->header()->setStretchLastSection(false);
+    // The first line takes whatever width the pane gives the list, so there is nothing to scroll
+    // sideways to.
+    RzListViewPages->header()->setStretchLastSection(true);
+    RzListViewPages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RzListViewPages->setContextMenuPolicy(Qt::PreventContextMenu);
     lowerLayout->addWidget(m_navigation->wrapPageList(RzListViewPages), 1);
 
@@ -378,6 +386,9 @@ void TFrmPagelark::buildMenus()
     addMenuAction(M_Option, QStringLiteral("M_Font"), QStringLiteral("字体(&F)"), &TFrmPagelark::BtnFontClick);
     addMenuAction(M_Option, QStringLiteral("M_LineSpace"), QStringLiteral("行间距(&H)"), &TFrmPagelark::BtnLineSpaceClick);
     addMenuAction(M_Option, QStringLiteral("M_Options"), QStringLiteral("设置(&O)"), &TFrmPagelark::M_OptionsClick);
+    // Behind a separator: the side panel, full screen and night paper commands.
+    m_room = new WindowRoom(*this);
+    m_nightPaper = new NightPaper(*this);
 
     M_Aplay = topMenu(QStringLiteral("M_Aplay"), QStringLiteral("  应用(&A) "));
     M_AutoScroll = addMenuAction(M_Aplay, QStringLiteral("M_AutoScroll"), QStringLiteral("自动滚屏(&S)"),
@@ -445,8 +456,10 @@ void TFrmPagelark::buildLayout()
     ScrollBoxPages = new PageView(RzSplitter1);
     ScrollBoxPages->setViewColor(colorFromInt(kDefaultViewColor));
     RzSplitter1->addWidget(m_navigation->wrapPageView(ScrollBoxPages));
-    RzSplitter1->setStretchFactor(0, 34);
-    RzSplitter1->setStretchFactor(1, 66);
+    // Growing the window widens the page view, not the lists: at 1024 pixels the default page
+    // then fits beside the side panel with its gaps and the scroll bar.
+    RzSplitter1->setStretchFactor(0, 0);
+    RzSplitter1->setStretchFactor(1, 1);
     RzSplitter1->setSizes({235, 477});
     middleLayout->addWidget(RzSplitter1);
     column->addWidget(middle, 1);
@@ -465,6 +478,7 @@ void TFrmPagelark::buildLayout()
         PageSurfacePaint(image, page);
         m_navigation->drawMark(image, page);
     });
+    ScrollBoxPages->setLineHeight([this] { return LineFonts[1].TextHeight + PageMsg.LineSpacing; });
     connect(ScrollBoxPages, &PageView::pageAcrossMiddleChanged, this, &TFrmPagelark::onPageAcrossMiddle);
     connect(RzListViewPages->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { RzListViewPagesSelectItem(current); });
@@ -493,6 +507,8 @@ void TFrmPagelark::FormCreate()
     AppPaths::AppPath(); // decided by main(), or by a test, before the window exists
     StepTrace::step(QStringLiteral("FormCreate"));
     LoadOptions();
+    m_room->restore(Comfort);
+    m_nightPaper->setNight(Comfort.NightPaper);
     LoadFileHistory();
     LoadFolderHistory();
     registerDropTargets();
@@ -507,6 +523,17 @@ void TFrmPagelark::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     FormShow();
+    if (!m_reopenAsked) {
+        m_reopenAsked = true;
+        if (Comfort.ReopenLastBook)
+            QMetaObject::invokeMethod(
+                this, [this] { m_fileList->reopenLastBook(); }, Qt::QueuedConnection);
+    }
+}
+
+void TFrmPagelark::showAtStart()
+{
+    m_room->showAtStart();
 }
 
 void TFrmPagelark::closeEvent(QCloseEvent *event)
@@ -577,6 +604,7 @@ void TFrmPagelark::LoadOptions()
 {
     StepTrace::step(QStringLiteral("LoadOptions"));
     Options o = readOptions(optionsFile());
+    Comfort = readComfortOptions(optionsFile());
     linkOptions(o, [](auto &field, const auto &stored) { field = stored; });
     ScrollBoxPages->setViewColor(colorFromInt(o.ViewColor));
     PageMsg.BookName.clear();
@@ -605,9 +633,13 @@ void TFrmPagelark::SaveOptions()
     o.ViewColor = int(colorToInt(ScrollBoxPages->viewColor()));
     // The slider's speed, not the timer's: a stored speed outside the slider's range is not kept.
     o.ScrollSpeed = TrackBarSpeed->value() + 500;
-    // A settings file that cannot be written is reported; the window still closes.
+    m_nightPaper->keepDayColours(o);
+    m_room->capture(Comfort);
+    Comfort.NightPaper = m_nightPaper->isNight();
+    // A settings file that cannot be written is reported; the window still closes. One
+    // replacement holds every key, so a failure leaves the file as it was.
     IniFile ini = optionsFile();
-    if (!writeOptions(ini, o))
+    if (!ini.writeValues(optionEntries(o) + comfortOptionEntries(Comfort)))
         MessageBoxes::notice(this, QStringLiteral("无法保存设置\r\n") + ini.path() + QStringLiteral("\r\n") +
                                        ini.errorString());
 }
@@ -1189,9 +1221,10 @@ void TFrmPagelark::BtnSaveAsClick()
     }
     QScopedValueRollback<bool> saving(m_savingPictures, true);
     // Pictures show the lines as they are: saving converts nothing.
-    TFrmSavePic::ShowSavePic(this, m_pages.pageCount(), openBookPath(), [this](int page) {
-        return PagePicture::draw(m_pages, page, PageMsg, LineFonts[1], SmoothFont);
-    });
+    TFrmSavePic::ShowSavePic(
+        this, m_pages.pageCount(), openBookPath(),
+        [this](int page) { return PagePicture::draw(m_pages, page, PageMsg, LineFonts[1], SmoothFont); },
+        CurrentPage - 1);
 }
 
 void TFrmPagelark::M_OptionsClick()

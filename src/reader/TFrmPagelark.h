@@ -3,6 +3,7 @@
 #include "history/HistoryList.h"
 #include "reader/PageModel.h"
 #include "script/PageScript.h"
+#include "settings/ComfortOptions.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"
 
@@ -14,6 +15,8 @@
 
 struct Options;
 class BookmarkController;
+class NightPaper;
+class WindowRoom;
 class FileListController;
 class NavigationController;
 class PageListModel;
@@ -288,4 +291,27 @@ public:
 
 private:
     std::unique_ptr<NavigationController> m_navigation;
+    // ---- Room for the page, night paper, reopening the last book at start --------------------
+public:
+    ComfortOptions Comfort; // settings beyond the classic ones, as read at start
+    WindowRoom &room()
+    {
+        return *m_room;
+    }
+    NightPaper &nightPaper()
+    {
+        return *m_nightPaper;
+    }
+    // Shows the window as it was left (maximised at the first start).
+    void showAtStart();
+    // Books given at start take the place of the last book read.
+    void skipReopenAtStart()
+    {
+        m_reopenAsked = true;
+    }
+
+private:
+    WindowRoom *m_room = nullptr;
+    NightPaper *m_nightPaper = nullptr;
+    bool m_reopenAsked = false;
 };

@@ -4,13 +4,17 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PageListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePainter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaperInk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextDecoder.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AutoScroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NightPaper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageRelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TFrmPagelark.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ValueLabel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowRoom.cpp
   )
 endif()

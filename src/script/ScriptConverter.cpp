@@ -41,7 +41,9 @@ Loaded &slot(Target target)
 
 QString configName(Target target)
 {
-    return target == Target::Simplified ? QStringLiteral("t2s.json") : QStringLiteral("s2t.json");
+    // Taiwan's standard forms: s2t.json writes 爲 for 为, which the Song face drawing the pages
+    // lacks, so one of the commonest characters would show as a box. tw2s.json undoes them best.
+    return target == Target::Simplified ? QStringLiteral("tw2s.json") : QStringLiteral("s2tw.json");
 }
 
 void load(Target target, Loaded &into)

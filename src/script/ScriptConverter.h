@@ -4,7 +4,7 @@
 #include <QString>
 
 // Simplified/Traditional Chinese conversion of code page 936 text over OpenCC's phrase
-// dictionaries (t2s.json, s2t.json), so words convert as words: 头发 -> 頭髮, 皇后 stays 皇后.
+// dictionaries (tw2s.json, s2tw.json), so words convert as words: 头发 -> 頭髮, 皇后 stays 皇后.
 // Byte string in, byte string out: CP936 -> UTF-8 -> OpenCC -> CP936, "?" for what the code page
 // cannot hold. Everything runs on the user-interface thread.
 namespace ScriptConverter {

@@ -137,10 +137,15 @@ Options readOptions(const IniFile &ini)
     return o;
 }
 
-bool writeOptions(IniFile &ini, const Options &o)
+QList<IniFile::Entry> optionEntries(const Options &o)
 {
     QList<IniFile::Entry> entries;
     for (const Key &key : kKeys)
         entries.append({key.section, key.name, std::visit(KeyText{o}, key.field)});
-    return ini.writeValues(entries);
+    return entries;
+}
+
+bool writeOptions(IniFile &ini, const Options &o)
+{
+    return ini.writeValues(optionEntries(o));
 }

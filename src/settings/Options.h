@@ -1,10 +1,10 @@
 #pragma once
 
+#include "settings/IniFile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-class IniFile;
 
 // The 21 settings of Options.ini with their defaults, in the order they are written.
 // Colours are integers with red in the lowest byte (see platform/WinColor.h).
@@ -43,6 +43,9 @@ int parseIniInteger(QByteArrayView text, int fallback);
 
 // Every key, one read each, in the written order; missing or unreadable values give the defaults.
 Options readOptions(const IniFile &ini);
+
+// The 21 keys with their texts, in the written order.
+QList<IniFile::Entry> optionEntries(const Options &options);
 
 // Writes the 21 keys in order (VIEWER, PAGE, TEXTFONT) in one replacement of the file: all of
 // them or, when it cannot be written, none (false then, ini.errorString() says why).

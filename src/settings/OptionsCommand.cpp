@@ -24,6 +24,7 @@ OptionsDialogValues valuesOf(const TFrmPagelark &window)
     v.useBg = window.PageMsg.UseBg;
     v.bgFile = window.PageMsg.BgFile;
     v.chapterRules = ChapterRules::load(AppPaths::AppPath() + ChapterRules::fileName()).text;
+    v.reopenLastBook = window.Comfort.ReopenLastBook;
     return v;
 }
 
@@ -49,6 +50,7 @@ void apply(TFrmPagelark &window, const OptionsDialogValues &v)
     // The painter reads SmoothFont at every paint: the measures and the layout stay as they are.
     window.SmoothFont = v.smoothFont;
     window.ShowMarkInPage = v.showMarkInPage;
+    window.Comfort.ReopenLastBook = v.reopenLastBook;
 
     window.ScrollBoxPages->setViewColor(v.viewColor);
     window.PageMsg.PageColor = int(colorToInt(v.pageColor));

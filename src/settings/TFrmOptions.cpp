@@ -116,6 +116,7 @@ void TFrmOptions::FormCreate()
     TabSheet3 = tabPage(RzPageControl1, "TabSheet3", QStringLiteral("阅读器"));
     Label2 = label(TabSheet3, "Label2", QStringLiteral("背景颜色"), 16, 18);
     RzPanel3 = swatch(TabSheet3, "RzPanel3", 80, 14);
+    CheckReopenLastBook = checkBox(TabSheet3, "CheckReopenLastBook", QStringLiteral("启动时打开上次阅读的书"), 16, 46);
 
     TabSheet4 = tabPage(RzPageControl1, "TabSheet4", QStringLiteral("历史记录"));
     Label3 = label(TabSheet4, "Label3", QStringLiteral("文件-历史记录数量"), 16, 20);
@@ -155,6 +156,7 @@ void TFrmOptions::fill(const OptionsDialogValues &v)
     RzCheckBox3->setChecked(v.autoOpenNext);
     RzCheckBox4->setChecked(v.smoothFont);
     RzCheckBox7->setChecked(v.showMarkInPage);
+    CheckReopenLastBook->setChecked(v.reopenLastBook);
     ListPagePics(AppPaths::AppPath() + QStringLiteral("PagePic/"));
     RzPanel3->setColor(v.viewColor);
     RzPanel1->setColor(v.pageColor);
@@ -183,6 +185,7 @@ OptionsDialogValues TFrmOptions::values() const
     v.autoOpenNext = RzCheckBox3->isChecked();
     v.smoothFont = RzCheckBox4->isChecked();
     v.showMarkInPage = RzCheckBox7->isChecked();
+    v.reopenLastBook = CheckReopenLastBook->isChecked();
     v.viewColor = RzPanel3->color();
     v.pageColor = RzPanel1->color();
     v.useBg = RzCheckBox1->isChecked();

@@ -32,6 +32,7 @@ struct OptionsDialogValues
     QColor viewColor = Qt::gray;
     QString bgFile;
     QString chapterRules; // the text of the chapter rules file
+    bool reopenLastBook = true;
 
     bool operator==(const OptionsDialogValues &other) const = default;
 };
@@ -69,6 +70,7 @@ public:
     QCheckBox *RzCheckBox5 = nullptr;
     QCheckBox *RzCheckBox6 = nullptr;
     QCheckBox *RzCheckBox7 = nullptr;
+    QCheckBox *CheckReopenLastBook = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;

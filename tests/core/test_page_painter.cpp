@@ -1,5 +1,7 @@
 #include "TestFiles.h"
+#include "platform/WinColor.h"
 #include "reader/PagePainter.h"
+#include "reader/PaperInk.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"
 
@@ -371,4 +373,77 @@ TEST_F(PainterFixture, HighDensityCanvasKeepsLogicalGeometry)
     EXPECT_EQ(canvas.pixel(2 * (W - 6), 20), kBlack);
     EXPECT_EQ(canvas.pixel(2 * 60, 2 * 82 + 1), kBlack);
     EXPECT_EQ(canvas.pixel(2 * W - 1, 2 * page.height - 1), kGrey);
+}
+
+TEST(PaperInk, ContrastRatiosAsWcagDefinesThem)
+{
+    EXPECT_NEAR(PaperInk::contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(PaperInk::contrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(PaperInk::contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+    EXPECT_NEAR(PaperInk::relativeLuminance(QColor(0x1E, 0x1E, 0x1E)), 0.0130, 0.0005);
+}
+
+// The header's title, its rules and the page number: black on paper where black reads (3:1 or
+// more), the text colour where it would not, so a light paper looks exactly as it always did.
+TEST_F(PainterFixture, FurnitureTakesTheTextColourOnlyWhereBlackWouldNotRead)
+{
+    struct Case
+    {
+        QRgb paper;
+        QRgb text;
+        QRgb ink;
+    };
+    const QRgb grey = qRgb(0xC8, 0xC8, 0xC8);
+    const Case cases[] = {
+        {kWhite, kBlack, kBlack},                                 // the default paper
+        {kWhite, qRgb(200, 0, 0), kBlack},                        // coloured text on light paper
+        {qRgb(0xFF, 0xF5, 0xDC), qRgb(0x30, 0x30, 0x30), kBlack}, // cream
+        {qRgb(0x1E, 0x1E, 0x1E), grey, grey},                     // night paper
+        {qRgb(0x00, 0x20, 0x40), qRgb(250, 250, 150), qRgb(250, 250, 150)},
+        {qRgb(0x59, 0x59, 0x59), grey, grey},   // 2.996:1 against black
+        {qRgb(0x5A, 0x5A, 0x5A), grey, kBlack}, // 3.04:1
+    };
+    smooth = false; // whole pixels of ink, no blended edges
+    msg.BookName = QStringLiteral("红楼梦.txt");
+    page.pageIndex = 41;
+    for (const Case &c : cases) {
+        msg.PageColor = int(colorToInt(QColor(c.paper)));
+        font.Color = int(colorToInt(QColor(c.text)));
+        const QImage img = draw(false, false);
+        const int W = page.width;
+        const int H = page.height;
+        const std::string at = QColor(c.paper).name().toStdString();
+        for (const int y : {82, H - 82}) {
+            EXPECT_EQ(img.pixel(60, y), c.ink) << at;
+            EXPECT_EQ(img.pixel(W - 66, y), c.ink) << at;
+            EXPECT_EQ(img.pixel(300, y - 1), c.paper) << at;
+        }
+        const auto notPaper = [&c](QRgb p) { return p != c.paper; };
+        const QRect title = inkBox(img, QRect(55, 55, 400, 26), notPaper);
+        const QRect number = inkBox(img, QRect(1, H - 80, W - 7, 20), notPaper);
+        ASSERT_FALSE(title.isNull()) << at;
+        ASSERT_FALSE(number.isNull()) << at;
+        for (const QRect &box : {title, number}) {
+            int inked = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QRgb p = img.pixel(x, y);
+                    ASSERT_TRUE(p == c.paper || p == c.ink) << at << " " << x << "," << y;
+                    inked += p == c.ink ? 1 : 0;
+                }
+            EXPECT_GT(inked, 20) << at;
+        }
+    }
+}
+
+TEST_F(PainterFixture, FurnitureOnASheetPictureFollowsThePicturesMeanColour)
+{
+    font.Color = int(colorToInt(QColor(0xC8, 0xC8, 0xC8)));
+    msg.UseBg = true;
+    msg.PageBitmap = QImage(page.width - 5, page.height - 5, QImage::Format_RGB32);
+    msg.PageBitmap.fill(qRgb(0x20, 0x18, 0x10));
+    EXPECT_EQ(draw(false, false).pixel(60, 82), qRgb(0xC8, 0xC8, 0xC8));
+    msg.PageBitmap = QImage(page.width - 5, page.height - 5, QImage::Format_RGB32);
+    msg.PageBitmap.fill(qRgb(0xE0, 0xD8, 0xC0));
+    EXPECT_EQ(draw(false, false).pixel(60, 82), kBlack);
 }

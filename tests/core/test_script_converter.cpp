@@ -30,7 +30,8 @@ TEST(ScriptConverter, TraditionalConvertsWordsAsWords)
 {
     const WordCase cases[] = {
         {u"头发", u"頭髮"},   {u"皇后", u"皇后"},   {u"发展", u"發展"},       {u"后来", u"後來"},
-        {u"干净", u"乾淨"},   {u"一只猫", u"一隻貓"}, {u"历史", u"歷史"},       {u"里面", u"裏面"},
+        {u"干净", u"乾淨"},   {u"一只猫", u"一隻貓"}, {u"历史", u"歷史"},       {u"里面", u"裡面"},
+        {u"为什么", u"為什麼"},
         {u"第一回 甄士隐梦幻识通灵", u"第一回 甄士隱夢幻識通靈"}, {u"Chapter 1: abc", u"Chapter 1: abc"},
         {u"　　宝玉笑道：“头发乱了。”", u"　　寶玉笑道：“頭髮亂了。”"},
     };
@@ -44,7 +45,7 @@ TEST(ScriptConverter, SimplifiedConvertsWordsAsWords)
     const WordCase cases[] = {
         {u"頭髮", u"头发"}, {u"皇后", u"皇后"}, {u"發展", u"发展"},   {u"後來", u"后来"},
         {u"乾淨", u"干净"}, {u"麪條", u"面条"}, {u"歷史", u"历史"},   {u"头发", u"头发"},
-        {u"寶玉笑道", u"宝玉笑道"}, {u"abc 123", u"abc 123"},
+        {u"寶玉笑道", u"宝玉笑道"}, {u"abc 123", u"abc 123"}, {u"為爲", u"为为"}, {u"裡面", u"里面"},
     };
     for (const WordCase &c : cases)
         EXPECT_EQ(ScriptConverter::ToSimplified(gbk(c.in)), gbk(c.out)) << QString::fromUtf16(c.in).toStdString();
@@ -76,12 +77,12 @@ TEST(ScriptConverter, MissingDataIsReportedAndKeepsTheText)
     QTemporaryDir empty;
     ScriptConverter::setDataFolder(empty.path());
     const QString error = ScriptConverter::prepare(ScriptConverter::Target::Simplified);
-    EXPECT_TRUE(error.contains(QStringLiteral("t2s.json"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("tw2s.json"))) << error.toStdString();
     EXPECT_TRUE(error.startsWith(QStringLiteral("无法加载简繁转换数据"))) << error.toStdString();
     const QByteArray text = gbk(u"頭髮");
     EXPECT_EQ(ScriptConverter::ToSimplified(text), text); // kept, not blanked
     EXPECT_EQ(ScriptConverter::lastError(), error);
-    EXPECT_TRUE(ScriptConverter::prepare(ScriptConverter::Target::Traditional).contains(QStringLiteral("s2t.json")));
+    EXPECT_TRUE(ScriptConverter::prepare(ScriptConverter::Target::Traditional).contains(QStringLiteral("s2tw.json")));
 }
 
 TEST(ScriptConverter, BrokenDataIsReportedAndKeepsTheText)
@@ -89,10 +90,10 @@ TEST(ScriptConverter, BrokenDataIsReportedAndKeepsTheText)
     DataFolderGuard guard;
     QTemporaryDir dir;
     // A configuration whose dictionary is not there, and one that is not JSON at all.
-    TestFiles::write(dir, QStringLiteral("t2s.json"),
+    TestFiles::write(dir, QStringLiteral("tw2s.json"),
                      R"({"name":"x","segmentation":{"type":"mmseg","dict":{"type":"ocd2","file":"Nowhere.ocd2"}},)"
                      R"("conversion_chain":[{"dict":{"type":"ocd2","file":"Nowhere.ocd2"}}]})");
-    TestFiles::write(dir, QStringLiteral("s2t.json"), "{ not json");
+    TestFiles::write(dir, QStringLiteral("s2tw.json"), "{ not json");
     ScriptConverter::setDataFolder(dir.path());
     const QString simplified = ScriptConverter::prepare(ScriptConverter::Target::Simplified);
     const QString traditional = ScriptConverter::prepare(ScriptConverter::Target::Traditional);
@@ -108,7 +109,8 @@ TEST(ScriptConverter, ConvertersAreLoadedOnceAndKept)
     DataFolderGuard guard;
     QTemporaryDir dir;
     const QDir stock(guard.saved);
-    for (const QString &name : {QStringLiteral("s2t.json"), QStringLiteral("STPhrases.ocd2"), QStringLiteral("STCharacters.ocd2")})
+    for (const QString &name : {QStringLiteral("s2tw.json"), QStringLiteral("STPhrases.ocd2"),
+                                QStringLiteral("STCharacters.ocd2"), QStringLiteral("TWVariants.ocd2")})
         ASSERT_TRUE(QFile::copy(stock.filePath(name), dir.filePath(name))) << name.toStdString();
     ScriptConverter::setDataFolder(dir.path());
     EXPECT_EQ(ScriptConverter::ToTraditional(gbk(u"头发")), gbk(u"頭髮"));

@@ -50,10 +50,11 @@ mkdir -p "$data/Data"
 printf '%s=%s\r\n' "$id" "$record" >"$data/Data/Mark.dat"
 check "the first run ends on SIGTERM" 'run_reader "$book"'
 check "the user's data folder is prepared" '[ -f "$data/Mark.bmp" ] && ls "$data"/PagePic/*.bmp >/dev/null'
-check "settings are written there" '[ "$(grep -c "=" "$data/Options.ini")" -eq 21 ]'
+check "settings are written there" '[ "$(grep -c "=" "$data/Options.ini")" -eq 32 ]'
 check "the book enters the file history" '[ "$(tr -d "\r" <"$data/Files.his")" = "$book" ]'
 check "the bookmark record is kept" '[ "$(cat "$data/Data/Mark.dat")" = "$(printf "%s=%s\r" "$id" "$record")" ]'
-sed -i 's/^Size=11/Size=14/' "$data/Options.ini"
+# The second start must not reopen the book: at 14 points its reading position would be stored anew.
+sed -i -e 's/^Size=11/Size=14/' -e 's/^ReopenLastBook=1/ReopenLastBook=0/' "$data/Options.ini"
 check "a second run ends on SIGTERM" 'run_reader'
 check "settings survive a restart" 'grep -qx "Size=14" <(tr -d "\r" <"$data/Options.ini")'
 check "the history survives a restart" '[ "$(tr -d "\r" <"$data/Files.his")" = "$book" ]'

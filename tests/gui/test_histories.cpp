@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "library/FileListController.h"
 #include "reader/TFrmPagelark.h"
 
@@ -33,11 +34,7 @@ struct Session
     }
     TFrmPagelark &start()
     {
-        window = std::make_unique<TFrmPagelark>();
-        window->resize(1000, 700);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qFatal("window not exposed");
+        window = ReaderFixture::startWindow();
         return *window;
     }
     void close()

@@ -39,6 +39,22 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The file without the keys beyond the classic 21 (the reopen switch and the [WINDOW] section).
+QByteArray classicBytes(const QString &path)
+{
+    QByteArray out;
+    bool windowSection = false;
+    for (const QByteArray &line : fileBytes(path).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith('['))
+            windowSection = line.startsWith("[WINDOW]");
+        if (!windowSection && !line.startsWith("ReopenLastBook="))
+            out += line + '\n';
+    }
+    return out;
+}
+
 using Prepare = std::function<void(TestFiles::TempAppHome &)>;
 
 // Entries /books/<stem>0, /books/<stem>1, ... written to a history file.
@@ -162,7 +178,7 @@ private slots:
                 o.ScrollSpeed = 1500;
             },
             picture(QStringLiteral("pattern.bmp")));
-        const QByteArray written = fileBytes(r.iniPath());
+        const QByteArray written = classicBytes(r.iniPath());
         TFrmPagelark &w = r.window;
         QVERIFY(w.PageMsg.UseBg);
         QCOMPARE(w.PageMsg.PageBitmap.pixel(3, 3), pattern(0).pixel(3, 3));
@@ -170,7 +186,7 @@ private slots:
         // The picture changes on disk: OK loads it again.
         QVERIFY(pattern(99).save(r.home.file(QStringLiteral("PagePic/pattern.bmp")), "BMP"));
         runOptions(w, [](TFrmOptions &) { return true; });
-        QCOMPARE(fileBytes(r.iniPath()), written);
+        QCOMPARE(classicBytes(r.iniPath()), written);
         QVERIFY(w.PageMsg.UseBg);
         QCOMPARE(w.PageMsg.PageBitmap.pixel(3, 3), pattern(99).pixel(3, 3));
     }

@@ -25,10 +25,6 @@ void openBook(PageView &view, int pages)
     view.setGuard(0);
 }
 
-QWheelEvent wheel(const QPoint &pos, QPoint pixel, QPoint angle)
-{
-    return QWheelEvent(pos, pos, pixel, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-}
 } // namespace
 
 class PageViewTest : public QObject
@@ -129,17 +125,17 @@ private slots:
         const QPoint at(50, 50);
         for (int delta : {-120, -1}) {
             const int before = view.verticalPosition();
-            auto e = wheel(at, QPoint(), QPoint(0, delta));
+            auto e = wheelMessage(at, QPoint(), QPoint(0, delta));
             QCoreApplication::sendEvent(view.viewport(), &e);
             QCOMPARE(view.verticalPosition(), before + 20);
         }
-        auto up = wheel(at, QPoint(), QPoint(0, 240));
+        auto up = wheelMessage(at, QPoint(), QPoint(0, 240));
         QCoreApplication::sendEvent(view.viewport(), &up);
         QCOMPARE(view.verticalPosition(), 20);
-        auto pixels = wheel(at, QPoint(0, -7), QPoint(0, -120));
+        auto pixels = wheelMessage(at, QPoint(0, -7), QPoint(0, -120));
         QCoreApplication::sendEvent(view.viewport(), &pixels);
         QCOMPARE(view.verticalPosition(), 27);
-        auto sideways = wheel(at, QPoint(), QPoint(-120, 0));
+        auto sideways = wheelMessage(at, QPoint(), QPoint(-120, 0));
         QCoreApplication::sendEvent(view.viewport(), &sideways);
         QCOMPARE(view.verticalPosition(), 27);
     }

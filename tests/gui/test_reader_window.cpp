@@ -65,8 +65,11 @@ private slots:
                                                  QStringLiteral("-"), QStringLiteral("退出(&X)")}));
         QCOMPARE(entries(w.M_Mark), (QStringList{QStringLiteral("当前页设书签(&M)"), QStringLiteral("-"),
                                                  QStringLiteral("跳转到书签(&G)>"), QStringLiteral("删除所有书签(&D)")}));
+        // The menu's own items first; the room and night paper commands behind a separator.
         QCOMPARE(entries(w.M_Option),
-                 (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)")}));
+                 (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)"),
+                              QStringLiteral("-"), QStringLiteral("显示侧栏(&P)"), QStringLiteral("全屏(&U)"),
+                              QStringLiteral("夜间纸张(&N)")}));
         QCOMPARE(entries(w.M_Aplay), (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"),
                                                   QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
         QCOMPARE(entries(w.H3), (QStringList{QStringLiteral("主页(&P)")}));

@@ -313,6 +313,82 @@ private slots:
         QCOMPARE(offered, (QStringList{QStringLiteral("第1页"), QStringLiteral("第2页"), QStringLiteral("第3页")}));
         QCOMPARE(prefix, QStringLiteral("红楼梦"));
     }
+    void rangeBoxMovesTheListedPages()
+    {
+        MessageBoxRecorder boxes;
+        TFrmSavePic d(120, QStringLiteral("/b/x.txt"), {});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.EditPageRange->placeholderText(), QStringLiteral("1,3-5"));
+        QCOMPARE(d.size(), QSize(452, 316));
+        for (QWidget *added : {static_cast<QWidget *>(d.EditPageRange), static_cast<QWidget *>(d.BtnAddRange),
+                               static_cast<QWidget *>(d.BtnCurrentPage)}) {
+            QVERIFY(d.rect().contains(added->geometry()));
+            for (QWidget *old : {static_cast<QWidget *>(d.BtnOk), static_cast<QWidget *>(d.RzComboBox1),
+                                 static_cast<QWidget *>(d.RzEdit1), static_cast<QWidget *>(d.RzListBox1)})
+                QVERIFY2(!added->geometry().intersects(old->geometry()), qPrintable(added->objectName()));
+        }
+        QTest::keyClicks(d.EditPageRange, QStringLiteral("1,3-5, 100"));
+        QTest::keyClick(d.EditPageRange, Qt::Key_Return); // adds; does not press OK
+        QCOMPARE(rows(d.RzListBox2),
+                 (QStringList{QStringLiteral("第001页"), QStringLiteral("第003页"), QStringLiteral("第004页"),
+                              QStringLiteral("第005页"), QStringLiteral("第100页")}));
+        QCOMPARE(d.RzListBox1->count(), 115);
+        QVERIFY(d.isVisible());
+        QVERIFY(boxes.requests.isEmpty());
+        // Pages already chosen are skipped; the button does what Enter does.
+        d.EditPageRange->setText(QStringLiteral("4-6"));
+        d.BtnAddRange->click();
+        QCOMPARE(d.RzListBox2->count(), 6);
+        QCOMPARE(d.RzListBox2->item(5)->text(), QStringLiteral("第100页"));
+        // A list that is not one, or names a page the book has not, moves nothing and says so.
+        for (const QString &bad :
+             {QStringLiteral("7-x"), QStringLiteral("5-3"), QStringLiteral("121"), QStringLiteral("0")}) {
+            d.EditPageRange->setText(bad);
+            d.BtnAddRange->click();
+            QCOMPARE(d.RzListBox2->count(), 6);
+        }
+        QCOMPARE(boxes.requests.size(), 4);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("页码范围无效\r\n7-x"));
+    }
+
+    void currentPageIsShownAtOpenAndSelectedOnRequest()
+    {
+        HookGuard guard;
+        int selectedAtOpen = -1;
+        bool inView = false;
+        QStringList selected;
+        bool buttonEnabled = false;
+        ModalDialogs::setHook([&](QDialog &dialog) {
+            auto *d = qobject_cast<TFrmSavePic *>(&dialog);
+            d->show();
+            QCoreApplication::processEvents();
+            selectedAtOpen = int(d->RzListBox1->selectedItems().size());
+            const QRect row = d->RzListBox1->visualItemRect(d->RzListBox1->item(3999));
+            inView = d->RzListBox1->viewport()->rect().contains(row);
+            buttonEnabled = d->BtnCurrentPage->isEnabled();
+            selected << d->BtnCurrentPage->text();
+            d->BtnCurrentPage->click();
+            for (QListWidgetItem *item : d->RzListBox1->selectedItems())
+                selected << item->text();
+            d->BtnAdd->click();
+            d->BtnCurrentPage->click(); // now in the chosen list
+            for (QListWidgetItem *item : d->RzListBox2->selectedItems())
+                selected << item->text();
+            return int(QDialog::Rejected);
+        });
+        TFrmSavePic::ShowSavePic(nullptr, 41260, QStringLiteral("/b/x.txt"), {}, 3999);
+        QCOMPARE(selectedAtOpen, 0);
+        QVERIFY(inView);
+        QVERIFY(buttonEnabled);
+        QCOMPARE(selected,
+                 (QStringList{QStringLiteral("当前页"), QStringLiteral("第04000页"), QStringLiteral("第04000页")}));
+
+        // No page being read: nothing to select.
+        TFrmSavePic none(3, QStringLiteral("/b/x.txt"), {});
+        none.setCurrentPage(-1);
+        QVERIFY(!none.BtnCurrentPage->isEnabled());
+    }
 };
 
 QTEST_MAIN(SavePicturesDialogTest)

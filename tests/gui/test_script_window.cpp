@@ -260,7 +260,7 @@ private slots:
         r.window.M_FTJTClick();
         ScriptConverter::setDataFolder(folder);
         QCOMPARE(boxes.requests.size(), 1);
-        QVERIFY(boxes.requests[0].text.contains(QStringLiteral("t2s.json")));
+        QVERIFY(boxes.requests[0].text.contains(QStringLiteral("tw2s.json")));
         QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
         QCOMPARE(r.window.pages().scriptMark(0), 0);
         QVERIFY(line(r.window, 0, 0).startsWith(kHead));

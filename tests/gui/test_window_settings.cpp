@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
+#include "settings/ComfortOptions.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 
@@ -85,10 +86,12 @@ private slots:
             QVERIFY(!QFile::exists(home.file(QStringLiteral("Options.ini"))));
             w.close();
         }
-        // Closing writes exactly what the defaults write: 21 keys, VIEWER, PAGE, TEXTFONT.
+        // Closing writes exactly what the defaults write: 21 keys, VIEWER, PAGE, TEXTFONT, then the
+        // keys beyond them.
         QTemporaryDir reference;
         IniFile expected(reference.filePath(QStringLiteral("Options.ini")));
         QVERIFY(writeOptions(expected, Options()));
+        QVERIFY(writeComfortOptions(expected, ComfortOptions()));
         QCOMPARE(TestFiles::read(home.file(QStringLiteral("Options.ini"))), TestFiles::read(expected.path()));
     }
 

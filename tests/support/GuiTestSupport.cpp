@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QWheelEvent>
 
 MessageBoxRecorder::MessageBoxRecorder()
 {
@@ -44,4 +45,9 @@ QList<int> menuTags(const QMenu *menu)
     for (const QAction *a : menu->actions())
         out << a->data().toInt();
     return out;
+}
+
+QWheelEvent wheelMessage(const QPoint &pos, const QPoint &pixel, const QPoint &angle)
+{
+    return QWheelEvent(pos, pos, pixel, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
 }

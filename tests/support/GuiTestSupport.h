@@ -19,6 +19,8 @@ private:
 };
 
 class QMenu;
+class QWheelEvent;
+class QPoint;
 
 // The captions and the tags (data) of a menu's entries, in order.
 QStringList menuCaptions(const QMenu *menu);
@@ -26,3 +28,6 @@ QList<int> menuTags(const QMenu *menu);
 
 // Calls the Qt application set-up every widget test needs (fonts, offscreen screen size).
 void prepareGuiTestApplication();
+
+// A wheel message at pos (the viewport's coordinates): pixel for a touchpad, angle in eighths of a degree.
+QWheelEvent wheelMessage(const QPoint &pos, const QPoint &pixel, const QPoint &angle);

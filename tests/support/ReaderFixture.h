@@ -19,6 +19,17 @@ inline QByteArray bookOfPages(int pages, const QByteArray &tag = "line")
     return text;
 }
 
+// A new reader window over the present AppPath, sized, shown and exposed.
+inline std::unique_ptr<TFrmPagelark> startWindow(const QSize &size = QSize(1000, 700))
+{
+    auto window = std::make_unique<TFrmPagelark>();
+    window->resize(size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("window not exposed");
+    return window;
+}
+
 // The reader window over a temporary program folder, 1000 x 700 and shown. prepare runs before
 // the window starts, to lay down the settings and histories it reads at start.
 struct Reader
