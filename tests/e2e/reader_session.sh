@@ -67,7 +67,7 @@ win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pagelark V3.1.0.0$
 check "the window appears" '[ -n "$win" ]'
 [ -n "$win" ] || { cat "$work/reader.log"; exit 1; }
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-wait_for 50 sh -c "xdotool getwindowgeometry $win | grep -q 'Geometry: 1[0-9][0-9][0-9]x'" # maximised
+wait_for 300 sh -c "xdotool getwindowgeometry $win | grep -q 'Geometry: 1[0-9][0-9][0-9]x'" # maximised (slow on a loaded machine)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # Maximised, the window's client area ends at the bottom of the 800-pixel screen (xdotool reports Y
 # with the frame counted twice under a reparenting window manager).
