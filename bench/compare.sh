@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Side-by-side whole-process figures on a book of about 100 MB built from the corpus:
 # md5sum, iconv and `pagelark-cli info` on the same file, medians of RUNS runs, peak memory.
-# usage: bench/compare.sh [CLI] [CORPUS_DIR]   (env: RUNS=5, BOOK_MB=100, WORK=/tmp/pagelark-bench)
+# usage: bench/compare.sh [CLI] [CORPUS_DIR]   (defaults: build-release/bin/pagelark-cli, ../shared/corpus; env: RUNS=5, BOOK_MB=100, WORK=/tmp/pagelark-bench)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-cli=${1:-$here/../build/bin/pagelark-cli}
-corpus=${2:-$here/../../shared/corpus}
+source "$here/corpus.sh"
+cli=$(bench_cli "${1:-}") || exit 1
+corpus=$(bench_corpus "${2:-}") || exit 1
 runs=${RUNS:-5}
 book_mb=${BOOK_MB:-100}
 work=${WORK:-/tmp/pagelark-bench}

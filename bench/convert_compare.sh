@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
 # Converting a whole corpus novel to Traditional Chinese: `pagelark-cli convert traditional` on the
 # code page 936 text against `opencc -c s2t.json` on the same text in UTF-8, side by side.
-# usage: bench/convert_compare.sh [pagelark-cli] [novel.txt] [runs]
+# usage: bench/convert_compare.sh [pagelark-cli] [CORPUS_DIR|novel.txt] [runs]
+# (defaults: build-release/bin/pagelark-cli, hongloumeng.txt of ../shared/corpus)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-cli=${1:-$here/build/bin/pagelark-cli}
-novel=${2:-}
-if [ -z "$novel" ]; then # the corpus sits beside the repository, or beside the worktrees' folder
-  for dir in "$here/../shared/corpus" "$here/../../shared/corpus"; do
-    [ -f "$dir/hongloumeng.txt" ] && novel=$dir/hongloumeng.txt && break
-  done
-fi
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/corpus.sh"
+cli=$(bench_cli "${1:-}") || exit 1
+novel=$(bench_novel "${2:-}") || exit 1
 runs=${3:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

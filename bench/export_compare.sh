@@ -2,16 +2,13 @@
 # Saving 100 pages of a corpus novel as pictures: `pagelark-cli export` (decode, lay out, draw and
 # encode every page) against ImageMagick's `convert` encoding the same 100 pages, given as BMP
 # files, in one process. PNG, then JPEG at quality 60; interleaved runs, medians.
-# usage: bench/export_compare.sh [pagelark-cli] [novel.txt] [runs]
+# usage: bench/export_compare.sh [pagelark-cli] [CORPUS_DIR|novel.txt] [runs]
+# (defaults: build-release/bin/pagelark-cli, hongloumeng.txt of ../shared/corpus)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-cli=${1:-$here/build/bin/pagelark-cli}
-novel=${2:-}
-if [ -z "$novel" ]; then # the corpus sits beside the repository, or beside the worktrees' folder
-  for dir in "$here/../shared/corpus" "$here/../../shared/corpus"; do
-    [ -f "$dir/hongloumeng.txt" ] && novel=$dir/hongloumeng.txt && break
-  done
-fi
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/corpus.sh"
+cli=$(bench_cli "${1:-}") || exit 1
+novel=$(bench_novel "${2:-}") || exit 1
 runs=${3:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

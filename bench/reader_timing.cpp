@@ -3,6 +3,7 @@
 // usage: pagelark_reader_bench BOOK [--open-only]
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
+#include "platform/MessageBoxes.h"
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -39,14 +39,42 @@ double median(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc < 2) {
+    // Arguments and the book are checked before the toolkit starts, so a mistake gives one line.
+    QString book;
+    bool openOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: %s BOOK [--open-only]\n", argv[0]);
+            return 0;
+        }
+        if (arg == "--open-only") {
+            openOnly = true;
+        } else if (arg.startsWith('-') || !book.isEmpty()) {
+            std::fprintf(stderr, "%s: unknown argument %s (see --help)\n", argv[0], argv[i]);
+            return 1;
+        } else {
+            book = QString::fromLocal8Bit(arg);
+        }
+    }
+    if (book.isEmpty()) {
         std::fprintf(stderr, "usage: %s BOOK [--open-only]\n", argv[0]);
         return 1;
     }
-    const QString book = QString::fromLocal8Bit(argv[1]);
-    const bool openOnly = argc > 2 && QByteArray(argv[2]) == "--open-only";
+    QFile probe(book);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(book), qPrintable(probe.errorString()));
+        return 1;
+    }
+    probe.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Nobody is there to close a box on offscreen: the open's own message becomes the one line.
+    QString failure;
+    MessageBoxes::setHandler([&failure](const MessageBoxes::Request &request) {
+        failure = request.text;
+        return MessageBoxes::Answer::Ok;
+    });
     QTemporaryDir home;
     AppPaths::setAppPath(home.path());
     FontSupport::registerSongSubstitutes();
@@ -60,7 +88,7 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     if (!window.OpenBook(book, false)) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(book), qPrintable(failure.section(u'\r', 0, 0)));
         return 1;
     }
     const double openMs = timer.nsecsElapsed() / 1e6;
@@ -93,8 +121,8 @@ int main(int argc, char *argv[])
     while (view->verticalPosition() < target && steps < 1000000) {
         // A few notches a frame, as a fast wheel delivers them.
         for (int k = 0; k < 3; ++k) {
-            QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+            QWheelEvent e(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(view->viewport(), &e);
         }
         timer.restart();

@@ -2,8 +2,10 @@
 //   default: a font-size change (slider, measuring, Relayout) including the repaint of the view;
 //   --autoscroll-seconds=N: CPU time of auto-scroll at the 500 ms setting over N seconds of the
 //   event loop (run it under Xvfb with QT_QPA_PLATFORM=xcb for a real window system; with
-//   XSERVER_PID set, the X server's CPU time over the same span is shown too).
+//   XSERVER_PID set, the X server's CPU time over the same span is shown too);
+//   --corpus=DIR: the folder of the novels.
 // The window lives in a temporary program folder (PAGELARK_HOME), so no user file is touched.
+#include "BenchCorpus.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
 #include "reader/PageView.h"
@@ -38,13 +40,11 @@ QString bigBook()
     static const QString path = [] {
         const QString p = workDir().filePath(QStringLiteral("book-100mb.txt"));
         QByteArray novels;
-        for (const char *name : {"hongloumeng.txt", "sanguoyanyi.txt", "shuihuzhuan.txt"}) {
-            QFile f(QStringLiteral(PAGELARK_CORPUS_DIR "/") + QLatin1StringView(name));
+        for (const char *name : BenchCorpus::kNovels) {
+            QFile f(BenchCorpus::path(name));
             if (f.open(QIODevice::ReadOnly))
                 novels += f.readAll();
         }
-        if (novels.isEmpty())
-            qFatal("corpus not found in %s", PAGELARK_CORPUS_DIR);
         QFile out(p);
         if (!out.open(QIODevice::WriteOnly))
             qFatal("cannot write the book");
@@ -55,10 +55,20 @@ QString bigBook()
     return path;
 }
 
+// The window must go before the QApplication: main() resets it.
+std::unique_ptr<TFrmPagelark> &readerWindow()
+{
+    static std::unique_ptr<TFrmPagelark> window;
+    return window;
+}
+
 // One reader window with the big book open, reading the middle of the book.
 TFrmPagelark &reader()
 {
-    static std::unique_ptr<TFrmPagelark> window = [] {
+    std::unique_ptr<TFrmPagelark> &window = readerWindow();
+    if (window)
+        return *window;
+    window = [] {
         QDir(workDir().path()).mkpath(QStringLiteral("home/Data"));
         AppPaths::setAppPath(workDir().filePath(QStringLiteral("home")));
         auto w = std::make_unique<TFrmPagelark>();
@@ -143,16 +153,41 @@ int measureAutoScroll(int seconds)
 
 int main(int argc, char **argv)
 {
+    // Arguments and the corpus are checked before the toolkit starts, so a mistake gives one line.
+    BenchCorpus::takeArgument(argc, argv);
+    int autoscrollSeconds = 0;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: %s [--corpus=DIR] [--autoscroll-seconds=N] [--benchmark_...]\n", argv[0]);
+            BenchCorpus::printUsageLine();
+            return 0;
+        }
+        if (std::strncmp(argv[i], "--autoscroll-seconds=", 21) == 0)
+            autoscrollSeconds = std::atoi(argv[i] + 21);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (!BenchCorpus::present(argv[0]))
+        return 1;
+    if (autoscrollSeconds <= 0) {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
+    }
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FontSupport::registerSongSubstitutes();
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--autoscroll-seconds=", 21) == 0)
-            return measureAutoScroll(std::atoi(argv[i] + 21));
+    int code = 0;
+    if (autoscrollSeconds > 0) {
+        code = measureAutoScroll(autoscrollSeconds);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    readerWindow().reset();
+    return code;
 }

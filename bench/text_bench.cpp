@@ -1,4 +1,5 @@
 // In-process figures of the text core: decoding, digest, wrapping and pagination of the corpus.
+#include "BenchCorpus.h"
 #include "platform/Cp936Codec.h"
 #include "platform/FileDigest.h"
 #include "reader/LineWrapper.h"
@@ -12,7 +13,7 @@ namespace {
 
 QString corpusPath(const char *name)
 {
-    return QStringLiteral(PAGELARK_CORPUS_DIR "/") + QLatin1StringView(name);
+    return BenchCorpus::path(name);
 }
 
 // The three novels back to back, read once.

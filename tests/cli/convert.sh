@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The companion's script conversion: code page 936 in, converted code page 936 out, CR LF line ends.
+# Arguments: pagelark-cli, the novel_text generator.
 set -u
 cli=$1
+novel_text=$2
 fails=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
 gbk() { printf '%b' "$1" | iconv -f UTF-8 -t CP936; }
@@ -18,14 +20,13 @@ err=$("$cli" convert sideways </dev/null 2>&1 >/dev/null); rc=$?
 check "unknown direction exits 1" '[ $rc -eq 1 ]'
 check "unknown direction explains" 'grep -q "convert simplified|traditional" <<<"$err"'
 
-corpus=${2:-}
-if [ -n "$corpus" ] && [ -f "$corpus/hongloumeng.txt" ]; then
-  book=$(mktemp)
-  head -n 2000 "$corpus/hongloumeng.txt" | iconv -c -f UTF-8 -t CP936 >"$book"
-  lines_in=$(grep -c '' "$book")
-  out=$("$cli" convert traditional <"$book" | iconv -f CP936 -t UTF-8 | tr -d '\r' | wc -l)
-  check "a corpus chapter keeps its line count" '[ "$out" -eq "$lines_in" ]'
-  check "a corpus chapter is converted" '"$cli" convert traditional <"$book" | iconv -f CP936 -t UTF-8 | grep -q "寶玉"'
-  rm -f "$book"
-fi
+# The first chapters of a generated novel.
+book=$(mktemp)
+"$novel_text" 1 "$book" 4
+iconv -f UTF-8 -t CP936 "$book" >"$book.gbk"
+lines_in=$(grep -c '' "$book.gbk")
+out=$("$cli" convert traditional <"$book.gbk" | iconv -f CP936 -t UTF-8 | tr -d '\r' | wc -l)
+check "novel chapters keep their line count" '[ "$out" -eq "$lines_in" ]'
+check "novel chapters are converted" '"$cli" convert traditional <"$book.gbk" | iconv -f CP936 -t UTF-8 | grep -q "寶玉"'
+rm -f "$book" "$book.gbk"
 [ $fails -eq 0 ]

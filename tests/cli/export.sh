@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The companion's export: the listed pages written as pictures with the dialog's names, checks and
 # messages, drawn with the settings of Options.ini in the program folder.
+# Arguments: pagelark-cli, the novel_text generator.
 set -u
 cli=$1
+novel_text=$2
 fails=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
 work=$(mktemp -d)
@@ -68,10 +70,9 @@ err=$("$cli" export "$work/my.book.txt" --pages 1 --format png --dir "$work/bloc
 check "a failed write exits 1 with one line" '[ $rc -eq 1 ] && [ "$(wc -l <<<"$err")" -eq 1 ] && grep -q "z_第01页.png" <<<"$err"'
 check "a failed write leaves nothing beside it" '[ "$(ls -A "$work/blocked")" = "z_第01页.png" ] && [ -z "$(ls -A "$work/blocked/z_第01页.png")" ]'
 
-corpus=${2:-}
-if [ -n "$corpus" ] && [ -f "$corpus/hongloumeng.txt" ]; then
-  head -n 400 "$corpus/hongloumeng.txt" | iconv -c -f UTF-8 -t CP936 >"$work/hlm.txt"
-  out=$("$cli" export "$work/hlm.txt" --pages 1-3 --format png --dir "$work/out"); rc=$?
-  check "a corpus chapter exports" '[ $rc -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 3 ]'
-fi
+# The first chapters of a generated novel.
+"$novel_text" 1 "$work/novel.txt" 3
+iconv -f UTF-8 -t CP936 "$work/novel.txt" >"$work/chapters.txt"
+out=$("$cli" export "$work/chapters.txt" --pages 1-3 --format png --dir "$work/out"); rc=$?
+check "novel chapters export" '[ $rc -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 3 ]'
 [ $fails -eq 0 ]

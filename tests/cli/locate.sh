@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# locate: the page holding a stored position, on small fixtures and a corpus novel.
+# locate: the page holding a stored position, on small fixtures and a generated novel.
+# Arguments: pagelark-cli, the novel_text generator.
 set -u
 cli=$1
-corpus=$2
+novel_text=$2
 fails=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
 tmp=$(mktemp -d)
@@ -33,12 +34,14 @@ long.txt 6400/0 2
 long.txt 7999/0 2
 TABLE
 
-# On a corpus novel every page's start, as layout reports it, locates that page.
-novel=$corpus/sanguoyanyi.txt
+# On a novel of a few hundred pages every page's start, as layout reports it, locates that page.
+novel=$tmp/novel.txt
+"$novel_text" 1 "$novel" || { echo "FAIL: the novel cannot be generated"; exit 1; }
 "$cli" layout "$novel" | awk -F'\t' '$2 == 0 { print $1 - 1, $4 "/" $3 }' >"$tmp/starts"
-check "the novel has its 444 page starts" '[ "$(wc -l <"$tmp/starts")" -eq 444 ]'
+pages=$(wc -l <"$tmp/starts")
+check "the novel has its 455 page starts" '[ "$pages" -eq 455 ]'
 bad=0
-for page in 0 1 2 100 221 443; do
+for page in 0 1 2 100 $((pages / 2)) $((pages - 1)); do
   start=$(awk -v p="$page" '$1 == p { print $2 }' "$tmp/starts")
   [ "$("$cli" locate "$novel" "$start")" = "$page" ] || bad=$((bad + 1))
 done

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -201,22 +202,41 @@ TEST(TextDecoder, IsUtf8TextAgreesWithTheByteRuleOnRandomText)
     EXPECT_GT(utf8, 100); // both answers were exercised
 }
 
-TEST(TextDecoder, CorpusNovelGivesTheSameLinesInAllFourEncodings)
+namespace {
+// Two-byte characters of code page 936 that GB2312 lacks: a lead or a trail byte below 0xA1.
+qsizetype gbkOnlyCharacters(const QByteArray &cp936)
 {
-    const QString path = TestFiles::corpus(QStringLiteral("sanguoyanyi.txt"));
-    ASSERT_FALSE(path.isEmpty());
-    const QByteArray utf8 = TestFiles::read(path);
+    qsizetype n = 0;
+    for (qsizetype i = 0; i + 1 < cp936.size(); ++i) {
+        const uchar lead = uchar(cp936[i]), trail = uchar(cp936[i + 1]);
+        if (lead >= 0x81) {
+            n += lead < 0xA1 || trail < 0xA1;
+            ++i;
+        }
+    }
+    return n;
+}
+} // namespace
+
+TEST(TextDecoder, NovelGivesTheSameLinesInAllFourEncodings)
+{
+    const QByteArray utf8 = TestFiles::novelUtf8();
     const QString unicode = QString::fromUtf8(utf8);
     QStringList unicodeLines = unicode.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (!unicodeLines.isEmpty() && unicodeLines.last().isEmpty())
         unicodeLines.removeLast();
     Lines expected;
+    qsizetype gbkOnly = 0, longest = 0;
     for (const QString &l : unicodeLines) {
         expected.append(Cp936::fromUnicode(l));
         // Every character of the novel is in code page 936, those outside GB2312 included.
         EXPECT_EQ(Cp936::toUnicode(expected.last()), l);
+        gbkOnly += gbkOnlyCharacters(expected.last());
+        longest = std::max(longest, expected.last().size());
     }
-    ASSERT_GT(expected.size(), 3000);
+    ASSERT_GT(expected.size(), 2500);
+    EXPECT_GT(gbkOnly, 1000);
+    EXPECT_GT(longest, 6000);
 
     struct Case
     {

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "platform/Cp936Codec.h"
 #include "platform/FileDigest.h"
 
 #include <QProcess>
@@ -15,14 +16,18 @@ QString md5sum(const QString &path)
 }
 } // namespace
 
-TEST(FileDigest, EqualsMd5sumForCorpusAndEmptyFile)
+TEST(FileDigest, EqualsMd5sumForNovelsAndEmptyFile)
 {
     QTemporaryDir dir;
     QStringList paths = {TestFiles::write(dir, QStringLiteral("empty.txt"), QByteArray()),
                          // more than one read block, not a multiple of it
                          TestFiles::write(dir, QStringLiteral("big.bin"), QByteArray((1 << 20) * 3 + 17, '\xB5'))};
-    for (const char *name : {"hongloumeng.txt", "sanguoyanyi.txt", "shuihuzhuan.txt"})
-        paths.append(TestFiles::corpus(QLatin1StringView(name)));
+    for (unsigned seed : {1, 2, 3}) {
+        const QByteArray utf8 = TestFiles::novelUtf8(seed);
+        ASSERT_GT(utf8.size(), 1 << 20);
+        paths.append(TestFiles::write(dir, QStringLiteral("novel%1.txt").arg(seed), utf8));
+        paths.append(TestFiles::write(dir, QStringLiteral("novel%1-gbk.txt").arg(seed), Cp936::fromUtf8(utf8)));
+    }
     for (const QString &path : paths) {
         ASSERT_FALSE(path.isEmpty());
         const QString digest = FileDigest(path);

@@ -169,11 +169,15 @@ TEST(PageModel, ReplaceLinesKeepsPositions)
     EXPECT_EQ(m.lines(1), before);
 }
 
-TEST(PageModel, CorpusDisplayLinesCoverEverySourceLineGapFree)
+TEST(PageModel, NovelDisplayLinesCoverEverySourceLineGapFree)
 {
+    QTemporaryDir dir;
+    const QByteArray utf8 = TestFiles::novelUtf8();
     DecodedText text;
-    ASSERT_EQ(LoadTextFile(TestFiles::corpus(QStringLiteral("hongloumeng.txt")), text), 3);
+    ASSERT_EQ(LoadTextFile(TestFiles::write(dir, QStringLiteral("novel.txt"), utf8), text), 3);
     const QList<QByteArray> source = text.lines();
+    // The characters of the book as UTF-16 code units, line breaks left out.
+    const qint64 chars = QString::fromUtf8(utf8).remove(u'\r').remove(u'\n').size();
     const qsizetype textBytes = text.bytes().size();
     PageModel m;
     m.paginate(std::move(text), kGeometry);
@@ -192,7 +196,8 @@ TEST(PageModel, CorpusDisplayLinesCoverEverySourceLineGapFree)
         }
     }
     EXPECT_EQ(rebuilt, source);
-    EXPECT_EQ(m.totalChars(), 849751);
+    EXPECT_GT(m.pageCount(), 300);
+    EXPECT_EQ(m.totalChars(), chars);
     // The model is the text plus a few bytes per display line.
     EXPECT_LE(double(m.memoryUse()), 1.2 * double(textBytes));
 }

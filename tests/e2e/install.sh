@@ -2,10 +2,10 @@
 # An installed copy: cmake --install into a temporary prefix, run with a temporary HOME and no
 # PAGELARK_HOME. Settings, histories and a bookmark live in ~/.local/share/pagelark and survive a
 # restart; the desktop entry validates; arguments open books and folders.
-# Arguments: the build folder, the folder of the corpus novels.
+# Arguments: the build folder, the novel_text generator.
 set -u
 build=$1
-corpus=$2
+novel_text=$2
 fails=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
 work=$(mktemp -d)
@@ -24,8 +24,8 @@ check "the desktop entry opens plain text" 'grep -qx "MimeType=text/plain;" "$pr
 check "icons in several sizes" '[ -f "$prefix/share/icons/hicolor/48x48/apps/pagelark.png" ] && [ -f "$prefix/share/icons/hicolor/256x256/apps/pagelark.png" ]'
 chmod -R a-w "$prefix"
 
-book=$work/books/sanguo.txt
-cp "$corpus/sanguoyanyi.txt" "$book"
+book=$work/books/novel.txt
+"$novel_text" 1 "$book" || { echo "the novel cannot be generated"; exit 1; }
 id=$(md5sum "$book" | cut -c1-32 | tr a-f A-F)
 data=$HOME/.local/share/pagelark
 

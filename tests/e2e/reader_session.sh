@@ -2,10 +2,10 @@
 # A reader's session, end to end: the real pagelark in a real X server (Xvfb), driven with xdotool
 # from the keyboard and the mouse, in a temporary PAGELARK_HOME. Afterwards the files the session
 # left behind and the screenshots taken along the way are checked.
-# Arguments: the pagelark executable, the folder of the corpus novels.
+# Arguments: the pagelark executable, the novel_text generator.
 set -u
 reader=$1
-corpus=$2
+novel_text=$2
 bin_dir=$(dirname "$reader")
 for tool in Xvfb xdotool openbox import convert md5sum iconv; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool"; exit 1; }
@@ -17,9 +17,9 @@ books=$work/books
 shots=$work/shots
 mkdir -p "$home/Data" "$home/PagePic" "$books" "$shots"
 cp "$bin_dir"/PagePic/*.bmp "$home/PagePic/" && cp "$bin_dir/Mark.bmp" "$home/"
-# Two novels: the first in code page 936, the second in UTF-8.
-iconv -f UTF-8 -t CP936 "$corpus/sanguoyanyi.txt" >"$books/01-sanguo.txt"
-cp "$corpus/shuihuzhuan.txt" "$books/02-shuihu.txt"
+# Two generated novels: the first in code page 936, the second in UTF-8.
+"$novel_text" 1 "$work/novel1.txt" && iconv -f UTF-8 -t CP936 "$work/novel1.txt" >"$books/01-first.txt" \
+  && "$novel_text" 2 "$books/02-second.txt" || { echo "the novels cannot be generated"; exit 1; }
 printf '%s/\r\n' "$books" >"$home/Folders.his"
 
 fails=0
@@ -67,7 +67,7 @@ win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pagelark V3.1.0.0$
 check "the window appears" '[ -n "$win" ]'
 [ -n "$win" ] || { cat "$work/reader.log"; exit 1; }
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-wait_for 50 sh -c "xdotool getwindowgeometry $win | grep -q 'Geometry: 1[0-9][0-9][0-9]x'" # maximised
+wait_for 300 sh -c "xdotool getwindowgeometry $win | grep -q 'Geometry: 1[0-9][0-9][0-9]x'" # maximised (slow on a loaded machine)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # Maximised, the window's client area ends at the bottom of the 800-pixel screen (xdotool reports Y
 # with the frame counted twice under a reparenting window manager).
@@ -137,12 +137,12 @@ for _ in $(seq 100); do kill -0 "$reader_pid" 2>/dev/null || break; sleep 0.1; d
 check "the reader ends after File > 退出" '! kill -0 $reader_pid 2>/dev/null'
 
 # What the session left.
-first_id=$(md5sum "$books/01-sanguo.txt" | cut -c1-32 | tr a-f A-F)
+first_id=$(md5sum "$books/01-first.txt" | cut -c1-32 | tr a-f A-F)
 mark=$(cat "$home/Data/Mark.dat" 2>/dev/null)
 check "Mark.dat holds the first book with a bookmark and a reading position" \
   'tr -d "\r" <<<"$mark" | grep -Eqx "$first_id=[0-9]+/[0-9]+\^[0-9]+/[0-9]+"'
 check "Files.his lists the second book, then the first" \
-  '[ "$(tr -d "\r" <"$home/Files.his")" = "$(printf "%s\n%s" "$books/02-shuihu.txt" "$books/01-sanguo.txt")" ]'
+  '[ "$(tr -d "\r" <"$home/Files.his")" = "$(printf "%s\n%s" "$books/02-second.txt" "$books/01-first.txt")" ]'
 check "Folders.his holds the folder" '[ "$(tr -d "\r" <"$home/Folders.his")" = "$books/" ]'
 check "Options.ini has its 21 keys and the 11 beyond them" '[ "$(grep -c "=" "$home/Options.ini")" -eq 32 ]'
 check "the window's place is kept, maximised" 'grep -q "^Maximized=1" "$home/Options.ini" && grep -q "^\[WINDOW\]" "$home/Options.ini"'

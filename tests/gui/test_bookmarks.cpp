@@ -452,10 +452,8 @@ private slots:
 
     void aRoundTripThroughTheWindowBringsEverythingBack()
     {
-        const QString novel = TestFiles::corpus(QStringLiteral("sanguoyanyi.txt"));
-        if (novel.isEmpty())
-            QSKIP("the corpus is not available");
         Reader r;
+        const QString novel = r.file(QStringLiteral("novel.txt"), TestFiles::novelUtf8());
         const QString other = r.file(QStringLiteral("other.txt"), bookOfPages(3));
         QVERIFY(r.w().OpenBook(novel, false));
         QVERIFY(r.w().pages().pageCount() > 150);

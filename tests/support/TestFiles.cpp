@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include "NovelText.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -27,10 +28,10 @@ QByteArray read(const QString &path)
     return f.readAll();
 }
 
-QString corpus(const QString &name)
+QByteArray novelUtf8(unsigned seed)
 {
-    const QString path = QStringLiteral(PAGELARK_CORPUS_DIR "/") + name;
-    return QFileInfo::exists(path) ? path : QString();
+    const std::string text = NovelText::utf8(seed);
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 TempAppHome::TempAppHome(bool withAssets)

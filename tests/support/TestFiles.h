@@ -4,15 +4,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Fixtures for tests: byte files in a temporary folder, the corpus, a temporary AppPath.
+// Fixtures for tests: byte files in a temporary folder, the generated novel, a temporary AppPath.
 namespace TestFiles {
 
 // Writes bytes to dir/name and gives the full path.
 QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 QByteArray read(const QString &path);
 
-// Full path of a corpus novel ("hongloumeng.txt"), or empty when the corpus is not beside the repo.
-QString corpus(const QString &name);
+// The generated novel of a few hundred pages (see NovelText.h) in UTF-8, CR LF after every line.
+QByteArray novelUtf8(unsigned seed = 1);
 
 // A temporary program folder laid out as the build lays it out (Data/, PagePic/, Mark.bmp),
 // made the AppPath for the rest of the test (also through PAGELARK_HOME, which the window's
