@@ -19,6 +19,9 @@ const char kUsage[] =
     "  locate FILE POS    0-based index of the page holding OFFSET/LINE, or -1\n"
     "  convert simplified|traditional   convert code page 936 text from stdin to stdout\n"
     "  export FILE --pages LIST --format jpeg|gif|png|bmp --dir DIR [--prefix P]\n"
+    "\n"
+    "  info, text, layout and locate take --encoding NAME to decode the book in that encoding:\n"
+    "  auto gbk gb18030 big5 utf-8 utf-16le utf-16be (auto, the default, recognises it)\n"
     "  --help             this text\n";
 
 struct Command {

@@ -32,10 +32,28 @@ ReadResult read(const QString &path)
     return result;
 }
 
+namespace {
+std::function<void(const QString &)> &beforeReplaceHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+} // namespace
+
+void setBeforeReplaceHook(std::function<void(const QString &path)> hook)
+{
+    beforeReplaceHook() = std::move(hook);
+}
+
 bool write(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (ok && beforeReplaceHook()) {
+        ok = file.flush();
+        beforeReplaceHook()(path);
+    }
+    ok = ok && file.commit();
     if (!ok && error)
         *error = file.errorString();
     return ok;

@@ -13,6 +13,7 @@
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
 #include "reader/AutoScroller.h"
+#include "reader/EncodingMenu.h"
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
 #include "reader/PageRelayout.h"
@@ -387,6 +388,9 @@ void TFrmPagelark::buildMenus()
     H3 = topMenu(QStringLiteral("H3"), QStringLiteral("  帮助(&H) "));
     addMenuAction(H3, QStringLiteral("M_HomePage"), QStringLiteral("主页(&P)"), &TFrmPagelark::M_HomePageClick)
         ->setIcon(IconFactory::icon(IconFactory::Glyph::HomePage));
+
+    // Last in the options menu, after every other item.
+    m_encodingMenu = new EncodingMenu(*this, M_Option);
 }
 
 void TFrmPagelark::buildPopupMenus()
@@ -776,20 +780,6 @@ void TFrmPagelark::ScrollBoxPagesExit()
 // ---- Reading a book ------------------------------------------------------------------------
 
 namespace {
-QString encodingCaption(int code)
-{
-    switch (code) {
-    case EncodingUtf16Le:
-        return QStringLiteral(" UNICODE编码 ");
-    case EncodingUtf16Be:
-        return QStringLiteral(" Unicode Big Endian编码 ");
-    case EncodingUtf8:
-        return QStringLiteral(" UTF8编码 ");
-    default:
-        return QStringLiteral(" ANSI编码 ");
-    }
-}
-
 // Lets the window repaint during a long open without letting the user start a second one.
 void letPendingMessagesRun()
 {
@@ -834,7 +824,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
     int code = -1;
     if (!BookId.isEmpty() && size == m_bookSize) {
         digest = FileDigest(path);
-        if (!digest.isEmpty() && digest == BookId)
+        if (!digest.isEmpty() && digest == BookId && !m_reopening)
             return true;
         code = LoadTextFile(path, text);
     } else {
@@ -844,6 +834,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
         code = LoadTextFile(path, text);
         digest = pendingDigest.get();
     }
+    code = m_encodingMenu->decodeForOpen(path, digest, code, text);
     letPendingMessagesRun();
     if (code < 0) {
         MessageBoxes::error(this, QStringLiteral("无法打开文件\r\n") + path);
@@ -863,7 +854,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
         m_pages.paginate(std::move(text), pageGeometry());
         TotalChars = m_pages.totalChars();
         PageMsg.BookName = QFileInfo(path).fileName();
-        RzStatusPane3->setText(encodingCaption(code));
+        RzStatusPane3->setText(m_encodingMenu->paneCaption(code));
         letPendingMessagesRun();
         buildPagesAndRows(path, digest, NoLocate);
         m_bookSize = size;
@@ -881,6 +872,14 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
     // The previous book's current page must not survive the open.
     ScrollBoxPages->evaluateMiddle();
     return result;
+}
+
+bool TFrmPagelark::ReopenBook()
+{
+    if (BookId.isEmpty())
+        return false;
+    QScopedValueRollback<bool> reopening(m_reopening, true);
+    return OpenBook(openBookPath(), true);
 }
 
 void TFrmPagelark::buildPagesAndRows(const QString &path, const QString &digest, bool NoLocate)

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ReaderSession.h"
 #include "library/FileListController.h"
 #include "reader/TFrmPagelark.h"
 
@@ -17,43 +18,7 @@ QByteArray book(const QByteArray &tag)
     return text;
 }
 
-// A temporary program folder with optional Options.ini and history files, and a reader window that
-// can be closed and started again on it.
-struct Session
-{
-    TestFiles::TempAppHome home;
-    QTemporaryDir books;
-    std::unique_ptr<TFrmPagelark> window;
-
-    void setFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(home.file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    TFrmPagelark &start()
-    {
-        window = std::make_unique<TFrmPagelark>();
-        window->resize(1000, 700);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qFatal("window not exposed");
-        return *window;
-    }
-    void close()
-    {
-        window->close();
-        window.reset();
-    }
-    QByteArray stored(const QString &name)
-    {
-        return TestFiles::read(home.file(name));
-    }
-    QString file(const QString &relative, const QByteArray &bytes)
-    {
-        return TestFiles::write(books, relative, bytes);
-    }
-};
+using Session = ReaderSession;
 
 } // namespace
 
