@@ -5,6 +5,7 @@
 #include "platform/Cp936Codec.h"
 #include "platform/FileDigest.h"
 #include "reader/EncodingMenu.h"
+#include "reader/PageListModel.h"
 #include "reader/PageModel.h"
 #include "reader/TFrmPagelark.h"
 
@@ -27,8 +28,11 @@ struct Session : ReaderSession
     }
     void choose(const char *name)
     {
+        // As the user would: the submenu opens (and sets its entries up), then one is chosen.
+        emit window->encodingMenu().menu()->aboutToShow();
         QAction *a = action(QStringLiteral("M_Encoding_") + QLatin1StringView(name));
         QVERIFY(a);
+        QVERIFY(a->isEnabled());
         a->trigger();
     }
     QString pane()
