@@ -88,6 +88,10 @@ void EncodingMenu::choose(BookEncoding encoding)
     if (!failure.isEmpty())
         MessageBoxes::error(&m_window, failure);
 
+    if (encoding == m_current) {
+        refresh(); // the book already reads so
+        return;
+    }
     bool reopened = false;
     {
         QScopedValueRollback<std::optional<BookEncoding>> as(m_reopenAs, encoding);

@@ -7,6 +7,7 @@
 #include "reader/EncodingMenu.h"
 #include "reader/PageListModel.h"
 #include "reader/PageModel.h"
+#include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
 
 #include <QAction>
@@ -199,9 +200,13 @@ private slots:
         QCOMPARE(w.pageListModel()->row(1).firstLine,
                  QStringLiteral("　　第40行：話說天下大勢，分久必合，合久必分。「這個時候們都來了！」"));
 
-        // Choosing the encoding the book already has changes nothing but keeps it.
+        // Choosing the encoding the book already has keeps it and leaves the view as it is.
+        w.selectPageRow(2);
+        w.ScrollBoxPages->setVerticalPosition(w.ScrollBoxPages->verticalPosition() + 123);
+        const int position = w.ScrollBoxPages->verticalPosition();
         s.choose("big5");
         QCOMPARE(s.pane(), QStringLiteral(" Big5编码 "));
+        QCOMPARE(w.ScrollBoxPages->verticalPosition(), position);
         QVERIFY(s.choices().endsWith("=big5\r\n"));
     }
 

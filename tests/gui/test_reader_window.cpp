@@ -65,7 +65,8 @@ private slots:
         QCOMPARE(entries(w.M_Mark), (QStringList{QStringLiteral("当前页设书签(&M)"), QStringLiteral("-"),
                                                  QStringLiteral("跳转到书签(&G)>"), QStringLiteral("删除所有书签(&D)")}));
         QCOMPARE(entries(w.M_Option),
-                 (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)")}));
+                 (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)"),
+                              QStringLiteral("-"), QStringLiteral("编码>")}));
         QCOMPARE(entries(w.M_Aplay), (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"),
                                                   QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
         QCOMPARE(entries(w.H3), (QStringList{QStringLiteral("主页(&P)")}));
