@@ -1,7 +1,7 @@
 #include "Commands.h"
 #include "platform/FileDigest.h"
+#include "reader/BookDecoder.h"
 #include "reader/PageModel.h"
-#include "reader/TextDecoder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,8 +19,11 @@ int cannotOpen(const QString &path)
     return Commands::fail(QStringLiteral("无法打开文件 ") + path);
 }
 
-bool oneFile(const QStringList &args, const char *usage)
+// One file and, optionally, "--encoding NAME"; the encoding is taken out of args.
+bool oneFile(QStringList &args, const char *usage, BookEncoding &encoding)
 {
+    if (!Commands::takeEncoding(args, encoding))
+        return false;
     if (args.size() == 1)
         return true;
     Commands::fail(QStringLiteral("usage: pagelark-cli ") + QLatin1StringView(usage));
@@ -60,15 +63,17 @@ private:
 
 namespace Commands {
 
-int info(const QStringList &args)
+int info(const QStringList &arguments)
 {
-    if (!oneFile(args, "info FILE"))
+    QStringList args = arguments;
+    BookEncoding encoding;
+    if (!oneFile(args, "info FILE [--encoding NAME]", encoding))
         return 1;
     const QString path = args.first();
     // Digest and decode read the file independently: the digest runs on the second core.
     std::future<QString> digest = std::async(std::launch::async, [path] { return FileDigest(path); });
     DecodedText text;
-    const int code = LoadTextFile(path, text);
+    const int code = LoadTextFileAs(path, encoding, text);
     if (code < 0)
         return cannotOpen(path);
     PageModel pages;
@@ -88,12 +93,14 @@ int info(const QStringList &args)
     return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
 }
 
-int text(const QStringList &args)
+int text(const QStringList &arguments)
 {
-    if (!oneFile(args, "text FILE"))
+    QStringList args = arguments;
+    BookEncoding encoding;
+    if (!oneFile(args, "text FILE [--encoding NAME]", encoding))
         return 1;
     DecodedText text;
-    if (LoadTextFile(args.first(), text) < 0)
+    if (LoadTextFileAs(args.first(), encoding, text) < 0)
         return cannotOpen(args.first());
     Out out;
     for (int k = 0; k < text.lineCount(); ++k) {
@@ -103,12 +110,14 @@ int text(const QStringList &args)
     return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
 }
 
-int layout(const QStringList &args)
+int layout(const QStringList &arguments)
 {
-    if (!oneFile(args, "layout FILE"))
+    QStringList args = arguments;
+    BookEncoding encoding;
+    if (!oneFile(args, "layout FILE [--encoding NAME]", encoding))
         return 1;
     DecodedText text;
-    if (LoadTextFile(args.first(), text) < 0)
+    if (LoadTextFileAs(args.first(), encoding, text) < 0)
         return cannotOpen(args.first());
     PageModel pages;
     pages.paginate(std::move(text), kDefaultGeometry);

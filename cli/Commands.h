@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/BookEncoding.h"
+
 #include <QStringList>
 
 // Each command gets the arguments after its name and gives the exit code (0 done, 1 failed).
@@ -15,4 +17,8 @@ int search(const QStringList &args);
 
 // Prints "pagelark-cli: message" on standard error and gives 1.
 int fail(const QString &message);
+
+// Takes "--encoding NAME" out of args (Auto without it); false, after the message with the list
+// of names, for a missing or unknown name.
+bool takeEncoding(QStringList &args, BookEncoding &encoding);
 } // namespace Commands

@@ -1,7 +1,7 @@
 #include "Commands.h"
 #include "bookmarks/PagePositions.h"
+#include "reader/BookDecoder.h"
 #include "reader/PageModel.h"
-#include "reader/TextDecoder.h"
 
 #include <cstdio>
 
@@ -9,13 +9,17 @@ namespace Commands {
 
 // The page the bookmark store would restore for a position: pages are laid out with the default
 // geometry, which is enough since wrapping counts bytes and never depends on the font.
-int locate(const QStringList &args)
+int locate(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    BookEncoding encoding;
+    if (!takeEncoding(args, encoding))
+        return 1;
     if (args.size() != 2)
-        return fail(QStringLiteral("usage: pagelark-cli locate FILE OFFSET/LINE"));
+        return fail(QStringLiteral("usage: pagelark-cli locate FILE OFFSET/LINE [--encoding NAME]"));
     const QString &path = args[0];
     DecodedText text;
-    if (LoadTextFile(path, text) < 0)
+    if (LoadTextFileAs(path, encoding, text) < 0)
         return fail(QStringLiteral("无法打开文件 ") + path);
     PageModel pages;
     pages.paginate(std::move(text), PageGeometry());

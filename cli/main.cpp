@@ -22,7 +22,10 @@ const char kUsage[] =
     "  export FILE --pages LIST --format jpeg|gif|png|bmp --dir DIR [--prefix P]\n"
     "  chapters FILE      one line per chapter heading: page, source line, title\n"
     "  search FILE TEXT   one line per place TEXT is found: page, source line, byte offset\n"
-    "  --help             this text\n";
+    "  --help             this text\n"
+    "\n"
+    "  info, text, layout and locate take --encoding NAME to decode the book in that encoding:\n"
+    "  auto gbk gb18030 big5 utf-8 utf-16le utf-16be (auto, the default, recognises it)\n";
 
 struct Command {
     const char *name;

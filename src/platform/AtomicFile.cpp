@@ -75,7 +75,18 @@ void syncFolder(const QByteArray &native)
     }
 }
 
+std::function<void(const QString &)> &beforeReplaceHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 } // namespace
+
+void setBeforeReplaceHook(std::function<void(const QString &path)> hook)
+{
+    beforeReplaceHook() = std::move(hook);
+}
 
 bool write(const QString &path, QByteArrayView bytes, QString *error)
 {
@@ -109,6 +120,8 @@ bool write(const QString &path, QByteArrayView bytes, QString *error)
         unlink(temp.constData());
         return fail(writeError);
     }
+    if (beforeReplaceHook())
+        beforeReplaceHook()(path);
     if (rename(temp.constData(), native.constData()) != 0) {
         const int renameError = errno;
         unlink(temp.constData());

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 // Replaces a kept file as one step, so that a full disk, a read-only folder or a kill leaves
 // either the old file or the new one whole, never a mix or a short file.
@@ -12,5 +13,9 @@ namespace AtomicFile {
 // The new file keeps the old one's permissions; a link is followed and its target replaced.
 // False with the system's reason (such as "No space left on device") in error.
 bool write(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+
+// Test seam: runs with the path once the new bytes are on the disk in the temporary file, before
+// it takes the old file's place (a test kills the process there). Empty to remove.
+void setBeforeReplaceHook(std::function<void(const QString &path)> hook);
 
 } // namespace AtomicFile

@@ -1,5 +1,7 @@
 #include "platform/Cp936Codec.h"
 
+#include "platform/Utf8Sequence.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -88,8 +90,27 @@ QString toUnicode(QByteArrayView bytes)
 
 QByteArray fromUtf8(QByteArrayView utf8)
 {
-    // Qt's UTF-8 decoder turns malformed sequences into U+FFFD, which code page 936 writes as "?".
-    return fromUnicode(QString::fromUtf8(utf8));
+    // ICU's UTF-8 decoder turns each malformed sequence into one U+FFFD, which code page 936
+    // writes as "?".
+    return fromUnicode(decodeCharset("UTF-8", utf8));
+}
+
+QString decodeCharset(const char *charset, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    UErrorCode err = U_ZERO_ERROR;
+    const ConverterPtr conv(ucnv_open(charset, &err));
+    if (U_FAILURE(err))
+        return {};
+    QString out;
+    out.resize(bytes.size() + 8); // no charset gives more UTF-16 units than bytes
+    const int32_t n = ucnv_toUChars(conv.get(), reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
+                                    bytes.data(), int32_t(bytes.size()), &err);
+    if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING)
+        return {};
+    out.resize(n);
+    return out;
 }
 
 QByteArray toUtf8(QByteArrayView bytes)
@@ -160,8 +181,7 @@ qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
     const auto *const end = p + len;
     char *w = buf;
     // Every character's code page bytes are no more than its UTF-8 bytes, so w never passes p.
-    // Well-formed sequences (Unicode's table of well-formed UTF-8) map through the table; every
-    // other byte is one "?", which is what ICU gives with one replacement per malformed byte.
+    // Well-formed sequences (Unicode's table of well-formed UTF-8) map through the table.
     while (p < end) {
         const unsigned char b = *p;
         // The common case of Chinese text first: a three-byte sequence other than the excluded
@@ -176,26 +196,14 @@ qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
             ++p;
             continue;
         }
-        const qsizetype left = end - p;
-        if (b >= 0xC2 && b <= 0xDF && left >= 2 && cont(p[1])) {
+        const Utf8Sequence::Step step = Utf8Sequence::next(p, end - p);
+        if (!step.valid || step.length == 4)
+            *w++ = '?'; // one per maximal subpart, as ICU gives; beyond the BMP is not in the code page
+        else if (step.length == 2)
             w = put(w, map[((b & 0x1F) << 6) | (p[1] & 0x3F)]);
-            p += 2;
-        } else if (b >= 0xE0 && b <= 0xEF && left >= 3 && cont(p[2]) &&
-                   (b == 0xE0   ? (p[1] >= 0xA0 && p[1] <= 0xBF)
-                    : b == 0xED ? (p[1] >= 0x80 && p[1] <= 0x9F)
-                                : cont(p[1]))) {
+        else
             w = put(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
-            p += 3;
-        } else if (b >= 0xF0 && b <= 0xF4 && left >= 4 && cont(p[2]) && cont(p[3]) &&
-                   (b == 0xF0   ? (p[1] >= 0x90 && p[1] <= 0xBF)
-                    : b == 0xF4 ? (p[1] >= 0x80 && p[1] <= 0x8F)
-                                : cont(p[1]))) {
-            *w++ = '?'; // beyond the BMP: not in the code page
-            p += 4;
-        } else {
-            *w++ = '?';
-            ++p;
-        }
+        p += step.length;
     }
     return w - buf;
 }

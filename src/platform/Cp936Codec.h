@@ -16,6 +16,9 @@ QByteArray fromUnicode(QStringView text);
 QString toUnicode(QByteArrayView bytes);
 // UTF-8 to code page 936; malformed sequences become "?" too.
 QByteArray fromUtf8(QByteArrayView utf8);
+// Bytes in another ICU charset ("UTF-8", "gb18030", "Big5"...) to UTF-16, each malformed
+// sequence one U+FFFD; empty when the charset is unknown. Small texts only (int sizes).
+QString decodeCharset(const char *charset, QByteArrayView bytes);
 // Code page 936 to UTF-8 (for libraries that speak UTF-8).
 QByteArray toUtf8(QByteArrayView bytes);
 

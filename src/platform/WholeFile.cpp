@@ -33,6 +33,11 @@ ReadResult read(const QString &path)
     return result;
 }
 
+void setBeforeReplaceHook(std::function<void(const QString &path)> hook)
+{
+    AtomicFile::setBeforeReplaceHook(std::move(hook));
+}
+
 bool write(const QString &path, const QByteArray &bytes, QString *error)
 {
     return AtomicFile::write(path, bytes, error);

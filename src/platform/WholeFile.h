@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // Small kept files (Mark.dat, the histories) are read and written whole.
 namespace WholeFile {
@@ -22,5 +23,9 @@ ReadResult read(const QString &path);
 // Replaces the file as AtomicFile::write does: the old or the new file whole, whatever happens.
 // Gives false with the system's reason in error.
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Test seam: runs with the path once the new bytes are in the temporary file, before it takes
+// the old file's place (a test kills the process there). Empty to remove.
+void setBeforeReplaceHook(std::function<void(const QString &path)> hook);
 
 } // namespace WholeFile

@@ -15,6 +15,7 @@
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
 #include "reader/AutoScroller.h"
+#include "reader/EncodingMenu.h"
 #include "reader/NightPaper.h"
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
@@ -401,6 +402,9 @@ void TFrmPagelark::buildMenus()
     addMenuAction(H3, QStringLiteral("M_HomePage"), QStringLiteral("主页(&P)"), &TFrmPagelark::M_HomePageClick)
         ->setIcon(IconFactory::icon(IconFactory::Glyph::HomePage));
     m_navigation->addMenu(bar, H3->menuAction());
+
+    // Last in the options menu, after every other item.
+    m_encodingMenu = new EncodingMenu(*this, M_Option);
 }
 
 void TFrmPagelark::buildPopupMenus()
@@ -818,20 +822,6 @@ void TFrmPagelark::ScrollBoxPagesExit()
 // ---- Reading a book ------------------------------------------------------------------------
 
 namespace {
-QString encodingCaption(int code)
-{
-    switch (code) {
-    case EncodingUtf16Le:
-        return QStringLiteral(" UNICODE编码 ");
-    case EncodingUtf16Be:
-        return QStringLiteral(" Unicode Big Endian编码 ");
-    case EncodingUtf8:
-        return QStringLiteral(" UTF8编码 ");
-    default:
-        return QStringLiteral(" ANSI编码 ");
-    }
-}
-
 // Lets the window repaint during a long open without letting the user start a second one.
 void letPendingMessagesRun()
 {
@@ -876,7 +866,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
     int code = -1;
     if (!BookId.isEmpty() && size == m_bookSize) {
         digest = FileDigest(path);
-        if (!digest.isEmpty() && digest == BookId)
+        if (!digest.isEmpty() && digest == BookId && !m_reopening)
             return true;
         code = LoadTextFile(path, text);
     } else {
@@ -886,6 +876,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
         code = LoadTextFile(path, text);
         digest = pendingDigest.get();
     }
+    code = m_encodingMenu->decodeForOpen(path, digest, code, text);
     letPendingMessagesRun();
     if (code < 0) {
         MessageBoxes::error(this, QStringLiteral("无法打开文件\r\n") + path);
@@ -905,7 +896,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
         m_pages.paginate(std::move(text), pageGeometry());
         TotalChars = m_pages.totalChars();
         PageMsg.BookName = QFileInfo(path).fileName();
-        RzStatusPane3->setText(encodingCaption(code));
+        RzStatusPane3->setText(m_encodingMenu->paneCaption(code));
         letPendingMessagesRun();
         buildPagesAndRows(path, digest, NoLocate);
         m_bookSize = size;
@@ -925,6 +916,14 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
     if (result)
         m_navigation->bookOpened();
     return result;
+}
+
+bool TFrmPagelark::ReopenBook()
+{
+    if (BookId.isEmpty())
+        return false;
+    QScopedValueRollback<bool> reopening(m_reopening, true);
+    return OpenBook(openBookPath(), true);
 }
 
 void TFrmPagelark::buildPagesAndRows(const QString &path, const QString &digest, bool NoLocate)

@@ -17,6 +17,7 @@ struct Options;
 class BookmarkController;
 class NightPaper;
 class WindowRoom;
+class EncodingMenu;
 class FileListController;
 class NavigationController;
 class PageListModel;
@@ -145,6 +146,9 @@ public:
     PageListModel *pageListModel() const { return m_pageListModel; }
     // True while an open is in progress (a nested open is refused).
     bool isOpening() const { return m_opening; }
+    // Opens the open book again from its file (a new encoding), as auto-scroll opens a book.
+    bool ReopenBook();
+    EncodingMenu &encodingMenu() { return *m_encodingMenu; }
     // Selects a page-list row and scrolls it into view; the selection then moves the page view.
     void selectPageRow(int row);
 
@@ -161,6 +165,8 @@ private:
 
     PageModel m_pages;
     bool m_opening = false;
+    bool m_reopening = false;
+    EncodingMenu *m_encodingMenu = nullptr;
     bool m_closeAfterOpen = false;
     qint64 m_bookSize = -1; // bytes of the open book's file, to skip the digest-first path
     int m_showAfterOpen = -1;

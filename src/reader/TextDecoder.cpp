@@ -2,6 +2,7 @@
 
 #include "platform/Cp936Codec.h"
 #include "platform/NativePath.h"
+#include "reader/TolerantUtf8.h"
 
 #include <QFile>
 #include <sys/mman.h>
@@ -219,6 +220,12 @@ int decodeUtf8(QByteArray &bytes, qsizetype from, qsizetype len, DecodedText &ou
 
 } // namespace
 
+DecodedText SplitTextLines(QByteArray text)
+{
+    const qsizetype len = text.size();
+    return splitLines(std::move(text), len);
+}
+
 int DecodeText(QByteArray bytes, DecodedText &out)
 {
     out.clear();
@@ -243,6 +250,8 @@ int DecodeText(QByteArray bytes, DecodedText &out)
         const unsigned char *textEnd = nullptr;
         if (utf8Test(u, u + size, true, &textEnd))
             return decodeUtf8(bytes, 0, textEnd - u, out);
+        if (const TolerantUtf8::Verdict damaged = TolerantUtf8::judge(bytes); damaged.utf8)
+            return decodeUtf8(bytes, 0, damaged.length, out);
         out = splitLines(std::move(bytes), size);
         return EncodingAnsi;
     } catch (...) {

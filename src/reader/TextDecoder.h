@@ -64,10 +64,14 @@ enum TextEncoding : int {
 // up to six bytes) and at least one byte above 0x7F.
 bool IsUtf8Text(QByteArrayView bytes);
 
-// Reads the book at path, recognises its encoding by its mark or by IsUtf8Text, and fills out with
+// Reads the book at path, recognises its encoding by its mark or by IsUtf8Text (or, failing that,
+// as UTF-8 with a few damaged sequences, see TolerantUtf8), and fills out with
 // its lines in code page 936. Gives the encoding code, -1 when the file cannot be read
 // (out is then empty). Never throws.
 int LoadTextFile(const QString &path, DecodedText &out);
 
 // The same rules for a book already in memory (the bytes of a whole file).
 int DecodeText(QByteArray bytes, DecodedText &out);
+
+// The line rule alone, for code page 936 text: CR, LF or CR LF end a line, a NUL ends the text.
+DecodedText SplitTextLines(QByteArray text);

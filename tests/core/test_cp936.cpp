@@ -40,7 +40,7 @@ TEST(Cp936, GbkCharactersOutsideGb2312Survive)
 
 TEST(Cp936, MalformedUtf8BecomesQuestionMark)
 {
-    EXPECT_EQ(Cp936::fromUtf8(QByteArray("a\xE4\xB8")), QByteArray("a??")); // one per stray byte
+    EXPECT_EQ(Cp936::fromUtf8(QByteArray("a\xE4\xB8")), QByteArray("a?")); // one per cut sequence
     EXPECT_EQ(Cp936::fromUtf8(QByteArray("\xE4\xB8\xAD")), QByteArray("\xD6\xD0"));
 }
 
@@ -94,7 +94,7 @@ TEST(Cp936, InPlaceConversionsMatchTheOneShotOnesAcrossBlocks)
     }
 }
 
-TEST(Cp936, MalformedUtf8GivesOneQuestionMarkPerByteInPlace)
+TEST(Cp936, MalformedUtf8GivesOneQuestionMarkPerMaximalSubpartInPlace)
 {
     struct Case
     {
@@ -102,9 +102,14 @@ TEST(Cp936, MalformedUtf8GivesOneQuestionMarkPerByteInPlace)
         QByteArray out;
     };
     const Case cases[] = {
-        {QByteArray("a\xE4\xB8"), QByteArray("a??")},
-        {QByteArray("\xE4\xB8z"), QByteArray("??z")},
-        {QByteArray("\xED\xA0\x80"), QByteArray("???")}, // a surrogate
+        {QByteArray("a\xE4\xB8"), QByteArray("a?")},
+        {QByteArray("\xE4\xB8z"), QByteArray("?z")},
+        {QByteArray("\xE4\xB8\xE4\xB8\xAD"), QByteArray("?\xD6\xD0")},
+        {QByteArray("\xF0\x9F\x98z"), QByteArray("?z")},
+        {QByteArray("\xC3"), QByteArray("?")},
+        {QByteArray("\xE0\x80\x80"), QByteArray("???")},      // overlong: E0 takes A0..BF only
+        {QByteArray("\xF4\x90\x80\x80"), QByteArray("????")}, // above U+10FFFF
+        {QByteArray("\xED\xA0\x80"), QByteArray("???")},      // a surrogate
         {QByteArray("\xF8\x88\x80\x80\x80"), QByteArray("?????")},
         {QByteArray("\xEF\xBF\xBD"), QByteArray("?")}, // U+FFFD itself is not in the code page
     };

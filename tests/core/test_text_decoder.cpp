@@ -116,7 +116,7 @@ TEST(TextDecoder, MarksEncodingsAndLineRules)
          QByteArray("\xEF\xBB\xBF"
                     "a\xE4\xB8\r\nb"),
          3,
-         {"a??", "b"}},
+         {"a?", "b"}},
         {"five-byte form passes the test, then becomes ?", QByteArray("\xF8\x88\x80\x80\x80z"), 3, {"?????z"}},
         {"overlong form", QByteArray("\xC0\x80z"), 3, {"??z"}},
         {"GBK outside GB2312", QByteArray("\xE9\x95\x95\xE5\xA0\x83"), 3, {Cp936::fromUnicode(u"镕堃")}},

@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "ReaderFixture.h"
+#include "ReaderSession.h"
 #include "library/FileListController.h"
 #include "reader/TFrmPagelark.h"
 
@@ -18,39 +18,7 @@ QByteArray book(const QByteArray &tag)
     return text;
 }
 
-// A temporary program folder with optional Options.ini and history files, and a reader window that
-// can be closed and started again on it.
-struct Session
-{
-    TestFiles::TempAppHome home;
-    QTemporaryDir books;
-    std::unique_ptr<TFrmPagelark> window;
-
-    void setFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(home.file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    TFrmPagelark &start()
-    {
-        window = ReaderFixture::startWindow();
-        return *window;
-    }
-    void close()
-    {
-        window->close();
-        window.reset();
-    }
-    QByteArray stored(const QString &name)
-    {
-        return TestFiles::read(home.file(name));
-    }
-    QString file(const QString &relative, const QByteArray &bytes)
-    {
-        return TestFiles::write(books, relative, bytes);
-    }
-};
+using Session = ReaderSession;
 
 } // namespace
 

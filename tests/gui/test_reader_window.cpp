@@ -69,7 +69,8 @@ private slots:
         QCOMPARE(entries(w.M_Option),
                  (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)"),
                               QStringLiteral("-"), QStringLiteral("显示侧栏(&P)"), QStringLiteral("全屏(&U)"),
-                              QStringLiteral("夜间纸张(&N)")}));
+                              QStringLiteral("夜间纸张(&N)"),
+                              QStringLiteral("-"), QStringLiteral("编码>")}));
         QCOMPARE(entries(w.M_Aplay), (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"),
                                                   QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
         QCOMPARE(entries(w.H3), (QStringList{QStringLiteral("主页(&P)")}));

@@ -1,0 +1,91 @@
+#include "reader/BookDecoder.h"
+
+#include "platform/CharsetToCp936.h"
+#include "platform/Cp936Codec.h"
+#include "platform/WholeFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool startsWith(const QByteArray &bytes, const char *mark)
+{
+    return bytes.startsWith(QByteArrayView(mark));
+}
+
+int fromUtf8(QByteArray bytes, DecodedText &out)
+{
+    const qsizetype from = startsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype n = Cp936::utf8ToCp936InPlace(bytes.data(), from, bytes.size() - from);
+    if (n < 0)
+        return EncodingUnreadable;
+    bytes.resize(n);
+    out = SplitTextLines(std::move(bytes));
+    return EncodingUtf8;
+}
+
+int fromUtf16(QByteArray bytes, bool bigEndian, DecodedText &out)
+{
+    const qsizetype from = startsWith(bytes, bigEndian ? "\xFE\xFF" : "\xFF\xFE") ? 2 : 0;
+    // A last odd byte is dropped, as after a mark; U+0000 becomes NUL, which ends the text.
+    const qsizetype n = Cp936::utf16ToCp936InPlace(bytes.data(), from, (bytes.size() - from) / 2, bigEndian);
+    if (n < 0)
+        return EncodingUnreadable;
+    bytes.resize(n);
+    out = SplitTextLines(std::move(bytes));
+    return bigEndian ? EncodingUtf16Be : EncodingUtf16Le;
+}
+
+int fromCharset(const char *charset, int code, QByteArray bytes, DecodedText &out)
+{
+    std::optional<QByteArray> text = CharsetToCp936::convert(charset, bytes);
+    if (!text)
+        return EncodingUnreadable;
+    bytes = QByteArray(); // the book is held once
+    out = SplitTextLines(std::move(*text));
+    return code;
+}
+
+} // namespace
+
+int DecodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out)
+{
+    out.clear();
+    try {
+        switch (encoding) {
+        case BookEncoding::Auto:
+            return DecodeText(std::move(bytes), out);
+        case BookEncoding::Gbk:
+            // The text as the recognition keeps code page 936: the bytes themselves.
+            out = SplitTextLines(std::move(bytes));
+            return EncodingAnsi;
+        case BookEncoding::Gb18030:
+            return fromCharset("gb18030", EncodingGb18030, std::move(bytes), out);
+        case BookEncoding::Big5:
+            return fromCharset("Big5", EncodingBig5, std::move(bytes), out);
+        case BookEncoding::Utf8:
+            return fromUtf8(std::move(bytes), out);
+        case BookEncoding::Utf16Le:
+            return fromUtf16(std::move(bytes), false, out);
+        case BookEncoding::Utf16Be:
+            return fromUtf16(std::move(bytes), true, out);
+        }
+    } catch (...) {
+        out.clear();
+    }
+    return EncodingUnreadable;
+}
+
+int LoadTextFileAs(const QString &path, BookEncoding encoding, DecodedText &out)
+{
+    if (encoding == BookEncoding::Auto)
+        return LoadTextFile(path, out);
+    out.clear();
+    // Only regular files: a FIFO would block the reader and /dev/zero never ends.
+    if (!QFileInfo(path).isFile())
+        return EncodingUnreadable;
+    WholeFile::ReadResult file = WholeFile::read(path);
+    if (file.status != WholeFile::ReadStatus::Read)
+        return EncodingUnreadable;
+    return DecodeTextAs(encoding, std::move(file.bytes), out);
+}

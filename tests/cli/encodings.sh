@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The companion's --encoding option on books made with iconv.
+set -u
+cli=$1
+fails=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# A Big5 book: read by recognition as code page 936, by choice as Big5.
+for i in $(seq 60); do printf '第%d回 話說天下大勢，分久必合，合久必分。\r\n' "$i"; done >"$tmp/book.utf8"
+iconv -f UTF-8 -t BIG5 "$tmp/book.utf8" >"$tmp/big5.txt"
+iconv -f BIG5 -t CP936 "$tmp/big5.txt" >"$tmp/big5.expected"
+"$cli" text "$tmp/big5.txt" --encoding big5 >"$tmp/big5.out"; rc=$?
+check "text --encoding big5 exits 0" '[ $rc -eq 0 ]'
+check "text --encoding big5 equals iconv" 'cmp -s "$tmp/big5.out" "$tmp/big5.expected"'
+check "text without the option reads the bytes as code page 936" 'cmp -s <("$cli" text "$tmp/big5.txt") "$tmp/big5.txt"'
+check "info --encoding big5 gives code 5" '"$cli" info --encoding BIG5 "$tmp/big5.txt" | grep -qx "encoding: 5"'
+check "info keeps the digest of the file" '"$cli" info "$tmp/big5.txt" --encoding big5 | grep -qx "digest: $(md5sum "$tmp/big5.txt" | cut -c1-32 | tr a-f A-F)"'
+check "layout --encoding big5 has one display line per source line" '[ "$("$cli" layout "$tmp/big5.txt" --encoding big5 | wc -l)" -eq 60 ]'
+check "locate --encoding big5" '[ "$("$cli" locate "$tmp/big5.txt" 0/45 --encoding big5)" = 1 ]'
+
+# GB18030 with a character beyond code page 936, UTF-16 without a mark.
+printf '甲\xf0\xa0\x80\x80乙\r\n' | iconv -f UTF-8 -t GB18030 >"$tmp/gb18030.txt"
+printf '\xbc\xd7?\xd2\xd2\r\n' >"$tmp/gb18030.expected"
+check "text --encoding gb18030" 'cmp -s <("$cli" text "$tmp/gb18030.txt" --encoding gb18030) "$tmp/gb18030.expected"'
+check "info --encoding gb18030 gives code 4" '"$cli" info "$tmp/gb18030.txt" --encoding gb18030 | grep -qx "encoding: 4"'
+printf 'a\x00b\x00' >"$tmp/le.txt"
+check "text --encoding utf-16le without a mark" '[ "$("$cli" text "$tmp/le.txt" --encoding utf-16le)" = "$(printf "ab\r")" ]'
+check "info --encoding utf-16be gives code 2" '"$cli" info "$tmp/le.txt" --encoding utf-16be | grep -qx "encoding: 2"'
+check "text --encoding auto is the recognition" 'cmp -s <("$cli" text "$tmp/big5.txt" --encoding auto) "$tmp/big5.txt"'
+
+# Names that are not encodings.
+for args in "--encoding klingon" "--encoding" "--encoding utf8"; do
+  err=$("$cli" text "$tmp/big5.txt" $args 2>&1 >/dev/null); rc=$?
+  check "text $args exits 1" '[ $rc -eq 1 ]'
+  check "text $args lists the names" 'grep -qF "auto gbk gb18030 big5 utf-8 utf-16le utf-16be" <<<"$err"'
+done
+err=$("$cli" info "$tmp/missing.txt" --encoding big5 2>&1 >/dev/null); rc=$?
+check "a missing book with a choice exits 1 naming it" '[ $rc -eq 1 ] && grep -qF "无法打开文件" <<<"$err"'
+[ $fails -eq 0 ]
