@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "platform/BookBytes.h"
 #include "platform/FileDigest.h"
 #include "reader/PageModel.h"
 #include "reader/TextDecoder.h"
@@ -14,8 +15,11 @@ namespace {
 // never changes which line lands on which page.
 const PageGeometry kDefaultGeometry;
 
-int cannotOpen(const QString &path)
+// The failure for a book LoadTextFile gave code for.
+int cannotOpen(const QString &path, int code = EncodingUnreadable)
 {
+    if (code == EncodingTooLarge)
+        return Commands::fail(QStringLiteral("内存不足，无法打开文件 ") + path);
     return Commands::fail(QStringLiteral("无法打开文件 ") + path);
 }
 
@@ -65,12 +69,17 @@ int info(const QStringList &args)
     if (!oneFile(args, "info FILE"))
         return 1;
     const QString path = args.first();
-    // Digest and decode read the file independently: the digest runs on the second core.
-    std::future<QString> digest = std::async(std::launch::async, [path] { return FileDigest(path); });
+    // Digest and decode read the same bytes in memory: the digest runs on the second core.
+    std::shared_ptr<const BookBytes> file;
+    const BookBytes::Status status = BookBytes::open(path, file);
+    if (status != BookBytes::Status::Ok)
+        return cannotOpen(path, status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable);
+    std::future<QString> digest = std::async(std::launch::async, [file] { return BytesDigest(file->view()); });
     DecodedText text;
-    const int code = LoadTextFile(path, text);
+    const int code = DecodeBook(file, text);
+    file.reset();
     if (code < 0)
-        return cannotOpen(path);
+        return cannotOpen(path, code);
     PageModel pages;
     pages.paginate(std::move(text), kDefaultGeometry);
     Out out;
@@ -93,8 +102,8 @@ int text(const QStringList &args)
     if (!oneFile(args, "text FILE"))
         return 1;
     DecodedText text;
-    if (LoadTextFile(args.first(), text) < 0)
-        return cannotOpen(args.first());
+    if (const int code = LoadTextFile(args.first(), text); code < 0)
+        return cannotOpen(args.first(), code);
     Out out;
     for (int k = 0; k < text.lineCount(); ++k) {
         out.put(text.line(k));
@@ -108,8 +117,8 @@ int layout(const QStringList &args)
     if (!oneFile(args, "layout FILE"))
         return 1;
     DecodedText text;
-    if (LoadTextFile(args.first(), text) < 0)
-        return cannotOpen(args.first());
+    if (const int code = LoadTextFile(args.first(), text); code < 0)
+        return cannotOpen(args.first(), code);
     PageModel pages;
     pages.paginate(std::move(text), kDefaultGeometry);
     Out out;

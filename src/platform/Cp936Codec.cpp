@@ -150,16 +150,16 @@ inline bool cont(unsigned char b)
 
 } // namespace
 
-qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
+qsizetype utf8ToCp936(const char *src, qsizetype len, char *dst)
 {
     const BmpTable &table = bmpTable();
     if (!table.ok)
         return -1;
     const quint16 *map = table.bytes.data();
-    const auto *p = reinterpret_cast<const unsigned char *>(buf + from);
+    const auto *p = reinterpret_cast<const unsigned char *>(src);
     const auto *const end = p + len;
-    char *w = buf;
-    // Every character's code page bytes are no more than its UTF-8 bytes, so w never passes p.
+    char *w = dst;
+    // Every character's code page bytes are no more than its UTF-8 bytes, so in place w never passes p.
     // Well-formed sequences (Unicode's table of well-formed UTF-8) map through the table; every
     // other byte is one "?", which is what ICU gives with one replacement per malformed byte.
     while (p < end) {
@@ -197,17 +197,22 @@ qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
             ++p;
         }
     }
-    return w - buf;
+    return w - dst;
 }
 
-qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool bigEndian)
+qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
+{
+    return utf8ToCp936(buf + from, len, buf);
+}
+
+qsizetype utf16ToCp936(const char *src, qsizetype units, bool bigEndian, char *dst)
 {
     const BmpTable &table = bmpTable();
     if (!table.ok)
         return -1;
     const quint16 *map = table.bytes.data();
-    const auto *p = reinterpret_cast<const unsigned char *>(buf + from);
-    char *w = buf;
+    const auto *p = reinterpret_cast<const unsigned char *>(src);
+    char *w = dst;
     auto unit = [&](qsizetype i) {
         const unsigned char *q = p + 2 * i;
         return bigEndian ? quint16((q[0] << 8) | q[1]) : quint16(q[0] | (q[1] << 8));
@@ -226,7 +231,12 @@ qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool b
             *w++ = '?';
         }
     }
-    return w - buf;
+    return w - dst;
+}
+
+qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool bigEndian)
+{
+    return utf16ToCp936(buf + from, units, bigEndian, buf);
 }
 
 qsizetype utf16Length(QByteArrayView bytes)

@@ -30,7 +30,7 @@ int PageModel::paginate(DecodedText text, const PageGeometry &geometry)
     m_linePos.clear();
     // Every piece but a line's last holds at least LineBytes - 1 bytes: reserving that bound once
     // avoids the doubling copies of a growing array on a large book.
-    m_linePos.reserve(size_t(m_text.bytes().size() / (LineBytes - 1) + m_text.lineCount() + 1));
+    m_linePos.reserve(size_t(m_text.textLength() / (LineBytes - 1) + m_text.lineCount() + 1));
     m_totalChars = 0;
     const int lines = m_text.lineCount();
     for (int k = 0; k < lines; ++k) {
@@ -85,13 +85,20 @@ QByteArrayView PageModel::line(int page, int n) const
     const TOnePage &p = m_pages[page];
     if (p.replaced)
         return QByteArrayView(p.replaced->at(n));
+    return decodedLine(page, n);
+}
+
+QByteArrayView PageModel::decodedLine(int page, int n) const
+{
     const qsizetype idx = displayIndex(page, n);
     const TLinePos pos = m_linePos[size_t(idx)];
     const qsizetype base = m_text.lineStart(pos.SourceLine);
     qsizetype end = base + m_text.lineLength(pos.SourceLine);
     if (size_t(idx + 1) < m_linePos.size() && m_linePos[size_t(idx + 1)].SourceLine == pos.SourceLine)
         end = base + m_linePos[size_t(idx + 1)].Offset;
-    return QByteArrayView(m_text.bytes().constData() + base + pos.Offset, end - base - pos.Offset);
+    // A mapped book changed on disk since the open can make its last piece look shorter.
+    const qsizetype begin = base + pos.Offset;
+    return QByteArrayView(m_text.bytes().constData() + begin, std::max(end, begin) - begin);
 }
 
 TLinePos PageModel::linePos(int page, int n) const
@@ -111,9 +118,9 @@ QList<QByteArray> PageModel::lines(int page) const
 
 QByteArray PageModel::firstTextLine(int page) const
 {
-    const int n = lineCount(page);
+    const int n = int(std::min<qsizetype>(LinesPerPage, qsizetype(m_linePos.size()) - displayIndex(page, 0)));
     for (int i = 0; i < n; ++i) {
-        QByteArrayView l = line(page, i);
+        QByteArrayView l = decodedLine(page, i);
         // Only bytes up to 32 count as blank: the ideographic space (A1 A1) is text.
         while (!l.isEmpty() && static_cast<unsigned char>(l.front()) <= 32)
             l = l.sliced(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/LineWrapper.h"
 #include "reader/TextDecoder.h"
 
 #include <QByteArray>
@@ -52,7 +53,7 @@ class PageModel
 {
 public:
     static constexpr int LinesPerPage = 40;
-    static constexpr int LineBytes = 80;
+    static constexpr int LineBytes = kDisplayLineBytes;
     static constexpr int TopMargin = 92;
     static constexpr int BottomMargin = 92;
     static constexpr int LeftMargin = 60;
@@ -83,7 +84,8 @@ public:
     }
     QList<QByteArray> lines(int page) const;
     // The first display line of page that is not blank once bytes up to 32 are trimmed from
-    // both ends, trimmed; empty when there is none. The ideographic-space indent stays.
+    // both ends, trimmed; empty when there is none. The ideographic-space indent stays. It is
+    // taken from the text as decoded, whatever a script conversion shows in its place.
     QByteArray firstTextLine(int page) const;
 
     // Source lines of the book, and the index of the last one (-1 for no book).
@@ -170,6 +172,7 @@ private:
         return qsizetype(page) * LinesPerPage + n;
     }
     void setUp(TOnePage &page, const PageGeometry &geometry);
+    QByteArrayView decodedLine(int page, int n) const;
 
     DecodedText m_text;
     std::vector<TLinePos> m_linePos; // one per display line of the book, in order
