@@ -76,12 +76,13 @@ int info(const QStringList &args)
         return cannotOpen(path, status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable);
     std::future<QString> digest = std::async(std::launch::async, [file] { return BytesDigest(file->view()); });
     DecodedText text;
-    const int code = DecodeBook(file, text);
+    DisplayLines displayLines;
+    const int code = DecodeBook(file, text, &displayLines);
     file.reset();
     if (code < 0)
         return cannotOpen(path, code);
     PageModel pages;
-    pages.paginate(std::move(text), kDefaultGeometry);
+    pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
     Out out;
     out.put("encoding: ");
     out.putNumber(code);
@@ -117,10 +118,11 @@ int layout(const QStringList &args)
     if (!oneFile(args, "layout FILE"))
         return 1;
     DecodedText text;
-    if (const int code = LoadTextFile(args.first(), text); code < 0)
+    DisplayLines displayLines;
+    if (const int code = LoadTextFile(args.first(), text, &displayLines); code < 0)
         return cannotOpen(args.first(), code);
     PageModel pages;
-    pages.paginate(std::move(text), kDefaultGeometry);
+    pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
     Out out;
     for (int p = 0; p < pages.pageCount(); ++p) {
         for (int n = 0; n < pages.lineCount(p); ++n) {

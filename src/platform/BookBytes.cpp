@@ -48,8 +48,7 @@ bool readAll(int fd, qint64 size, QByteArray &out)
 
 } // namespace
 
-BookBytes::BookBytes(QByteArray bytes)
-    : m_owned(std::move(bytes)), m_data(m_owned.constData()), m_size(m_owned.size())
+BookBytes::BookBytes(QByteArray bytes) : m_owned(std::move(bytes)), m_data(m_owned.constData()), m_size(m_owned.size())
 {
 }
 
@@ -77,7 +76,7 @@ BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const Boo
     const qint64 size = st.st_size;
     std::shared_ptr<BookBytes> bytes(new BookBytes());
     if (size > 0 && quint64(size) <= quint64(std::numeric_limits<qsizetype>::max())) {
-        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, file.fd, 0);
+        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
         if (map != MAP_FAILED) {
             if (MappedRanges::add(map, size_t(size))) {
                 bytes->m_data = static_cast<const char *>(map);

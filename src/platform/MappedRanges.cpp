@@ -52,8 +52,8 @@ void onSigbus(int sig, siginfo_t *info, void *context)
         // Everything from the faulting page on lies past the file's new end: replace it with
         // zeros in one step, so the rest of the book faults no more. mmap is a plain system call.
         const std::uintptr_t page = at & ~(g_pageSize - 1);
-        void *zeros = mmap(reinterpret_cast<void *>(page), end - page, PROT_READ,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        void *zeros =
+            mmap(reinterpret_cast<void *>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros != MAP_FAILED)
             return;
         break;

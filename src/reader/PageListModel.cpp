@@ -5,10 +5,7 @@ namespace {
 constexpr qsizetype kKeptFirstLines = 512;
 } // namespace
 
-PageListModel::PageListModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+PageListModel::PageListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int PageListModel::rowCount(const QModelIndex &parent) const
 {

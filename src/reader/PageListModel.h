@@ -13,7 +13,8 @@ class PageListModel final : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    struct Row {
+    struct Row
+    {
         QString firstLine;
         int imageIndex = 0; // 0 plain page, 1 bookmarked
     };

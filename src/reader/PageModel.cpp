@@ -1,8 +1,5 @@
 #include "reader/PageModel.h"
 
-#include "platform/Cp936Codec.h"
-#include "reader/LineWrapper.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -23,25 +20,23 @@ void PageModel::setUp(TOnePage &page, const PageGeometry &geometry)
     page.replaced.reset();
 }
 
-int PageModel::paginate(DecodedText text, const PageGeometry &geometry)
+int PageModel::paginate(DecodedText text, const PageGeometry &geometry, DisplayLines *built)
 {
     const int before = pageCount();
     m_text = std::move(text);
-    m_linePos.clear();
-    // Every piece but a line's last holds at least LineBytes - 1 bytes: reserving that bound once
-    // avoids the doubling copies of a growing array on a large book.
-    m_linePos.reserve(size_t(m_text.textLength() / (LineBytes - 1) + m_text.lineCount() + 1));
-    m_totalChars = 0;
-    const int lines = m_text.lineCount();
-    for (int k = 0; k < lines; ++k) {
-        const QByteArrayView line = m_text.line(k);
-        m_totalChars += Cp936::utf16Length(line);
-        WrapLineRanges(line, LineBytes, [&](qsizetype offset, qsizetype) {
-            // Offsets are 32-bit in stored positions; a single line beyond 2 GB is not a book.
-            m_linePos.push_back(
-                {std::int32_t(std::min<qsizetype>(offset, std::numeric_limits<std::int32_t>::max())), std::int32_t(k)});
-        });
+    DisplayLines lines;
+    if (built && built->sourceLines() == m_text.lineCount()) {
+        lines = std::move(*built);
+    } else {
+        lines.reserve(m_text.textLength());
+        for (int k = 0; k < m_text.lineCount(); ++k)
+            lines.addLine(k, m_text.line(k));
     }
+    m_linePos = std::move(lines.positions());
+    m_totalChars = lines.totalChars();
+    // The table was reserved for short lines; what a book of long lines leaves unused goes back.
+    if (m_linePos.capacity() - m_linePos.size() > m_linePos.size() / 8 + 512)
+        m_linePos.shrink_to_fit();
     const qsizetype displayLines = qsizetype(m_linePos.size());
     const int after = int((displayLines + LinesPerPage - 1) / LinesPerPage);
     const int kept = std::min(before, after);
@@ -96,9 +91,7 @@ QByteArrayView PageModel::decodedLine(int page, int n) const
     qsizetype end = base + m_text.lineLength(pos.SourceLine);
     if (size_t(idx + 1) < m_linePos.size() && m_linePos[size_t(idx + 1)].SourceLine == pos.SourceLine)
         end = base + m_linePos[size_t(idx + 1)].Offset;
-    // A mapped book changed on disk since the open can make its last piece look shorter.
-    const qsizetype begin = base + pos.Offset;
-    return QByteArrayView(m_text.bytes().constData() + begin, std::max(end, begin) - begin);
+    return QByteArrayView(m_text.bytes().constData() + base + pos.Offset, end - base - pos.Offset);
 }
 
 TLinePos PageModel::linePos(int page, int n) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reader/DisplayLines.h"
 #include "reader/LineWrapper.h"
 #include "reader/TextDecoder.h"
 
@@ -9,13 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-// Where a display line comes from: byte offset within its source line, and that line's index.
-struct TLinePos
-{
-    std::int32_t Offset = 0;
-    std::int32_t SourceLine = 0;
-};
 
 // The metrics a page's size comes from: the text font's TextWidth/TextHeight and LineSpacing.
 struct PageGeometry
@@ -60,7 +54,8 @@ public:
 
     // Replaces the pages with those of text. Gives how many page records of the previous book
     // were kept (the first min(old, new) pages): the caller frees its surfaces from there on.
-    int paginate(DecodedText text, const PageGeometry &geometry);
+    // The display lines the decoder built for text (DecodeBook) are taken over, not built again.
+    int paginate(DecodedText text, const PageGeometry &geometry, DisplayLines *built = nullptr);
     // Frees the last page; nothing on an empty model.
     void DropLastPage();
     // Frees every page and the book's text.

@@ -2,8 +2,8 @@
 
 #include "bookmarks/BookmarkController.h"
 #include "platform/AppPaths.h"
-#include "platform/Cp936Codec.h"
 #include "platform/BookBytes.h"
+#include "platform/Cp936Codec.h"
 #include "platform/FileDigest.h"
 #include "platform/FontSupport.h"
 #include "platform/IconFactory.h"
@@ -835,17 +835,18 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
     const qint64 size = file ? file->size() : -1;
     QString digest;
     DecodedText text;
+    DisplayLines displayLines;
     int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
     if (file && !BookId.isEmpty() && size == m_bookSize) {
         digest = BytesDigest(file->view());
         if (!digest.isEmpty() && digest == BookId)
             return true;
-        code = DecodeBook(file, text);
+        code = DecodeBook(file, text, &displayLines);
     } else if (file) {
         // A file of another size cannot be the open book: the digest runs on a second core
         // while the book decodes.
         auto pendingDigest = std::async(std::launch::async, [file] { return BytesDigest(file->view()); });
-        code = DecodeBook(file, text);
+        code = DecodeBook(file, text, &displayLines);
         digest = pendingDigest.get();
     }
     file.reset();
@@ -869,7 +870,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
         BookId.clear();
         LoadedMark.clear();
         CurrentPage = 0;
-        m_pages.paginate(std::move(text), pageGeometry());
+        m_pages.paginate(std::move(text), pageGeometry(), &displayLines);
         TotalChars = m_pages.totalChars();
         PageMsg.BookName = QFileInfo(path).fileName();
         RzStatusPane3->setText(encodingCaption(code));

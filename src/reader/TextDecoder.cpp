@@ -3,6 +3,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/BookBytes.h"
 #include "platform/Cp936Codec.h"
+#include "reader/DisplayLines.h"
 #include "reader/LineWrapper.h"
 
 #include <sys/mman.h>
@@ -17,8 +18,8 @@
 #include <limits>
 #include <new>
 
-DecodedText::DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> starts)
-    : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr), m_starts(std::move(starts))
+DecodedText::DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> bounds)
+    : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr), m_bounds(std::move(bounds))
 {
 }
 
@@ -29,7 +30,7 @@ QByteArrayView DecodedText::bytes() const
 
 qsizetype DecodedText::memoryUse() const
 {
-    return (m_text ? m_text->memoryUse() : 0) + qsizetype(m_starts.capacity() * sizeof(qsizetype));
+    return (m_text ? m_text->memoryUse() : 0) + qsizetype(m_bounds.capacity() * sizeof(qsizetype));
 }
 
 QList<QByteArray> DecodedText::lines() const
@@ -45,7 +46,7 @@ void DecodedText::clear()
 {
     m_text.reset();
     m_data = nullptr;
-    m_starts = {};
+    m_bounds = {};
 }
 
 namespace {
@@ -163,36 +164,50 @@ const char *findBreak(const char *p, const char *end)
 // break at the very end adds no empty line, a NUL ends the text. A line longer than longestLine is
 // cut where a display line ends, so its display lines stay what they were.
 // Code page 936 trail bytes never take the values CR or LF, so the raw bytes split safely.
-DecodedText splitLines(std::shared_ptr<const BookBytes> text, qsizetype len, qsizetype longestLine)
+DecodedText splitLines(std::shared_ptr<const BookBytes> text, qsizetype len, DisplayLines *displayLines,
+                       qsizetype longestLine)
 {
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(len / 64 + 2));
+    std::vector<qsizetype> bounds;
+    bounds.reserve(size_t(len / 64 + 2));
+    if (displayLines)
+        displayLines->reserve(len);
     const char *const base = text->data();
     const char *r = base;
     const char *const end = base + len;
+    qsizetype lastBreak = 0; // the length of the break that ended the previous line
     while (r < end && *r != 0) {
         const char *brk = findBreak(r, end);
-        starts.push_back(r - base);
+        const size_t first = bounds.size();
+        bounds.push_back(DecodedText::bound(r - base, lastBreak));
         if (brk - r > longestLine) {
             qsizetype from = 0;
             WrapLineRanges(QByteArrayView(r, brk - r), kDisplayLineBytes, [&](qsizetype offset, qsizetype length) {
                 if (offset + length - from > longestLine) {
                     from = offset;
-                    starts.push_back(r - base + offset);
+                    bounds.push_back(DecodedText::bound(r - base + offset, 0));
                 }
             });
         }
         // Line numbers are 32-bit: a book of more lines is more than the reader can hold.
-        if (starts.size() >= size_t(std::numeric_limits<int>::max()))
+        if (bounds.size() >= size_t(std::numeric_limits<int>::max()))
             throw std::bad_alloc();
+        if (displayLines) {
+            for (size_t k = first; k < bounds.size(); ++k) {
+                const qsizetype start = DecodedText::boundStart(bounds[k]);
+                const qsizetype lineEnd = k + 1 < bounds.size() ? DecodedText::boundStart(bounds[k + 1]) : brk - base;
+                displayLines->addLine(int(k), QByteArrayView(base + start, lineEnd - start));
+            }
+        }
         r = brk;
+        lastBreak = 0;
         if (r < end && *r != 0)
-            r += (*r == '\r' && r + 1 < end && r[1] == '\n') ? 2 : 1;
+            lastBreak = (*r == '\r' && r + 1 < end && r[1] == '\n') ? 2 : 1;
+        r += lastBreak;
     }
-    if (!starts.empty())
-        starts.push_back(r - base);
-    starts.shrink_to_fit();
-    return DecodedText(std::move(text), std::move(starts));
+    if (!bounds.empty())
+        bounds.push_back(DecodedText::bound(r - base, lastBreak));
+    bounds.shrink_to_fit();
+    return DecodedText(std::move(text), std::move(bounds));
 }
 
 qsizetype firstNul(const char *p, qsizetype len)
@@ -241,7 +256,8 @@ bool fitsInMemory(qint64 bytes)
 // Converts into a buffer of the source's size (code page 936 never takes more bytes), given back
 // to the system beyond the converted length.
 template <typename Convert>
-int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &out, qsizetype longestLine)
+int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &out, DisplayLines *displayLines,
+               qsizetype longestLine)
 {
     if (!fitsInMemory(sourceBytes + layoutBytes(sourceBytes)))
         return EncodingTooLarge;
@@ -254,15 +270,18 @@ int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &
     // Shrinking a large block gives its pages back without copying.
     if (converted.capacity() - n > n / 8 + 4096)
         converted.squeeze();
-    out = splitLines(std::make_shared<BookBytes>(std::move(converted)), n, longestLine);
+    out = splitLines(std::make_shared<BookBytes>(std::move(converted)), n, displayLines, longestLine);
     return code;
 }
 
 } // namespace
 
-int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, qsizetype longestLine)
+int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
+               qsizetype longestLine)
 {
     out.clear();
+    if (displayLines)
+        displayLines->release();
     try {
         const qsizetype size = file->size();
         const char *const data = file->data();
@@ -273,7 +292,7 @@ int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, q
             const qsizetype units = firstNulUnit(data + 2, (size - 2) / 2);
             return decodeInto(
                 2 * units, [&](char *to) { return Cp936::utf16ToCp936(data + 2, units, bigEndian, to); },
-                bigEndian ? EncodingUtf16Be : EncodingUtf16Le, out, longestLine);
+                bigEndian ? EncodingUtf16Be : EncodingUtf16Le, out, displayLines, longestLine);
         }
         qsizetype from = 0;
         qsizetype len = 0;
@@ -291,15 +310,18 @@ int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, q
             if (!utf8Test(u, u + size, true, &textEnd)) {
                 if (!fitsInMemory(layoutBytes(size)))
                     return EncodingTooLarge;
-                out = splitLines(file, size, longestLine);
+                out = splitLines(file, size, displayLines, longestLine);
                 return EncodingAnsi;
             }
             len = textEnd - u;
         }
         return decodeInto(
-            len, [&](char *to) { return Cp936::utf8ToCp936(data + from, len, to); }, EncodingUtf8, out, longestLine);
+            len, [&](char *to) { return Cp936::utf8ToCp936(data + from, len, to); }, EncodingUtf8, out, displayLines,
+            longestLine);
     } catch (...) {
         out.clear();
+        if (displayLines)
+            displayLines->release();
         return EncodingUnreadable;
     }
 }
@@ -309,14 +331,14 @@ int DecodeText(QByteArray bytes, DecodedText &out)
     return DecodeBook(std::make_shared<BookBytes>(std::move(bytes)), out);
 }
 
-int LoadTextFile(const QString &path, DecodedText &out)
+int LoadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLines)
 {
     out.clear();
     try {
         std::shared_ptr<const BookBytes> file;
         switch (BookBytes::open(path, file)) {
         case BookBytes::Status::Ok:
-            return DecodeBook(file, out);
+            return DecodeBook(file, out, displayLines);
         case BookBytes::Status::TooLarge:
             return EncodingTooLarge;
         case BookBytes::Status::Unreadable:

@@ -8,6 +8,7 @@
 #include <vector>
 
 class BookBytes;
+class DisplayLines;
 
 // A decoded book: its source lines as code page 936 bytes, pointing into the text they come from
 // (a mapped code page 936 file, or the converted text of any other), with the start of every line,
@@ -16,37 +17,41 @@ class DecodedText
 {
 public:
     DecodedText() = default;
-    // Takes the text and the start of each line plus, last, the end of the last line's break (or of
-    // the text). Between two starts lies a line and then its break, if any: CR, LF or CR LF.
-    DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> starts);
+    // Takes the text and, for every line, bound(start of the line, length of the break that ended
+    // the line before), and last bound(end of the text, length of the last line's break).
+    DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> bounds);
+
+    // A line's start and the previous line's break in one number: a break is 0, 1 or 2 bytes. The
+    // lengths are kept, never read back from the text, which may change on disk while mapped.
+    static constexpr qsizetype bound(qsizetype start, qsizetype previousBreak)
+    {
+        return start << 2 | previousBreak;
+    }
+    static constexpr qsizetype boundStart(qsizetype bound)
+    {
+        return bound >> 2;
+    }
 
     int lineCount() const
     {
-        return m_starts.empty() ? 0 : int(m_starts.size() - 1);
+        return m_bounds.empty() ? 0 : int(m_bounds.size() - 1);
     }
     QByteArrayView line(int k) const
     {
-        return QByteArrayView(m_data + m_starts[k], lineLength(k));
+        return QByteArrayView(m_data + lineStart(k), lineLength(k));
     }
     qsizetype lineStart(int k) const
     {
-        return m_starts[k];
+        return boundStart(m_bounds[k]);
     }
     qsizetype lineLength(int k) const
     {
-        const qsizetype begin = m_starts[k];
-        const qsizetype end = m_starts[k + 1];
-        // A line holds no CR or LF, so any before the next start is the break.
-        if (end == begin || (m_data[end - 1] != '\n' && m_data[end - 1] != '\r'))
-            return end - begin;
-        if (end - begin >= 2 && m_data[end - 1] == '\n' && m_data[end - 2] == '\r')
-            return end - begin - 2;
-        return end - begin - 1;
+        return boundStart(m_bounds[k + 1]) - boundStart(m_bounds[k]) - (m_bounds[k + 1] & 3);
     }
     // Where the text ends: after the last line and its break.
     qsizetype textLength() const
     {
-        return m_starts.empty() ? 0 : m_starts.back();
+        return m_bounds.empty() ? 0 : boundStart(m_bounds.back());
     }
     // The text the lines point into, breaks included.
     QByteArrayView bytes() const;
@@ -59,7 +64,7 @@ public:
 private:
     std::shared_ptr<const BookBytes> m_text;
     const char *m_data = nullptr;
-    std::vector<qsizetype> m_starts; // lineCount() + 1 entries, or none
+    std::vector<qsizetype> m_bounds; // lineCount() + 1 entries, or none
 };
 
 // The encoding codes LoadTextFile gives.
@@ -84,9 +89,11 @@ bool IsUtf8Text(QByteArrayView bytes);
 // Reads the book at path, recognises its encoding by its mark or by IsUtf8Text, and fills out with
 // its lines in code page 936. Gives the encoding code, -1 when the file cannot be read and
 // EncodingTooLarge when it does not fit in memory (out is then empty). Never throws.
-int LoadTextFile(const QString &path, DecodedText &out);
+int LoadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLines = nullptr);
 
 // The same rules for a book already in memory (the bytes of a whole file, as BookBytes::open
-// gives them). A code page 936 book keeps pointing into file; others are converted.
-int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, qsizetype longestLine = kLongestLine);
+// gives them). A code page 936 book keeps pointing into file; others are converted. With
+// displayLines, every line is also wrapped and counted into it as it is found.
+int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines = nullptr,
+               qsizetype longestLine = kLongestLine);
 int DecodeText(QByteArray bytes, DecodedText &out);
