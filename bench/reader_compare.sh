@@ -13,7 +13,7 @@ one() {
   "$1/pagelark_reader_bench" "$2" --open-only 2>/dev/null | tr '\n' ' ' | awk '{
     o = r = a = "-"
     for (i = 1; i <= NF; ++i) {
-      if ($i == "page:" && $(i - 2) == "first") o = $(i + 1)
+      if ($i == "page:" && $(i - 1) == "first") o = $(i + 1)
       if ($i == "open" && $(i - 1) == "after" && $(i - 2) == "resident") r = $(i + 1)
       if ($i == "open:" && $(i - 2) == "private") a = $(i + 1)
     }

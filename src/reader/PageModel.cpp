@@ -34,9 +34,6 @@ int PageModel::paginate(DecodedText text, const PageGeometry &geometry, DisplayL
     }
     m_linePos = std::move(lines.positions());
     m_totalChars = lines.totalChars();
-    // The table was reserved for short lines; what a book of long lines leaves unused goes back.
-    if (m_linePos.capacity() - m_linePos.size() > m_linePos.size() / 8 + 512)
-        m_linePos.shrink_to_fit();
     const qsizetype displayLines = qsizetype(m_linePos.size());
     const int after = int((displayLines + LinesPerPage - 1) / LinesPerPage);
     const int kept = std::min(before, after);
@@ -147,7 +144,9 @@ void PageModel::setPageSize(int width, int height)
 
 qsizetype PageModel::memoryUse() const
 {
-    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.capacity() * sizeof(TLinePos)) +
+    // The display-line table counts the entries written: the rest of its reservation is never
+    // touched, so it takes addresses but no memory (shrinking it would copy it whole).
+    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.size() * sizeof(TLinePos)) +
                       qsizetype(m_pages.capacity() * sizeof(TOnePage));
     for (const TOnePage &page : m_pages) {
         if (page.replaced) {

@@ -30,7 +30,8 @@ QByteArrayView DecodedText::bytes() const
 
 qsizetype DecodedText::memoryUse() const
 {
-    return (m_text ? m_text->memoryUse() : 0) + qsizetype(m_bounds.capacity() * sizeof(qsizetype));
+    // Like the display lines, the line table counts what it holds, not its untouched reservation.
+    return (m_text ? m_text->memoryUse() : 0) + qsizetype(m_bounds.size() * sizeof(qsizetype));
 }
 
 QList<QByteArray> DecodedText::lines() const
@@ -206,7 +207,6 @@ DecodedText splitLines(std::shared_ptr<const BookBytes> text, qsizetype len, Dis
     }
     if (!bounds.empty())
         bounds.push_back(DecodedText::bound(r - base, lastBreak));
-    bounds.shrink_to_fit();
     return DecodedText(std::move(text), std::move(bounds));
 }
 
