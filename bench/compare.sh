@@ -65,27 +65,33 @@ for kind in utf8 cp936 utf16le oneline; do
   row "md5sum" "$md5_t" "$md5_m" "$md5_c"
   row "iconv -f $from -t $to" "$icv_t" "$icv_m" "$icv_c"
   row "pagelark-cli info" "$cli_t" "$cli_m" "$cli_c"
-  awk -v c="$cli_t" -v m="$md5_t" -v i="$icv_t" -v km="$cli_m" -v s="$size" 'BEGIN {
-    printf "info / (md5sum + iconv)  = %.2f\n", c / (m + i)
-    printf "info / md5sum            = %.2f\n", c / m
-    printf "info peak / file size    = %.2f\n", km * 1024 / s }'
+  awk -v c="$cli_t" -v m="$md5_t" -v i="$icv_t" -v km="$cli_m" -v s="$size" \
+      -v cc="$cli_c" -v mc="$md5_c" -v ic="$icv_c" 'BEGIN {
+    printf "info / (md5sum + iconv)  = %.2f wall, %.2f cpu\n", c / (m + i), cc / (mc + ic)
+    printf "info / md5sum            = %.2f wall, %.2f cpu\n", c / m, cc / mc
+    printf "info peak / file size    = %.2f; peak - 1.15 x file = %.1f MiB\n", km * 1024 / s, (km * 1024 - 1.15 * s) / 1048576 }'
 done
 
-# The reader itself on the UTF-8 book: from the call of the open to the first page drawn (offscreen),
-# against `pagelark-cli info` on the same file, and its resident memory after the open.
+# The reader itself on the UTF-8 and code page 936 books: from the call of the open to the first page
+# drawn (offscreen), against `pagelark-cli info` on the same file, and its memory after the open
+# (all resident, and the private part the system cannot take back).
 reader_bench=$(dirname "$cli")/pagelark_reader_bench
 if [ -x "$reader_bench" ]; then
-  file=$work/book-utf8.txt
-  opens=()
-  for _ in $(seq "$runs"); do
-    opens+=("$("$reader_bench" "$file" --open-only 2>/dev/null | sed -n 's/^open to first page: \([0-9.]*\) ms.*resident after open \([0-9.]*\) MiB$/\1 \2/p')")
+  for kind in utf8 cp936; do
+    file=$work/book-$kind.txt
+    opens=()
+    for _ in $(seq "$runs"); do
+      opens+=("$("$reader_bench" "$file" --open-only 2>/dev/null | tr '\n' ' ' |
+        sed -n 's/^open to first page: \([0-9.]*\) ms.*resident after open \([0-9.]*\) MiB *private after open: \([0-9.]*\) MiB.*$/\1 \2 \3/p')")
+    done
+    read -r open_ms rss_mib anon_mib < <(printf '%s\n' "${opens[@]}" | sort -g | awk '{a[NR]=$0} END {print a[int((NR+1)/2)]}')
+    read -r info_t _ _ < <(measure "$cli" info "$file")
+    echo
+    echo "== reader on the $kind book"
+    awk -v o="$open_ms" -v i="$info_t" -v r="$rss_mib" -v a="$anon_mib" -v s="$(stat -c %s "$file")" 'BEGIN {
+      printf "open to first page        %7.3f s (median of runs)\n", o / 1000
+      printf "open / info              = %.2f\n", o / 1000 / i
+      printf "resident after open / file size = %.2f\n", r * 1048576 / s
+      printf "private after open        %7.1f MiB = %.2f x file + %.1f MiB over 0.2 x file\n", a, a * 1048576 / s, a - 0.2 * s / 1048576 }'
   done
-  read -r open_ms rss_mib < <(printf '%s\n' "${opens[@]}" | sort -g | awk '{a[NR]=$0} END {print a[int((NR+1)/2)]}')
-  read -r info_t _ _ < <(measure "$cli" info "$file")
-  echo
-  echo "== reader on the utf8 book"
-  awk -v o="$open_ms" -v i="$info_t" -v r="$rss_mib" -v s="$(stat -c %s "$file")" 'BEGIN {
-    printf "open to first page        %7.3f s (median of runs)\n", o / 1000
-    printf "open / info              = %.2f\n", o / 1000 / i
-    printf "resident after open / file size = %.2f\n", r * 1048576 / s }'
 fi

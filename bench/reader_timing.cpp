@@ -18,16 +18,23 @@
 #include <vector>
 
 namespace {
-long residentKib()
+// A figure of /proc/self/status in KiB: VmRSS (all resident memory) or RssAnon (the private part,
+// which the system cannot take back the way it drops the pages of a mapped file).
+long statusKib(const QByteArray &key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+long residentKib()
+{
+    return statusKib("VmRSS:");
 }
 
 double median(std::vector<double> v)
@@ -93,8 +100,10 @@ int main(int argc, char *argv[])
     }
     const double openMs = timer.nsecsElapsed() / 1e6;
     const long rss = residentKib();
+    const long anon = statusKib("RssAnon:");
     std::printf("open to first page: %.1f ms; pages %d; resident after open %.1f MiB\n", openMs,
                 window.pages().pageCount(), rss / 1024.0);
+    std::printf("private after open: %.1f MiB\n", anon / 1024.0);
     if (openOnly)
         return 0;
 

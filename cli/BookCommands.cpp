@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "platform/BookBytes.h"
 #include "platform/FileDigest.h"
 #include "reader/BookDecoder.h"
 #include "reader/PageModel.h"
@@ -14,8 +15,11 @@ namespace {
 // never changes which line lands on which page.
 const PageGeometry kDefaultGeometry;
 
-int cannotOpen(const QString &path)
+// The failure for a book LoadTextFile gave code for.
+int cannotOpen(const QString &path, int code = EncodingUnreadable)
 {
+    if (code == EncodingTooLarge)
+        return Commands::fail(QStringLiteral("内存不足，无法打开文件 ") + path);
     return Commands::fail(QStringLiteral("无法打开文件 ") + path);
 }
 
@@ -70,14 +74,21 @@ int info(const QStringList &arguments)
     if (!oneFile(args, "info FILE [--encoding NAME]", encoding))
         return 1;
     const QString path = args.first();
-    // Digest and decode read the file independently: the digest runs on the second core.
-    std::future<QString> digest = std::async(std::launch::async, [path] { return FileDigest(path); });
+    // Digest and decode read the same bytes in memory: the digest runs on the second core.
+    std::shared_ptr<const BookBytes> file;
+    const BookBytes::Status status = BookBytes::open(path, file);
+    if (status != BookBytes::Status::Ok)
+        return cannotOpen(path, status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable);
+    std::future<QString> digest = std::async(std::launch::async, [file] { return BytesDigest(file->view()); });
     DecodedText text;
-    const int code = LoadTextFileAs(path, encoding, text);
+    DisplayLines displayLines;
+    const int code =
+        encoding == BookEncoding::Auto ? DecodeBook(file, text, &displayLines) : LoadTextFileAs(path, encoding, text);
+    file.reset();
     if (code < 0)
-        return cannotOpen(path);
+        return cannotOpen(path, code);
     PageModel pages;
-    pages.paginate(std::move(text), kDefaultGeometry);
+    pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
     Out out;
     out.put("encoding: ");
     out.putNumber(code);
@@ -100,8 +111,8 @@ int text(const QStringList &arguments)
     if (!oneFile(args, "text FILE [--encoding NAME]", encoding))
         return 1;
     DecodedText text;
-    if (LoadTextFileAs(args.first(), encoding, text) < 0)
-        return cannotOpen(args.first());
+    if (const int code = LoadTextFileAs(args.first(), encoding, text); code < 0)
+        return cannotOpen(args.first(), code);
     Out out;
     for (int k = 0; k < text.lineCount(); ++k) {
         out.put(text.line(k));
@@ -117,10 +128,11 @@ int layout(const QStringList &arguments)
     if (!oneFile(args, "layout FILE [--encoding NAME]", encoding))
         return 1;
     DecodedText text;
-    if (LoadTextFileAs(args.first(), encoding, text) < 0)
-        return cannotOpen(args.first());
+    DisplayLines displayLines;
+    if (const int code = LoadTextFileAs(args.first(), encoding, text, &displayLines); code < 0)
+        return cannotOpen(args.first(), code);
     PageModel pages;
-    pages.paginate(std::move(text), kDefaultGeometry);
+    pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
     Out out;
     for (int p = 0; p < pages.pageCount(); ++p) {
         for (int n = 0; n < pages.lineCount(p); ++n) {

@@ -1,16 +1,28 @@
 #include "bookmarks/MarkRecord.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace MarkRecord {
 namespace {
 
-int numberOrZero(QByteArrayView text)
+// The value of a position part: a part that is not an integer counts as 0, but an integer too
+// large for a position makes the whole position invalid (nullopt) rather than the book's start.
+std::optional<int> positionPart(QByteArrayView text)
 {
     bool ok = false;
     const int value = text.toByteArray().toInt(&ok, 10);
-    return ok ? value : 0;
+    if (ok)
+        return value;
+    QByteArrayView digits = text.trimmed();
+    if (!digits.isEmpty() && (digits.front() == '-' || digits.front() == '+'))
+        digits = digits.sliced(1);
+    const bool integer =
+        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (integer)
+        return std::nullopt;
+    return 0;
 }
 
 bool before(const PagePosition &a, const PagePosition &b)
@@ -46,7 +58,11 @@ int PosToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStar
     const qsizetype slash = positionText.indexOf('/');
     if (slash < 0 || pageStarts.isEmpty())
         return -1;
-    const PagePosition position{numberOrZero(positionText.first(slash)), numberOrZero(positionText.sliced(slash + 1))};
+    const std::optional<int> offset = positionPart(positionText.first(slash));
+    const std::optional<int> line = positionPart(positionText.sliced(slash + 1));
+    if (!offset || !line)
+        return -1;
+    const PagePosition position{*offset, *line};
     if (position.sourceLine > lastSourceLine)
         return -1;
     // The first page starting after the position; the page before it holds the position.

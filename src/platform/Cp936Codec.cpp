@@ -171,16 +171,16 @@ inline bool cont(unsigned char b)
 
 } // namespace
 
-qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
+qsizetype utf8ToCp936(const char *src, qsizetype len, char *dst)
 {
     const BmpTable &table = bmpTable();
     if (!table.ok)
         return -1;
     const quint16 *map = table.bytes.data();
-    const auto *p = reinterpret_cast<const unsigned char *>(buf + from);
+    const auto *p = reinterpret_cast<const unsigned char *>(src);
     const auto *const end = p + len;
-    char *w = buf;
-    // Every character's code page bytes are no more than its UTF-8 bytes, so w never passes p.
+    char *w = dst;
+    // Every character's code page bytes are no more than its UTF-8 bytes, so in place w never passes p.
     // Well-formed sequences (Unicode's table of well-formed UTF-8) map through the table.
     while (p < end) {
         const unsigned char b = *p;
@@ -205,17 +205,22 @@ qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
             w = put(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
         p += step.length;
     }
-    return w - buf;
+    return w - dst;
 }
 
-qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool bigEndian)
+qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
+{
+    return utf8ToCp936(buf + from, len, buf);
+}
+
+qsizetype utf16ToCp936(const char *src, qsizetype units, bool bigEndian, char *dst)
 {
     const BmpTable &table = bmpTable();
     if (!table.ok)
         return -1;
     const quint16 *map = table.bytes.data();
-    const auto *p = reinterpret_cast<const unsigned char *>(buf + from);
-    char *w = buf;
+    const auto *p = reinterpret_cast<const unsigned char *>(src);
+    char *w = dst;
     auto unit = [&](qsizetype i) {
         const unsigned char *q = p + 2 * i;
         return bigEndian ? quint16((q[0] << 8) | q[1]) : quint16(q[0] | (q[1] << 8));
@@ -234,7 +239,12 @@ qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool b
             *w++ = '?';
         }
     }
-    return w - buf;
+    return w - dst;
+}
+
+qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool bigEndian)
+{
+    return utf16ToCp936(buf + from, units, bigEndian, buf);
 }
 
 qsizetype utf16Length(QByteArrayView bytes)

@@ -24,8 +24,14 @@ QByteArray toUtf8(QByteArrayView bytes);
 
 // Conversions for whole books, at memory speed (a table of ICU's mapping). Code page 936 never
 // takes more bytes than the UTF-8 or UTF-16 it comes from ("?" for what it cannot hold is one
-// byte), so the result is written over the source and a book never exists twice in memory.
-// Converts the len bytes of UTF-8 at buf + from; writes the code page 936 text at buf and gives
+// byte), so a buffer of the source's size always holds the result, and the result may also be
+// written over the source.
+// Converts the len bytes of UTF-8 at src into dst and gives the length written, or -1 when the
+// converter fails. Each malformed byte becomes one "?".
+qsizetype utf8ToCp936(const char *src, qsizetype len, char *dst);
+// Converts the units UTF-16 units at src, in either byte order, into dst.
+qsizetype utf16ToCp936(const char *src, qsizetype units, bool bigEndian, char *dst);
+// In place: converts the len bytes of UTF-8 at buf + from; writes the code page 936 text at buf and gives
 // its length, or -1 when the converter fails. Each malformed byte becomes one "?".
 qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len);
 // Converts the units UTF-16 units at buf + from (an even offset), in either byte order.

@@ -3,6 +3,7 @@
 #include "platform/NativePath.h"
 
 #include <QFile>
+#include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
 #include <vector>
@@ -18,6 +19,31 @@ struct MdCtxDeleter
 
 // Large blocks keep the system-call count low; the file is never held whole just for the digest.
 constexpr qint64 kBlockSize = 1 << 20;
+
+using MdContext = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
+
+MdContext newMd5()
+{
+    MdContext ctx(EVP_MD_CTX_new());
+    if (ctx && EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+        ctx.reset();
+    return ctx;
+}
+
+QString finalHex(EVP_MD_CTX *ctx)
+{
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int mdLen = 0;
+    if (EVP_DigestFinal_ex(ctx, md, &mdLen) != 1)
+        return {};
+    static const char kHex[] = "0123456789ABCDEF";
+    QString out(int(mdLen) * 2, Qt::Uninitialized);
+    for (unsigned int i = 0; i < mdLen; ++i) {
+        out[2 * i] = QLatin1Char(kHex[md[i] >> 4]);
+        out[2 * i + 1] = QLatin1Char(kHex[md[i] & 0xF]);
+    }
+    return out;
+}
 } // namespace
 
 QString FileDigest(const QString &path)
@@ -27,8 +53,8 @@ QString FileDigest(const QString &path)
         QFile file;
         if (!NativePath::openForReading(file, path))
             return {};
-        std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
-        if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+        const MdContext ctx = newMd5();
+        if (!ctx)
             return {};
         std::vector<char> block(kBlockSize);
         for (;;) {
@@ -40,17 +66,25 @@ QString FileDigest(const QString &path)
             if (EVP_DigestUpdate(ctx.get(), block.data(), size_t(n)) != 1)
                 return {};
         }
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int mdLen = 0;
-        if (EVP_DigestFinal_ex(ctx.get(), md, &mdLen) != 1)
+        return finalHex(ctx.get());
+    } catch (...) {
+        return {};
+    }
+}
+
+QString BytesDigest(QByteArrayView bytes)
+{
+    try {
+        const MdContext ctx = newMd5();
+        if (!ctx)
             return {};
-        static const char kHex[] = "0123456789ABCDEF";
-        QString out(int(mdLen) * 2, Qt::Uninitialized);
-        for (unsigned int i = 0; i < mdLen; ++i) {
-            out[2 * i] = QLatin1Char(kHex[md[i] >> 4]);
-            out[2 * i + 1] = QLatin1Char(kHex[md[i] & 0xF]);
+        // In blocks, so a book mapped from its file is read through the cache a block at a time.
+        for (qsizetype at = 0; at < bytes.size(); at += kBlockSize) {
+            const qsizetype n = std::min<qsizetype>(kBlockSize, bytes.size() - at);
+            if (EVP_DigestUpdate(ctx.get(), bytes.data() + at, size_t(n)) != 1)
+                return {};
         }
-        return out;
+        return finalHex(ctx.get());
     } catch (...) {
         return {};
     }

@@ -2,12 +2,15 @@
 target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AvailableMemory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BookBytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ByteText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CharsetToCp936.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cp936Codec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IconFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MappedRanges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativePath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepTrace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminationWatcher.cpp

@@ -1,5 +1,6 @@
 #include "reader/BookDecoder.h"
 
+#include "platform/BookBytes.h"
 #include "platform/CharsetToCp936.h"
 #include "platform/Cp936Codec.h"
 #include "platform/WholeFile.h"
@@ -76,16 +77,19 @@ int DecodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out)
     return EncodingUnreadable;
 }
 
-int LoadTextFileAs(const QString &path, BookEncoding encoding, DecodedText &out)
+int LoadTextFileAs(const QString &path, BookEncoding encoding, DecodedText &out, DisplayLines *displayLines)
 {
     if (encoding == BookEncoding::Auto)
-        return LoadTextFile(path, out);
+        return LoadTextFile(path, out, displayLines);
     out.clear();
-    // Only regular files: a FIFO would block the reader and /dev/zero never ends.
-    if (!QFileInfo(path).isFile())
-        return EncodingUnreadable;
-    WholeFile::ReadResult file = WholeFile::read(path);
-    if (file.status != WholeFile::ReadStatus::Read)
-        return EncodingUnreadable;
-    return DecodeTextAs(encoding, std::move(file.bytes), out);
+    std::shared_ptr<const BookBytes> file;
+    switch (BookBytes::open(path, file)) {
+    case BookBytes::Status::Ok:
+        return DecodeTextAs(encoding, QByteArray(file->data(), file->size()), out);
+    case BookBytes::Status::TooLarge:
+        return EncodingTooLarge;
+    case BookBytes::Status::Unreadable:
+        break;
+    }
+    return EncodingUnreadable;
 }

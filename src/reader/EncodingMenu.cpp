@@ -2,6 +2,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "reader/BookDecoder.h"
+#include "reader/DisplayLines.h"
 #include "reader/EncodingChoiceStore.h"
 #include "reader/PageModel.h"
 #include "reader/TFrmPagelark.h"
@@ -40,12 +41,16 @@ void EncodingMenu::refresh()
     }
 }
 
-int EncodingMenu::decodeForOpen(const QString &path, const QString &identity, int code, DecodedText &text)
+int EncodingMenu::decodeForOpen(const QString &path, const QString &identity, int code, DecodedText &text,
+                                DisplayLines &displayLines)
 {
     const BookEncoding choice =
         m_reopenAs ? *m_reopenAs : EncodingChoiceStore(EncodingChoiceStore::defaultPath()).choice(identity.toLatin1());
-    if (choice != BookEncoding::Auto)
+    if (choice != BookEncoding::Auto) {
+        // The lines wrapped during the recognising decode belong to the text it gave.
+        displayLines.release();
         code = LoadTextFileAs(path, choice, text);
+    }
     if (code >= 0)
         m_current = choice;
     return code;

@@ -15,6 +15,8 @@ class TFrmPagelark;
 // The "编码" submenu at the end of the options menu: the reader picks the encoding of the open
 // book, which is reopened in it at the same source line and kept per book in Data/Encoding.dat
 // for every later open, whichever way the book is opened.
+class DisplayLines;
+
 class EncodingMenu final : public QObject
 {
     Q_OBJECT
@@ -24,7 +26,8 @@ public:
 
     // Called by the open sequence once the book is decoded by recognition and its identity is
     // known: decodes it again in the encoding kept for it (or being chosen), and gives the code.
-    int decodeForOpen(const QString &path, const QString &identity, int code, DecodedText &text);
+    int decodeForOpen(const QString &path, const QString &identity, int code, DecodedText &text,
+                      DisplayLines &displayLines);
     // The encoding pane's caption for the book decoded last.
     QString paneCaption(int code) const;
     // The encoding the open book was decoded with.

@@ -7,9 +7,13 @@
 #include <QList>
 #include <cstring>
 
+// The width of a display line in bytes.
+constexpr int kDisplayLineBytes = 80;
+
 // Cuts a code page 936 source line into display lines of at most width bytes (width >= 2) without
 // splitting a double-byte character, calling sink(offset, length) for each piece in order.
-// An empty line gives one empty piece. Linear in the line's length: the run of lead-range bytes
+// An empty line gives one empty piece. Wrapping the rest of a line from any of its cuts gives the
+// same pieces as wrapping the whole line. Linear in the line's length: the run of lead-range bytes
 // before each cut is carried forward from the previous cut instead of being counted back.
 template <typename Sink> void WrapLineRanges(QByteArrayView line, int width, Sink &&sink)
 {

@@ -1,13 +1,15 @@
 #include "reader/PageListModel.h"
 
-PageListModel::PageListModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+namespace {
+// Enough for every row a tall list shows and then some; a scroll through the book never grows it.
+constexpr qsizetype kKeptFirstLines = 512;
+} // namespace
+
+PageListModel::PageListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int PageListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_count;
 }
 
 int PageListModel::columnCount(const QModelIndex &parent) const
@@ -17,13 +19,12 @@ int PageListModel::columnCount(const QModelIndex &parent) const
 
 QVariant PageListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_count)
         return {};
-    const Row &r = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
-        return index.column() == 0 ? QVariant(caption(index.row())) : QVariant(r.firstLine);
+        return index.column() == 0 ? QVariant(caption(index.row())) : QVariant(firstLine(index.row()));
     if (role == Qt::DecorationRole && index.column() == 0)
-        return r.imageIndex == 1 ? m_bookmarkIcon : m_pageIcon;
+        return m_imageIndex.value(index.row()) == 1 ? m_bookmarkIcon : m_pageIcon;
     return {};
 }
 
@@ -34,21 +35,32 @@ QVariant PageListModel::headerData(int section, Qt::Orientation orientation, int
     return section == 0 ? QStringLiteral("页码") : QStringLiteral("首行内容");
 }
 
-void PageListModel::setRows(QVector<Row> rows)
+void PageListModel::setRows(int count, CaptionSource source)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_count = std::max(0, count);
+    m_source = std::move(source);
+    m_imageIndex.clear();
+    m_firstLine.clear();
     endResetModel();
+}
+
+void PageListModel::setCaptionSource(CaptionSource source)
+{
+    m_source = std::move(source);
+    m_firstLine.clear();
+    if (m_count > 0)
+        emit dataChanged(index(0, 1), index(m_count - 1, 1));
 }
 
 void PageListModel::clear()
 {
-    setRows({});
+    setRows(0, {});
 }
 
-const PageListModel::Row &PageListModel::row(int index) const
+PageListModel::Row PageListModel::row(int index) const
 {
-    return m_rows.at(index);
+    return {firstLine(index), m_imageIndex.value(index)};
 }
 
 QString PageListModel::caption(int index) const
@@ -56,19 +68,27 @@ QString PageListModel::caption(int index) const
     return QString::number(index + 1);
 }
 
-void PageListModel::setFirstLine(int index, const QString &text)
+QString PageListModel::firstLine(int index) const
 {
-    if (index < 0 || index >= m_rows.size())
-        return;
-    m_rows[index].firstLine = text;
-    emit dataChanged(this->index(index, 1), this->index(index, 1));
+    if (index < 0 || index >= m_count || !m_source)
+        return {};
+    if (const auto kept = m_firstLine.constFind(index); kept != m_firstLine.cend())
+        return *kept;
+    if (m_firstLine.size() >= kKeptFirstLines)
+        m_firstLine.clear();
+    const QString text = m_source(index);
+    m_firstLine.insert(index, text);
+    return text;
 }
 
 void PageListModel::setImageIndex(int index, int imageIndex)
 {
-    if (index < 0 || index >= m_rows.size())
+    if (index < 0 || index >= m_count)
         return;
-    m_rows[index].imageIndex = imageIndex;
+    if (imageIndex == 0)
+        m_imageIndex.remove(index);
+    else
+        m_imageIndex.insert(index, imageIndex);
     emit dataChanged(this->index(index, 0), this->index(index, 0));
 }
 

@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QIcon>
-#include <QVector>
+#include <functional>
 
 // Rows of the page list: page number, first text line and a page or bookmark icon.
-// A model, so that books of 30,000 pages list at once.
+// A model whose rows are made when the view asks for them, so that a book of 30,000 pages lists
+// at once and holds nothing per page: a row's first line comes from the caption source, and only
+// bookmarked rows are remembered.
 class PageListModel final : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    struct Row {
+    struct Row
+    {
         QString firstLine;
         int imageIndex = 0; // 0 plain page, 1 bookmarked
     };
+    // Gives the first text line of a row; called only for the rows that are shown or asked for.
+    using CaptionSource = std::function<QString(int row)>;
 
     explicit PageListModel(QObject *parent = nullptr);
 
@@ -22,16 +28,26 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    void setRows(QVector<Row> rows);
+    // Replaces the rows with count plain rows whose first lines come from source.
+    void setRows(int count, CaptionSource source);
+    // Keeps the rows and their icons but takes their first lines from source from now on.
+    void setCaptionSource(CaptionSource source);
+    const CaptionSource &captionSource() const
+    {
+        return m_source;
+    }
     void clear();
-    const Row &row(int index) const;
+    Row row(int index) const;
     QString caption(int index) const;
-    void setFirstLine(int index, const QString &text);
+    QString firstLine(int index) const;
     void setImageIndex(int index, int imageIndex);
     void setIcons(const QIcon &page, const QIcon &bookmark);
 
 private:
-    QVector<Row> m_rows;
+    int m_count = 0;
+    CaptionSource m_source;
+    QHash<int, int> m_imageIndex;            // rows whose icon is not the plain page
+    mutable QHash<int, QString> m_firstLine; // first lines asked for lately
     QIcon m_pageIcon;
     QIcon m_bookmarkIcon;
 };

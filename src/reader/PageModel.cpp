@@ -1,8 +1,5 @@
 #include "reader/PageModel.h"
 
-#include "platform/Cp936Codec.h"
-#include "reader/LineWrapper.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -23,25 +20,20 @@ void PageModel::setUp(TOnePage &page, const PageGeometry &geometry)
     page.replaced.reset();
 }
 
-int PageModel::paginate(DecodedText text, const PageGeometry &geometry)
+int PageModel::paginate(DecodedText text, const PageGeometry &geometry, DisplayLines *built)
 {
     const int before = pageCount();
     m_text = std::move(text);
-    m_linePos.clear();
-    // Every piece but a line's last holds at least LineBytes - 1 bytes: reserving that bound once
-    // avoids the doubling copies of a growing array on a large book.
-    m_linePos.reserve(size_t(m_text.bytes().size() / (LineBytes - 1) + m_text.lineCount() + 1));
-    m_totalChars = 0;
-    const int lines = m_text.lineCount();
-    for (int k = 0; k < lines; ++k) {
-        const QByteArrayView line = m_text.line(k);
-        m_totalChars += Cp936::utf16Length(line);
-        WrapLineRanges(line, LineBytes, [&](qsizetype offset, qsizetype) {
-            // Offsets are 32-bit in stored positions; a single line beyond 2 GB is not a book.
-            m_linePos.push_back(
-                {std::int32_t(std::min<qsizetype>(offset, std::numeric_limits<std::int32_t>::max())), std::int32_t(k)});
-        });
+    DisplayLines lines;
+    if (built && built->sourceLines() == m_text.lineCount()) {
+        lines = std::move(*built);
+    } else {
+        lines.reserve(m_text.textLength());
+        for (int k = 0; k < m_text.lineCount(); ++k)
+            lines.addLine(k, m_text.line(k));
     }
+    m_linePos = std::move(lines.positions());
+    m_totalChars = lines.totalChars();
     const qsizetype displayLines = qsizetype(m_linePos.size());
     const int after = int((displayLines + LinesPerPage - 1) / LinesPerPage);
     const int kept = std::min(before, after);
@@ -85,6 +77,11 @@ QByteArrayView PageModel::line(int page, int n) const
     const TOnePage &p = m_pages[page];
     if (p.replaced)
         return QByteArrayView(p.replaced->at(n));
+    return decodedLine(page, n);
+}
+
+QByteArrayView PageModel::decodedLine(int page, int n) const
+{
     const qsizetype idx = displayIndex(page, n);
     const TLinePos pos = m_linePos[size_t(idx)];
     const qsizetype base = m_text.lineStart(pos.SourceLine);
@@ -111,9 +108,9 @@ QList<QByteArray> PageModel::lines(int page) const
 
 QByteArray PageModel::firstTextLine(int page) const
 {
-    const int n = lineCount(page);
+    const int n = int(std::min<qsizetype>(LinesPerPage, qsizetype(m_linePos.size()) - displayIndex(page, 0)));
     for (int i = 0; i < n; ++i) {
-        QByteArrayView l = line(page, i);
+        QByteArrayView l = decodedLine(page, i);
         // Only bytes up to 32 count as blank: the ideographic space (A1 A1) is text.
         while (!l.isEmpty() && static_cast<unsigned char>(l.front()) <= 32)
             l = l.sliced(1);
@@ -147,7 +144,9 @@ void PageModel::setPageSize(int width, int height)
 
 qsizetype PageModel::memoryUse() const
 {
-    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.capacity() * sizeof(TLinePos)) +
+    // The display-line table counts the entries written: the rest of its reservation is never
+    // touched, so it takes addresses but no memory (shrinking it would copy it whole).
+    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.size() * sizeof(TLinePos)) +
                       qsizetype(m_pages.capacity() * sizeof(TOnePage));
     for (const TOnePage &page : m_pages) {
         if (page.replaced) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader/DisplayLines.h"
+#include "reader/LineWrapper.h"
 #include "reader/TextDecoder.h"
 
 #include <QByteArray>
@@ -8,13 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-// Where a display line comes from: byte offset within its source line, and that line's index.
-struct TLinePos
-{
-    std::int32_t Offset = 0;
-    std::int32_t SourceLine = 0;
-};
 
 // The metrics a page's size comes from: the text font's TextWidth/TextHeight and LineSpacing.
 struct PageGeometry
@@ -52,14 +47,15 @@ class PageModel
 {
 public:
     static constexpr int LinesPerPage = 40;
-    static constexpr int LineBytes = 80;
+    static constexpr int LineBytes = kDisplayLineBytes;
     static constexpr int TopMargin = 92;
     static constexpr int BottomMargin = 92;
     static constexpr int LeftMargin = 60;
 
     // Replaces the pages with those of text. Gives how many page records of the previous book
     // were kept (the first min(old, new) pages): the caller frees its surfaces from there on.
-    int paginate(DecodedText text, const PageGeometry &geometry);
+    // The display lines the decoder built for text (DecodeBook) are taken over, not built again.
+    int paginate(DecodedText text, const PageGeometry &geometry, DisplayLines *built = nullptr);
     // Frees the last page; nothing on an empty model.
     void DropLastPage();
     // Frees every page and the book's text.
@@ -83,7 +79,8 @@ public:
     }
     QList<QByteArray> lines(int page) const;
     // The first display line of page that is not blank once bytes up to 32 are trimmed from
-    // both ends, trimmed; empty when there is none. The ideographic-space indent stays.
+    // both ends, trimmed; empty when there is none. The ideographic-space indent stays. It is
+    // taken from the text as decoded, whatever a script conversion shows in its place.
     QByteArray firstTextLine(int page) const;
 
     // Source lines of the book, and the index of the last one (-1 for no book).
@@ -170,6 +167,7 @@ private:
         return qsizetype(page) * LinesPerPage + n;
     }
     void setUp(TOnePage &page, const PageGeometry &geometry);
+    QByteArrayView decodedLine(int page, int n) const;
 
     DecodedText m_text;
     std::vector<TLinePos> m_linePos; // one per display line of the book, in order

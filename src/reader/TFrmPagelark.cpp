@@ -2,6 +2,7 @@
 
 #include "bookmarks/BookmarkController.h"
 #include "platform/AppPaths.h"
+#include "platform/BookBytes.h"
 #include "platform/Cp936Codec.h"
 #include "platform/FileDigest.h"
 #include "platform/FontSupport.h"
@@ -859,25 +860,34 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
     });
 
     // An unreadable file gives no digest; it is not taken for the open book when none is open,
-    // but reported below like any file that cannot be decoded.
-    const qint64 size = NativePath::fileSize(path);
+    // but reported below like any file that cannot be decoded. The digest and the decoder both
+    // read the bytes the open holds in memory.
+    std::shared_ptr<const BookBytes> file;
+    const BookBytes::Status status = BookBytes::open(path, file);
+    const qint64 size = file ? file->size() : -1;
     QString digest;
     DecodedText text;
-    int code = -1;
-    if (!BookId.isEmpty() && size == m_bookSize) {
-        digest = FileDigest(path);
+    DisplayLines displayLines;
+    int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
+    if (file && !BookId.isEmpty() && size == m_bookSize) {
+        digest = BytesDigest(file->view());
         if (!digest.isEmpty() && digest == BookId && !m_reopening)
             return true;
-        code = LoadTextFile(path, text);
-    } else {
+        code = DecodeBook(file, text, &displayLines);
+    } else if (file) {
         // A file of another size cannot be the open book: the digest runs on a second core
         // while the book decodes.
-        auto pendingDigest = std::async(std::launch::async, [path] { return FileDigest(path); });
-        code = LoadTextFile(path, text);
+        auto pendingDigest = std::async(std::launch::async, [file] { return BytesDigest(file->view()); });
+        code = DecodeBook(file, text, &displayLines);
         digest = pendingDigest.get();
     }
-    code = m_encodingMenu->decodeForOpen(path, digest, code, text);
+    file.reset();
+    code = m_encodingMenu->decodeForOpen(path, digest, code, text, displayLines);
     letPendingMessagesRun();
+    if (code == EncodingTooLarge) {
+        MessageBoxes::error(this, QStringLiteral("内存不足，无法打开文件\r\n") + path);
+        return false;
+    }
     if (code < 0) {
         MessageBoxes::error(this, QStringLiteral("无法打开文件\r\n") + path);
         return false;
@@ -893,7 +903,7 @@ bool TFrmPagelark::OpenBook(const QString &path, bool NoLocate)
         BookId.clear();
         LoadedMark.clear();
         CurrentPage = 0;
-        m_pages.paginate(std::move(text), pageGeometry());
+        m_pages.paginate(std::move(text), pageGeometry(), &displayLines);
         TotalChars = m_pages.totalChars();
         PageMsg.BookName = QFileInfo(path).fileName();
         RzStatusPane3->setText(m_encodingMenu->paneCaption(code));
@@ -939,8 +949,6 @@ void TFrmPagelark::buildPagesAndRows(const QString &path, const QString &digest,
     });
 
     const int count = m_pages.pageCount();
-    QVector<PageListModel::Row> rows;
-    rows.reserve(count);
     ScrollBoxPages->setPageCount(count);
     if (count > 0)
         ScrollBoxPages->setPageSize(QSize(m_pages.width(0), m_pages.height(0)));
@@ -949,9 +957,8 @@ void TFrmPagelark::buildPagesAndRows(const QString &path, const QString &digest,
     int top = PageView::kGap;
     for (int i = 0; i < count; ++i) {
         top = ScrollBoxPages->CreatePageSurface(i, i < 10 || i == count - 1, top);
-        rows.append({Cp936::toUnicode(m_pages.firstTextLine(i)), 0});
     }
-    m_pageListModel->setRows(std::move(rows));
+    m_pageListModel->setRows(count, [this](int page) { return Cp936::toUnicode(m_pages.firstTextLine(page)); });
     RzStatusPane4->setText(path);
     BookId = digest;
     m_showAfterOpen = RestoreMarks(NoLocate);

@@ -1,10 +1,12 @@
 #include "reader/TextDecoder.h"
 
+#include "platform/AvailableMemory.h"
+#include "platform/BookBytes.h"
 #include "platform/Cp936Codec.h"
-#include "platform/NativePath.h"
+#include "reader/DisplayLines.h"
+#include "reader/LineWrapper.h"
 #include "reader/TolerantUtf8.h"
 
-#include <QFile>
 #include <sys/mman.h>
 
 #ifdef __SSE2__
@@ -14,11 +16,23 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
-DecodedText::DecodedText(QByteArray text, std::vector<qsizetype> bounds)
-    : m_text(std::move(text)), m_bounds(std::move(bounds))
+DecodedText::DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> bounds)
+    : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr), m_bounds(std::move(bounds))
 {
+}
+
+QByteArrayView DecodedText::bytes() const
+{
+    return m_text ? m_text->view() : QByteArrayView();
+}
+
+qsizetype DecodedText::memoryUse() const
+{
+    // Like the display lines, the line table counts what it holds, not its untouched reservation.
+    return (m_text ? m_text->memoryUse() : 0) + qsizetype(m_bounds.size() * sizeof(qsizetype));
 }
 
 QList<QByteArray> DecodedText::lines() const
@@ -32,7 +46,8 @@ QList<QByteArray> DecodedText::lines() const
 
 void DecodedText::clear()
 {
-    m_text = QByteArray();
+    m_text.reset();
+    m_data = nullptr;
     m_bounds = {};
 }
 
@@ -147,40 +162,52 @@ const char *findBreak(const char *p, const char *end)
     return p;
 }
 
-// Splits the first len bytes of text into lines: CR, LF or CR LF end a line (LF CR is two
-// breaks), a break at the very end adds no empty line, a NUL ends the text. The lines are moved
-// together in place.
+// The lines of the first len bytes of text: CR, LF or CR LF end a line (LF CR is two breaks), a
+// break at the very end adds no empty line, a NUL ends the text. A line longer than longestLine is
+// cut where a display line ends, so its display lines stay what they were.
 // Code page 936 trail bytes never take the values CR or LF, so the raw bytes split safely.
-DecodedText splitLines(QByteArray text, qsizetype len)
+DecodedText splitLines(std::shared_ptr<const BookBytes> text, qsizetype len, DisplayLines *displayLines,
+                       qsizetype longestLine)
 {
     std::vector<qsizetype> bounds;
     bounds.reserve(size_t(len / 64 + 2));
-    char *const base = text.data();
+    if (displayLines)
+        displayLines->reserve(len);
+    const char *const base = text->data();
     const char *r = base;
     const char *const end = base + len;
-    qsizetype w = 0;
+    qsizetype lastBreak = 0; // the length of the break that ended the previous line
     while (r < end && *r != 0) {
         const char *brk = findBreak(r, end);
-        const qsizetype n = brk - r;
-        bounds.push_back(w);
-        if (base + w != r)
-            std::memmove(base + w, r, size_t(n));
-        w += n;
-        r = brk;
-        if (r < end && *r != 0) {
-            if (*r == '\r' && r + 1 < end && r[1] == '\n')
-                r += 2;
-            else
-                r += 1;
+        const size_t first = bounds.size();
+        bounds.push_back(DecodedText::bound(r - base, lastBreak));
+        if (brk - r > longestLine) {
+            qsizetype from = 0;
+            WrapLineRanges(QByteArrayView(r, brk - r), kDisplayLineBytes, [&](qsizetype offset, qsizetype length) {
+                if (offset + length - from > longestLine) {
+                    from = offset;
+                    bounds.push_back(DecodedText::bound(r - base + offset, 0));
+                }
+            });
         }
+        // Line numbers are 32-bit: a book of more lines is more than the reader can hold.
+        if (bounds.size() >= size_t(std::numeric_limits<int>::max()))
+            throw std::bad_alloc();
+        if (displayLines) {
+            for (size_t k = first; k < bounds.size(); ++k) {
+                const qsizetype start = DecodedText::boundStart(bounds[k]);
+                const qsizetype lineEnd = k + 1 < bounds.size() ? DecodedText::boundStart(bounds[k + 1]) : brk - base;
+                displayLines->addLine(int(k), QByteArrayView(base + start, lineEnd - start));
+            }
+        }
+        r = brk;
+        lastBreak = 0;
+        if (r < end && *r != 0)
+            lastBreak = (*r == '\r' && r + 1 < end && r[1] == '\n') ? 2 : 1;
+        r += lastBreak;
     }
     if (!bounds.empty())
-        bounds.push_back(w);
-    text.resize(w);
-    // Shrinking a large block gives its pages back without copying.
-    if (text.capacity() - w > w / 8 + 4096)
-        text.squeeze();
-    bounds.shrink_to_fit();
+        bounds.push_back(DecodedText::bound(r - base, lastBreak));
     return DecodedText(std::move(text), std::move(bounds));
 }
 
@@ -199,68 +226,6 @@ qsizetype firstNulUnit(const char *p, qsizetype units)
     return units;
 }
 
-int decodeUtf16(QByteArray &bytes, DecodedText &out, bool bigEndian)
-{
-    const qsizetype units = firstNulUnit(bytes.constData() + 2, (bytes.size() - 2) / 2);
-    const qsizetype n = Cp936::utf16ToCp936InPlace(bytes.data(), 2, units, bigEndian);
-    if (n < 0)
-        return EncodingUnreadable;
-    out = splitLines(std::move(bytes), n);
-    return bigEndian ? EncodingUtf16Be : EncodingUtf16Le;
-}
-
-int decodeUtf8(QByteArray &bytes, qsizetype from, qsizetype len, DecodedText &out)
-{
-    const qsizetype n = Cp936::utf8ToCp936InPlace(bytes.data(), from, len);
-    if (n < 0)
-        return EncodingUnreadable;
-    out = splitLines(std::move(bytes), n);
-    return EncodingUtf8;
-}
-
-} // namespace
-
-DecodedText SplitTextLines(QByteArray text)
-{
-    const qsizetype len = text.size();
-    return splitLines(std::move(text), len);
-}
-
-int DecodeText(QByteArray bytes, DecodedText &out)
-{
-    out.clear();
-    try {
-        const qsizetype size = bytes.size();
-        const auto *u = reinterpret_cast<const unsigned char *>(bytes.constData());
-        const unsigned mark = (size > 0 ? u[0] << 8 : 0) | (size > 1 ? u[1] : 0);
-        if (mark == 0xFFFE)
-            return decodeUtf16(bytes, out, false);
-        if (mark == 0xFEFF)
-            return decodeUtf16(bytes, out, true);
-        if (mark == 0xEFBB) {
-            // The third byte is skipped unexamined; two bytes alone leave a length of -1.
-            if (size < 3)
-                return EncodingUnreadable;
-            const qsizetype len = firstNul(bytes.constData() + 3, size - 3);
-            return decodeUtf8(bytes, 3, len, out);
-        }
-        // The text ends at its first NUL. Joining the lines with CR LF changes only ASCII bytes
-        // between lines, which cannot alter the UTF-8 test, so it runs on the bytes as read.
-        // Code page 936 text fails it within a few bytes; the split then finds the NUL itself.
-        const unsigned char *textEnd = nullptr;
-        if (utf8Test(u, u + size, true, &textEnd))
-            return decodeUtf8(bytes, 0, textEnd - u, out);
-        if (const TolerantUtf8::Verdict damaged = TolerantUtf8::judge(bytes); damaged.utf8)
-            return decodeUtf8(bytes, 0, damaged.length, out);
-        out = splitLines(std::move(bytes), size);
-        return EncodingAnsi;
-    } catch (...) {
-        out.clear();
-        return EncodingUnreadable;
-    }
-}
-
-namespace {
 // A whole book is written once into fresh memory; with 4 KiB pages that costs a fault per page,
 // which on a 100 MB book takes longer than the decoding. Ask for huge pages where the kernel
 // gives them on request.
@@ -276,39 +241,122 @@ void preferHugePages(QByteArray &bytes)
     Q_UNUSED(bytes);
 #endif
 }
+
+// Private memory a book takes beyond its text: the line starts and the display-line table.
+qint64 layoutBytes(qint64 textBytes)
+{
+    return textBytes / 8;
+}
+
+bool fitsInMemory(qint64 bytes)
+{
+    const qint64 available = AvailableMemory::bytes();
+    return available < 0 || bytes <= available;
+}
+
+// Converts into a buffer of the source's size (code page 936 never takes more bytes), given back
+// to the system beyond the converted length.
+template <typename Convert>
+int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &out, DisplayLines *displayLines,
+               qsizetype longestLine)
+{
+    if (!fitsInMemory(sourceBytes + layoutBytes(sourceBytes)))
+        return EncodingTooLarge;
+    QByteArray converted(sourceBytes, Qt::Uninitialized);
+    preferHugePages(converted);
+    const qsizetype n = convert(converted.data());
+    if (n < 0)
+        return EncodingUnreadable;
+    converted.resize(n);
+    // Shrinking a large block gives its pages back without copying.
+    if (converted.capacity() - n > n / 8 + 4096)
+        converted.squeeze();
+    out = splitLines(std::make_shared<BookBytes>(std::move(converted)), n, displayLines, longestLine);
+    return code;
+}
+
 } // namespace
 
-int LoadTextFile(const QString &path, DecodedText &out)
+int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
+               qsizetype longestLine)
+{
+    out.clear();
+    if (displayLines)
+        displayLines->release();
+    try {
+        const qsizetype size = file->size();
+        const char *const data = file->data();
+        const auto *u = reinterpret_cast<const unsigned char *>(data);
+        const unsigned mark = (size > 0 ? u[0] << 8 : 0) | (size > 1 ? u[1] : 0);
+        if (mark == 0xFFFE || mark == 0xFEFF) {
+            const bool bigEndian = mark == 0xFEFF;
+            const qsizetype units = firstNulUnit(data + 2, (size - 2) / 2);
+            return decodeInto(
+                2 * units, [&](char *to) { return Cp936::utf16ToCp936(data + 2, units, bigEndian, to); },
+                bigEndian ? EncodingUtf16Be : EncodingUtf16Le, out, displayLines, longestLine);
+        }
+        qsizetype from = 0;
+        qsizetype len = 0;
+        if (mark == 0xEFBB) {
+            // The third byte is skipped unexamined; two bytes alone leave a length of -1.
+            if (size < 3)
+                return EncodingUnreadable;
+            from = 3;
+            len = firstNul(data + 3, size - 3);
+        } else {
+            // The text ends at its first NUL. Joining the lines with CR LF changes only ASCII bytes
+            // between lines, which cannot alter the UTF-8 test, so it runs on the bytes as read.
+            // Code page 936 text fails it within a few bytes; the split then finds the NUL itself.
+            // A long text that fails the test only at a few damaged sequences is UTF-8 all the same.
+            const unsigned char *textEnd = nullptr;
+            if (utf8Test(u, u + size, true, &textEnd)) {
+                len = textEnd - u;
+            } else if (const TolerantUtf8::Verdict damaged = TolerantUtf8::judge(QByteArrayView(data, size));
+                       damaged.utf8) {
+                len = damaged.length;
+            } else {
+                if (!fitsInMemory(layoutBytes(size)))
+                    return EncodingTooLarge;
+                out = splitLines(file, size, displayLines, longestLine);
+                return EncodingAnsi;
+            }
+        }
+        return decodeInto(
+            len, [&](char *to) { return Cp936::utf8ToCp936(data + from, len, to); }, EncodingUtf8, out, displayLines,
+            longestLine);
+    } catch (...) {
+        out.clear();
+        if (displayLines)
+            displayLines->release();
+        return EncodingUnreadable;
+    }
+}
+
+DecodedText SplitTextLines(QByteArray text)
+{
+    const qsizetype len = text.size();
+    return splitLines(std::make_shared<BookBytes>(std::move(text)), len, nullptr, kLongestLine);
+}
+
+int DecodeText(QByteArray bytes, DecodedText &out)
+{
+    return DecodeBook(std::make_shared<BookBytes>(std::move(bytes)), out);
+}
+
+int LoadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLines)
 {
     out.clear();
     try {
-        // Only regular files, named by the system's bytes (see NativePath).
-        QFile file;
-        if (!NativePath::openForReading(file, path))
-            return EncodingUnreadable;
-        const qint64 size = file.size();
-        if (size < 0)
-            return EncodingUnreadable;
-        QByteArray bytes(size, Qt::Uninitialized);
-        preferHugePages(bytes);
-        qint64 got = 0;
-        while (got < size) {
-            const qint64 n = file.read(bytes.data() + got, size - got);
-            if (n < 0)
-                return EncodingUnreadable;
-            if (n == 0)
-                break; // the file shrank while we read it: take what is there
-            got += n;
+        std::shared_ptr<const BookBytes> file;
+        switch (BookBytes::open(path, file)) {
+        case BookBytes::Status::Ok:
+            return DecodeBook(file, out, displayLines);
+        case BookBytes::Status::TooLarge:
+            return EncodingTooLarge;
+        case BookBytes::Status::Unreadable:
+            break;
         }
-        // A file that grew while being read: take the rest too.
-        if (got == size) {
-            const QByteArray rest = file.readAll();
-            if (!rest.isEmpty())
-                bytes += rest;
-        } else {
-            bytes.resize(got);
-        }
-        return DecodeText(std::move(bytes), out);
+        return EncodingUnreadable;
     } catch (...) {
         out.clear();
         return EncodingUnreadable;

@@ -4,17 +4,33 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <vector>
 
-// A decoded book: its source lines as code page 936 bytes, held back to back in one buffer
-// (line breaks removed) with the start of every line, so a 100 MB book is one allocation
-// and not a million small strings.
+class BookBytes;
+class DisplayLines;
+
+// A decoded book: its source lines as code page 936 bytes, pointing into the text they come from
+// (a mapped code page 936 file, or the converted text of any other), with the start of every line,
+// so a 100 MB book is never copied nor cut into a million small strings.
 class DecodedText
 {
 public:
     DecodedText() = default;
-    // Takes text holding the lines back to back and the start of each line plus the end of the last.
-    DecodedText(QByteArray text, std::vector<qsizetype> bounds);
+    // Takes the text and, for every line, bound(start of the line, length of the break that ended
+    // the line before), and last bound(end of the text, length of the last line's break).
+    DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> bounds);
+
+    // A line's start and the previous line's break in one number: a break is 0, 1 or 2 bytes. The
+    // lengths are kept, never read back from the text, which may change on disk while mapped.
+    static constexpr qsizetype bound(qsizetype start, qsizetype previousBreak)
+    {
+        return start << 2 | previousBreak;
+    }
+    static constexpr qsizetype boundStart(qsizetype bound)
+    {
+        return bound >> 2;
+    }
 
     int lineCount() const
     {
@@ -22,32 +38,32 @@ public:
     }
     QByteArrayView line(int k) const
     {
-        return QByteArrayView(m_text.constData() + m_bounds[k], lineLength(k));
+        return QByteArrayView(m_data + lineStart(k), lineLength(k));
     }
     qsizetype lineStart(int k) const
     {
-        return m_bounds[k];
+        return boundStart(m_bounds[k]);
     }
     qsizetype lineLength(int k) const
     {
-        return m_bounds[k + 1] - m_bounds[k];
+        return boundStart(m_bounds[k + 1]) - boundStart(m_bounds[k]) - (m_bounds[k + 1] & 3);
     }
-    // All lines back to back, without breaks.
-    const QByteArray &bytes() const
+    // Where the text ends: after the last line and its break.
+    qsizetype textLength() const
     {
-        return m_text;
+        return m_bounds.empty() ? 0 : boundStart(m_bounds.back());
     }
+    // The text the lines point into, breaks included.
+    QByteArrayView bytes() const;
     // A copy of every line as its own string (tests, small books).
     QList<QByteArray> lines() const;
     void clear();
-    // Bytes held: the text buffer and the line table.
-    qsizetype memoryUse() const
-    {
-        return m_text.capacity() + qsizetype(m_bounds.capacity() * sizeof(qsizetype));
-    }
+    // Private bytes held: a converted text and the line table (a mapped file's pages are the system's).
+    qsizetype memoryUse() const;
 
 private:
-    QByteArray m_text;
+    std::shared_ptr<const BookBytes> m_text;
+    const char *m_data = nullptr;
     std::vector<qsizetype> m_bounds; // lineCount() + 1 entries, or none
 };
 
@@ -58,19 +74,29 @@ enum TextEncoding : int {
     EncodingUtf16Le = 1,
     EncodingUtf16Be = 2,
     EncodingUtf8 = 3,
+    // Not a text encoding: the book needs more memory than the system can give.
+    EncodingTooLarge = -2,
 };
+
+// The longest source line the page model can address (its offsets are 32-bit): a longer line is
+// cut into lines of at most this many bytes, where its display lines would be cut anyway.
+constexpr qsizetype kLongestLine = 0x7FFFFFFF;
 
 // The UTF-8 test for files without a mark: well-formed lead/continuation structure (sequences of
 // up to six bytes) and at least one byte above 0x7F.
 bool IsUtf8Text(QByteArrayView bytes);
 
 // Reads the book at path, recognises its encoding by its mark or by IsUtf8Text (or, failing that,
-// as UTF-8 with a few damaged sequences, see TolerantUtf8), and fills out with
-// its lines in code page 936. Gives the encoding code, -1 when the file cannot be read
-// (out is then empty). Never throws.
-int LoadTextFile(const QString &path, DecodedText &out);
+// as UTF-8 with a few damaged sequences, see TolerantUtf8), and fills out with its lines in code
+// page 936. Gives the encoding code, -1 when the file cannot be read and EncodingTooLarge when it
+// does not fit in memory (out is then empty). Never throws.
+int LoadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLines = nullptr);
 
-// The same rules for a book already in memory (the bytes of a whole file).
+// The same rules for a book already in memory (the bytes of a whole file, as BookBytes::open
+// gives them). A code page 936 book keeps pointing into file; others are converted. With
+// displayLines, every line is also wrapped and counted into it as it is found.
+int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines = nullptr,
+               qsizetype longestLine = kLongestLine);
 int DecodeText(QByteArray bytes, DecodedText &out);
 
 // The line rule alone, for code page 936 text: CR, LF or CR LF end a line, a NUL ends the text.

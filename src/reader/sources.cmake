@@ -5,6 +5,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EncodingChoiceStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DisplayLines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePainter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaperInk.cpp

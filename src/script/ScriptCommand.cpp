@@ -28,16 +28,11 @@ void run(TFrmPagelark &window, int mark)
         const auto bracket = qScopeGuard([&window] { window.RzListViewPages->setUpdatesEnabled(true); });
         for (int i = 0; i < pages.pageCount(); ++i)
             pages.setScriptMark(i, mark);
-        QList<QByteArray> firstLines;
-        firstLines.reserve(rows->rowCount());
-        for (int i = 0; i < rows->rowCount(); ++i)
-            firstLines.append(Cp936::fromUnicode(rows->row(i).firstLine));
-        const QList<QByteArray> converted = window.pageScript().convertTexts(firstLines, mark);
-        for (int i = 0; i < converted.size(); ++i) {
-            const QString text = Cp936::toUnicode(converted[i]);
-            if (text != rows->row(i).firstLine)
-                rows->setFirstLine(i, text);
-        }
+        // The rows' first lines are converted as the list shows them, from what they showed before.
+        rows->setCaptionSource([before = rows->captionSource(), script = &window.pageScript(), mark](int row) {
+            const QString text = before ? before(row) : QString();
+            return Cp936::toUnicode(script->convertTexts({Cp936::fromUnicode(text)}, mark).value(0));
+        });
     }
     // Painting converts the lines of the pages now in view.
     window.ScrollBoxPages->viewport()->repaint();

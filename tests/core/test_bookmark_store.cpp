@@ -92,6 +92,8 @@ TEST(MarkRecord, PosToPageResolvesPositionsToPages)
         {"12", -1},    {"", -1},        {"abc/xyz", 0}, // non-numeric parts count 0
         {"x/1", 0},    {"2800/1/7", 0},                 // the line part "1/7" is no number
         {"-5/0", -1},
+        // Numbers too large for a position are invalid, never the book's start.
+        {"2200000000/0", -1}, {"0/2147483648", -1}, {"99999999999999999999/1", -1}, {"2147483647/0", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MarkRecord::PosToPage(c.text, starts, BookLastLine), c.page) << c.text;

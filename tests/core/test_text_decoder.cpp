@@ -296,13 +296,15 @@ TEST(TextDecoder, UnreadablePathsGiveMinusOne)
     }
 }
 
-TEST(TextDecoder, LinesShareOneBufferWithoutBreaks)
+TEST(TextDecoder, LinesPointIntoTheTextTheyComeFrom)
 {
     DecodedText text;
     ASSERT_EQ(DecodeText(QByteArray("ab\r\n\r\ncde\n"), text), 0);
-    EXPECT_EQ(text.bytes(), QByteArray("abcde"));
+    EXPECT_EQ(text.bytes(), QByteArrayView("ab\r\n\r\ncde\n"));
     ASSERT_EQ(text.lineCount(), 3);
-    EXPECT_EQ(text.lineStart(2), 2);
+    EXPECT_EQ(text.lineStart(2), 6);
     EXPECT_EQ(text.lineLength(1), 0);
     EXPECT_EQ(text.line(2), QByteArrayView("cde"));
+    EXPECT_EQ(text.line(2).data(), text.bytes().data() + 6);
+    EXPECT_EQ(text.textLength(), 10);
 }

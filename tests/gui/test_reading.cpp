@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "platform/AvailableMemory.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
@@ -251,6 +252,56 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, rowRect.center());
         QTRY_VERIFY(r.window.PopupMenuPages->isVisible());
         r.window.PopupMenuPages->hide();
+    }
+
+    void aBookCutShortWhileOpenStillScrollsToItsLastPage()
+    {
+        Reader r;
+        const QString path = r.file(QStringLiteral("cut.txt"), bookOfPages(60));
+        QVERIFY(r.window.OpenBook(path, false));
+        // Ink in the text block of a drawn page: anything not white paper inside its margins.
+        auto inkInText = [&r](int page) {
+            const QImage shot = r.view()->viewport()->grab().toImage();
+            const QRect text = r.view()->surfaceRect(page).adjusted(65, 100, -65, -100) & shot.rect();
+            int ink = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y) {
+                for (int x = text.left(); x <= text.right(); ++x)
+                    ink += shot.pixelColor(x, y) != QColor(Qt::white);
+            }
+            return ink;
+        };
+        QVERIFY(inkInText(0) > 0);
+        QFile cut(path);
+        QVERIFY(cut.resize(0));
+        r.window.RzToolButton3->click();
+        QTRY_COMPARE(r.window.CurrentPage, 60);
+        QCOMPARE(r.window.pages().pageCount(), 60);
+        // The lines keep their places and read as NUL bytes: an empty page, an empty first line.
+        QCOMPARE(r.window.pages().line(59, 0).toByteArray(), QByteArray(9, '\0'));
+        QCOMPARE(r.window.pageListModel()->row(59).firstLine, QString());
+        QCOMPARE(r.window.RzStatusPane1->text().left(6), QStringLiteral("60/60页"));
+        // The page is painted from those bytes (the font shows a NUL as a box), frame and all.
+        QVERIFY(inkInText(59) > 0);
+        const QImage shot = r.view()->viewport()->grab().toImage();
+        const QRect page = r.view()->surfaceRect(59);
+        QCOMPARE(shot.pixelColor(page.left(), page.top() + 30), QColor(Qt::black));
+    }
+
+    void aBookLargerThanTheMemoryLeftIsRefusedWithAMessage()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        const QString path = r.file(QStringLiteral("big.txt"), "\xE4\xB8\x80\r\n" + QByteArray(100000, 'a'));
+        AvailableMemory::overrideForTests(1000);
+        const bool opened = r.window.OpenBook(path, false);
+        AvailableMemory::overrideForTests(-1);
+        QVERIFY(!opened);
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("内存不足，无法打开文件\r\n") + path);
+        QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Error);
+        QCOMPARE(r.window.pages().pageCount(), 0);
+        QVERIFY(r.window.OpenBook(path, false));
+        QCOMPARE(r.window.pages().sourceLineCount(), 2);
     }
 
     void pagesAreDrawnInTheView()

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 QByteArray gbk(const QString &text)
@@ -134,7 +135,7 @@ private slots:
         QCOMPARE(r.window.pages().scriptMark(99), 1);
         QCOMPARE(line(r.window, 99, 5), page100);
         QVERIFY(page100.startsWith(kHead));
-        // Every row of the page list is converted by the command itself.
+        // Every row of the page list shows the converted first line, also one not shown yet.
         QVERIFY(r.window.pageListModel()->row(99).firstLine.startsWith(QStringLiteral("头发后来")));
 
         r.window.GoToPage(99);
@@ -155,14 +156,22 @@ private slots:
         r.window.M_FTJTClick();
         const int converted = r.window.pageScript().pagesConverted() - before;
         QCOMPARE(converted, 2);              // pages 3 and 4
-        QCOMPARE(calls, converted * 40 + 1); // their lines, and the page list in one call
+        // Their lines, and each row the page list shows (it converts a row as it shows it).
+        QTreeView *list = r.window.RzListViewPages;
+        list->viewport()->repaint();
+        int rowsShown = 0;
+        for (int row = 0; row < r.window.pageListModel()->rowCount(); ++row)
+            rowsShown += list->visualRect(r.window.pageListModel()->index(row, 1)).intersects(list->viewport()->rect());
+        QVERIFY(rowsShown > 0 && rowsShown < 30);
+        QCOMPARE(calls, converted * 40 + rowsShown);
         const QByteArray shown = line(r.window, 2, 7);
 
         // Painted again and again: nothing is converted a second time.
         r.window.ScrollBoxPages->viewport()->repaint();
         r.window.ScrollBoxPages->viewport()->repaint();
+        list->viewport()->repaint();
         QCOMPARE(r.window.pageScript().pagesConverted() - before, 2);
-        QCOMPARE(calls, converted * 40 + 1);
+        QCOMPARE(calls, converted * 40 + rowsShown);
         QCOMPARE(line(r.window, 2, 7), shown);
 
         // A new command converts the pages in view again, to the new script.

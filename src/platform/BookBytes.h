@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+
+// The bytes of a whole book in memory, shared by the decoder, the digest and the pages that point
+// into them. A regular file is mapped read-only, so its pages belong to the system's file cache
+// and are never copied; a file that cannot be mapped safely is read instead. A mapped file that
+// shrinks while it is open reads as NUL bytes past its new end (MappedRanges), never as a crash.
+class BookBytes
+{
+public:
+    enum class Status { Ok, Unreadable, TooLarge };
+
+    // Bytes held in memory, such as a converted book.
+    explicit BookBytes(QByteArray bytes);
+    ~BookBytes();
+    BookBytes(const BookBytes &) = delete;
+    BookBytes &operator=(const BookBytes &) = delete;
+
+    // Maps (or reads) the regular file at path into out. Unreadable for anything but a regular
+    // file that opens; TooLarge when the file must be read and does not fit in the memory the
+    // system can give.
+    static Status open(const QString &path, std::shared_ptr<const BookBytes> &out);
+
+    const char *data() const
+    {
+        return m_data;
+    }
+    qsizetype size() const
+    {
+        return m_size;
+    }
+    QByteArrayView view() const
+    {
+        return QByteArrayView(m_data, m_size);
+    }
+    bool isMapped() const
+    {
+        return m_mapLength != 0;
+    }
+    // Private memory held (none for a mapped file: its pages are the system's file cache).
+    qsizetype memoryUse() const
+    {
+        return m_owned.capacity();
+    }
+
+private:
+    BookBytes() = default;
+
+    QByteArray m_owned;
+    const char *m_data = nullptr;
+    qsizetype m_size = 0;
+    std::size_t m_mapLength = 0;
+};

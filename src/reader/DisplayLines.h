@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <cstdint>
+#include <vector>
+
+// Where a display line comes from: byte offset within its source line, and that line's index.
+struct TLinePos
+{
+    std::int32_t Offset = 0;
+    std::int32_t SourceLine = 0;
+};
+
+// The display lines of a book and its character count, built a source line at a time, in order:
+// the decoder hands each line over as it finds it, while the line is still in the processor's
+// cache, so splitting, counting and wrapping read the book once.
+class DisplayLines
+{
+public:
+    // Room for the display lines of a text of textBytes bytes in usual lines (it grows beyond):
+    // one reservation avoids the copies of a growing table, and pages never written cost nothing.
+    void reserve(std::int64_t textBytes);
+    // Source line k (the next one); its pieces of at most kDisplayLineBytes bytes are appended.
+    void addLine(int k, QByteArrayView line);
+    void release();
+
+    const std::vector<TLinePos> &positions() const
+    {
+        return m_pos;
+    }
+    std::vector<TLinePos> &positions()
+    {
+        return m_pos;
+    }
+    // UTF-16 units of every source line added, line breaks not counted.
+    std::int64_t totalChars() const
+    {
+        return m_totalChars;
+    }
+    int sourceLines() const
+    {
+        return m_sourceLines;
+    }
+
+private:
+    std::vector<TLinePos> m_pos;
+    std::int64_t m_totalChars = 0;
+    int m_sourceLines = 0;
+};
