@@ -48,7 +48,7 @@ namespace TextSearch {
 std::vector<TextHit> findAll(const DecodedText &text, const SearchPattern &pattern, const std::atomic<bool> *cancel)
 {
     std::vector<TextHit> hits;
-    const QByteArray &all = text.bytes();
+    const QByteArrayView all = text.bytes();
     const auto *t = reinterpret_cast<const unsigned char *>(all.constData());
     const qsizetype n = all.size();
     const qsizetype m = pattern.bytes().size();
