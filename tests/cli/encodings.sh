@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # The companion's --encoding option on books made with iconv.
-set -u
-cli=$1
-fails=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../support/cli_test.sh"
+tmp=$work
 
 # A Big5 book: read by recognition as code page 936, by choice as Big5.
 for i in $(seq 60); do printf '第%d回 話說天下大勢，分久必合，合久必分。\r\n' "$i"; done >"$tmp/book.utf8"

@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
 # chapters and search: headings with their pages and lines, hits on character boundaries only.
-set -u
-cli=$1
-fails=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/home"
-export PAGELARK_HOME=$tmp/home
+source "$(dirname "$0")/../support/cli_test.sh"
+tmp=$work
 
 # Code page 936: a heading on line 0, 45 short lines, an indented heading on line 46 (page 2), a
 # paragraph that starts like a heading, and 啊 (B0 A1) once for real and once across 职、(D6 B0 A1 A2).
