@@ -3,7 +3,7 @@
 #include "navigation/ChapterDetector.h"
 #include "navigation/ChapterRules.h"
 #include "navigation/TextSearch.h"
-#include "reader/TextDecoder.h"
+#include "text/TextDecoder.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // In-process figures of the text core: decoding, digest, wrapping and pagination of the corpus.
 #include "BenchCorpus.h"
 #include "platform/Cp936Codec.h"
-#include "platform/FileDigest.h"
-#include "reader/LineWrapper.h"
-#include "reader/PageModel.h"
-#include "reader/TextDecoder.h"
+#include "text/FileDigest.h"
+#include "text/LineWrapper.h"
+#include "text/PageModel.h"
+#include "text/TextDecoder.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "Commands.h"
 #include "platform/BookBytes.h"
-#include "platform/FileDigest.h"
-#include "reader/BookDecoder.h"
-#include "reader/PageModel.h"
+#include "text/FileDigest.h"
+#include "text/BookDecoder.h"
+#include "text/PageModel.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "Commands.h"
-#include "bookmarks/PagePositions.h"
-#include "reader/BookDecoder.h"
-#include "reader/PageModel.h"
+#include "text/PagePositions.h"
+#include "text/BookDecoder.h"
+#include "text/PageModel.h"
 
 #include <cstdio>
 

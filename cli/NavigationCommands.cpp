@@ -4,8 +4,8 @@
 #include "navigation/PagePlace.h"
 #include "navigation/TextSearch.h"
 #include "platform/AppPaths.h"
-#include "reader/PageModel.h"
-#include "reader/TextDecoder.h"
+#include "text/PageModel.h"
+#include "text/TextDecoder.h"
 
 #include <QByteArray>
 #include <cstdio>

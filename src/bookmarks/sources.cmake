@@ -4,7 +4,6 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BookmarkStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkRecord.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PagePositions.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE

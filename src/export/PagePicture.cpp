@@ -1,7 +1,7 @@
 #include "export/PagePicture.h"
 
 #include "platform/WinColor.h"
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 #include "reader/PagePainter.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"

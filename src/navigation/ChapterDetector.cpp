@@ -1,7 +1,7 @@
 #include "navigation/ChapterDetector.h"
 
 #include "platform/Cp936Codec.h"
-#include "reader/TextDecoder.h"
+#include "text/TextDecoder.h"
 
 #include <QStringView>
 

@@ -1,6 +1,6 @@
 #include "navigation/PagePlace.h"
 
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 
 #include <utility>
 

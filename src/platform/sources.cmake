@@ -7,7 +7,6 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ByteText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CharsetToCp936.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cp936Codec.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IconFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MappedRanges.cpp

@@ -1,10 +1,10 @@
 #include "reader/EncodingMenu.h"
 
 #include "platform/MessageBoxes.h"
-#include "reader/BookDecoder.h"
-#include "reader/DisplayLines.h"
-#include "reader/EncodingChoiceStore.h"
-#include "reader/PageModel.h"
+#include "text/BookDecoder.h"
+#include "text/DisplayLines.h"
+#include "text/EncodingChoiceStore.h"
+#include "text/PageModel.h"
 #include "reader/TFrmPagelark.h"
 
 #include <QActionGroup>

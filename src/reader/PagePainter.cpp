@@ -2,7 +2,7 @@
 
 #include "platform/Cp936Codec.h"
 #include "platform/WinColor.h"
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 #include "reader/PaperInk.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"

@@ -1,6 +1,6 @@
 #include "reader/PageRelayout.h"
 
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 #include "reader/PageView.h"
 
 #include <QScopeGuard>

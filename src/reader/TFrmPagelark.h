@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/HistoryList.h"
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 #include "script/PageScript.h"
 #include "settings/ComfortOptions.h"
 #include "settings/TLineFont.h"

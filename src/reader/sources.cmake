@@ -1,16 +1,8 @@
-# The reader core (decoding, pagination, painting) and the reader window.
+# Page painting, the page view, the session of the open book and the reader window.
 target_sources(pagelark_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/BookDecoder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BookEncoding.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EncodingChoiceStore.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LineWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageListModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DisplayLines.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PageModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePainter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaperInk.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TextDecoder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TolerantUtf8.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE

@@ -1,6 +1,6 @@
 #include "script/PageScript.h"
 
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 
 PageScript::PageScript() : m_converter(&ScriptConverter::convert) {}
 

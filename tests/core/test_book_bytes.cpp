@@ -2,11 +2,11 @@
 #include "platform/AvailableMemory.h"
 #include "platform/BookBytes.h"
 #include "platform/Cp936Codec.h"
-#include "platform/FileDigest.h"
-#include "reader/DisplayLines.h"
+#include "text/FileDigest.h"
+#include "text/DisplayLines.h"
 #include "reader/PageListModel.h"
-#include "reader/PageModel.h"
-#include "reader/TextDecoder.h"
+#include "text/PageModel.h"
+#include "text/TextDecoder.h"
 
 #include <QFile>
 #include <QRandomGenerator>

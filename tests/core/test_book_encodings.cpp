@@ -4,10 +4,10 @@
 #include "platform/CharsetToCp936.h"
 #include "platform/Cp936Codec.h"
 #include "platform/WholeFile.h"
-#include "reader/BookDecoder.h"
-#include "reader/BookEncoding.h"
-#include "reader/EncodingChoiceStore.h"
-#include "reader/TolerantUtf8.h"
+#include "text/BookDecoder.h"
+#include "text/BookEncoding.h"
+#include "text/EncodingChoiceStore.h"
+#include "text/TolerantUtf8.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "history/HistoryList.h"
 #include "library/DropCollector.h"
 #include "library/FolderListing.h"
-#include "platform/FileDigest.h"
+#include "text/FileDigest.h"
 #include "platform/NativePath.h"
-#include "reader/TextDecoder.h"
+#include "text/TextDecoder.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "navigation/ChapterRules.h"
 #include "platform/Cp936Codec.h"
 #include "platform/WholeFile.h"
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "navigation/PagePlace.h"
 #include "navigation/TextSearch.h"
 #include "platform/Cp936Codec.h"
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 
 #include <gtest/gtest.h>
 

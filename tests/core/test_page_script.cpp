@@ -1,4 +1,4 @@
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 #include "script/PageScript.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 #include "platform/Cp936Codec.h"
-#include "reader/TextDecoder.h"
+#include "text/TextDecoder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 #include "platform/Cp936Codec.h"
-#include "platform/FileDigest.h"
+#include "text/FileDigest.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

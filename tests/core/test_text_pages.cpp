@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 #include "platform/Cp936Codec.h"
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reader/LineWrapper.h"
+#include "text/LineWrapper.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "GuiTestSupport.h"
 #include "ReaderWindowFixture.h"
-#include "platform/FileDigest.h"
+#include "text/FileDigest.h"
 
 #include <QAction>
 #include <QApplication>

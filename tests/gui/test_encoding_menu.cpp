@@ -3,10 +3,10 @@
 #include "Iconv.h"
 #include "ReaderSession.h"
 #include "platform/Cp936Codec.h"
-#include "platform/FileDigest.h"
+#include "text/FileDigest.h"
 #include "reader/EncodingMenu.h"
 #include "reader/PageListModel.h"
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
 

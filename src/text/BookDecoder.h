@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reader/BookEncoding.h"
-#include "reader/TextDecoder.h"
+#include "text/BookEncoding.h"
+#include "text/TextDecoder.h"
 
 #include <QByteArray>
 #include <QString>

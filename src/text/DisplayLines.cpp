@@ -1,7 +1,7 @@
-#include "reader/DisplayLines.h"
+#include "text/DisplayLines.h"
 
 #include "platform/Cp936Codec.h"
-#include "reader/LineWrapper.h"
+#include "text/LineWrapper.h"
 
 void DisplayLines::reserve(std::int64_t textBytes)
 {

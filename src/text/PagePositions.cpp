@@ -1,6 +1,6 @@
-#include "bookmarks/PagePositions.h"
+#include "text/PagePositions.h"
 
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 
 namespace PagePositions {
 

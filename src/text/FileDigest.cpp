@@ -1,4 +1,4 @@
-#include "platform/FileDigest.h"
+#include "text/FileDigest.h"
 
 #include "platform/NativePath.h"
 

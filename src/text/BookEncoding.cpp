@@ -1,6 +1,6 @@
-#include "reader/BookEncoding.h"
+#include "text/BookEncoding.h"
 
-#include "reader/TextDecoder.h"
+#include "text/TextDecoder.h"
 
 namespace BookEncodings {
 

@@ -1,4 +1,4 @@
-#include "reader/EncodingChoiceStore.h"
+#include "text/EncodingChoiceStore.h"
 
 #include "platform/AppPaths.h"
 #include "platform/ByteText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reader/BookEncoding.h"
+#include "text/BookEncoding.h"
 
 #include <QByteArrayView>
 #include <QString>

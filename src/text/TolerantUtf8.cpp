@@ -1,4 +1,4 @@
-#include "reader/TolerantUtf8.h"
+#include "text/TolerantUtf8.h"
 
 #include "platform/Utf8Sequence.h"
 

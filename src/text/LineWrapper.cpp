@@ -1,4 +1,4 @@
-#include "reader/LineWrapper.h"
+#include "text/LineWrapper.h"
 
 void WrapLine(QByteArrayView line, int width, QList<QByteArray> &lines, QList<int> &offsets)
 {

@@ -1,4 +1,4 @@
-#include "reader/PageModel.h"
+#include "text/PageModel.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reader/DisplayLines.h"
-#include "reader/LineWrapper.h"
-#include "reader/TextDecoder.h"
+#include "text/DisplayLines.h"
+#include "text/LineWrapper.h"
+#include "text/TextDecoder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,11 +1,11 @@
-#include "reader/TextDecoder.h"
+#include "text/TextDecoder.h"
 
 #include "platform/AvailableMemory.h"
 #include "platform/BookBytes.h"
 #include "platform/Cp936Codec.h"
-#include "reader/DisplayLines.h"
-#include "reader/LineWrapper.h"
-#include "reader/TolerantUtf8.h"
+#include "text/DisplayLines.h"
+#include "text/LineWrapper.h"
+#include "text/TolerantUtf8.h"
 
 #include <sys/mman.h>
 

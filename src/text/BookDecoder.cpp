@@ -1,4 +1,4 @@
-#include "reader/BookDecoder.h"
+#include "text/BookDecoder.h"
 
 #include "platform/BookBytes.h"
 #include "platform/CharsetToCp936.h"
