@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
+#include "reader/ReaderSession.h"
 #include "reader/TFrmPagelark.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ int main(int argc, char *argv[])
     // From the call to the first page drawn: OpenBook repaints the view before it returns.
     QElapsedTimer timer;
     timer.start();
-    if (!window.OpenBook(book, false)) {
+    if (window.session().open(book) != ReaderSession::OpenResult::Opened) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(book), qPrintable(failure.section(u'\r', 0, 0)));
         return 1;
     }
@@ -102,20 +103,20 @@ int main(int argc, char *argv[])
     const long rss = residentKib();
     const long anon = statusKib("RssAnon:");
     std::printf("open to first page: %.1f ms; pages %d; resident after open %.1f MiB\n", openMs,
-                window.pages().pageCount(), rss / 1024.0);
+                window.session().pages().pageCount(), rss / 1024.0);
     std::printf("private after open: %.1f MiB\n", anon / 1024.0);
     if (openOnly)
         return 0;
 
     // One page drawn on its surface (glyph and shadow), as the view paints it.
-    PageView *view = window.ScrollBoxPages;
+    PageView *view = window.findChild<PageView *>(QStringLiteral("ScrollBoxPages"));
     QImage canvas(view->pageSize(), QImage::Format_RGB32);
     std::vector<double> draws;
     for (int i = 0; i < 200; ++i) {
         canvas.fill(view->viewColor());
-        const PageDrawInput in = pageDrawInput(window.pages(), i);
+        const PageDrawInput in = pageDrawInput(window.session().pages(), i);
         timer.restart();
-        DrawPage(canvas, in, window.PageMsg, window.LineFonts[1], true, true, true, true);
+        DrawPage(canvas, in, window.pageLook().sheet(), window.pageLook().font(), true, true, true, true);
         draws.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("DrawPage: median %.2f ms, max %.2f ms over %zu pages\n", median(draws),
@@ -123,7 +124,7 @@ int main(int argc, char *argv[])
 
     // Wheel scrolling through 1,000 pages: each message moves 20 pixels; time every repaint.
     const int pitch = view->pageSize().height() + PageView::kGap;
-    const int target = std::min(window.pages().pageCount() - 1, 1000) * pitch;
+    const int target = std::min(window.session().pages().pageCount() - 1, 1000) * pitch;
     std::vector<double> frames;
     const QPoint at = view->viewport()->rect().center();
     int steps = 0;

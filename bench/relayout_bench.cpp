@@ -9,6 +9,8 @@
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
 #include "reader/PageView.h"
+#include "reader/PageTurner.h"
+#include "reader/ReaderSession.h"
 #include "reader/TFrmPagelark.h"
 
 #include <QApplication>
@@ -76,10 +78,10 @@ TFrmPagelark &reader()
         w->show();
         QElapsedTimer t;
         t.start();
-        if (!w->OpenBook(bigBook(), true))
+        if (w->session().open(bigBook(), true) != ReaderSession::OpenResult::Opened)
             qFatal("cannot open the book");
-        std::fprintf(stderr, "opened %d pages in %lld ms\n", w->pages().pageCount(), t.elapsed());
-        w->GoToPage(w->pages().pageCount() / 2);
+        std::fprintf(stderr, "opened %d pages in %lld ms\n", w->session().pages().pageCount(), t.elapsed());
+        w->pageTurner().goToPage(w->session().pages().pageCount() / 2);
         QCoreApplication::processEvents();
         return w;
     }();
@@ -89,14 +91,14 @@ TFrmPagelark &reader()
 void BM_FontSizeChangeWithRepaint(benchmark::State &state)
 {
     TFrmPagelark &w = reader();
-    int position = w.TrackBarFontSize->value();
+    int position = w.findChild<QSlider *>(QStringLiteral("TrackBarFontSize"))->value();
     for (auto _ : state) {
         position = position == 3 ? 4 : 3; // 11 pt and 12 pt in turn
-        w.TrackBarFontSize->setValue(position);
-        w.ScrollBoxPages->viewport()->repaint();
+        w.findChild<QSlider *>(QStringLiteral("TrackBarFontSize"))->setValue(position);
+        w.findChild<PageView *>(QStringLiteral("ScrollBoxPages"))->viewport()->repaint();
     }
-    state.counters["pages"] = w.pages().pageCount();
-    state.counters["current"] = w.CurrentPage;
+    state.counters["pages"] = w.session().pages().pageCount();
+    state.counters["current"] = w.session().currentPage();
 }
 BENCHMARK(BM_FontSizeChangeWithRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -124,11 +126,11 @@ double processCpuSeconds(qint64 pid)
 int measureAutoScroll(int seconds)
 {
     TFrmPagelark &w = reader();
-    w.TrackBarSpeed->setValue(0); // 500 ms
+    w.findChild<QSlider *>(QStringLiteral("TrackBarSpeed"))->setValue(0); // 500 ms
     int ticks = 0;
-    QObject::connect(w.TimerScroll, &QTimer::timeout, [&ticks] { ++ticks; });
-    const int startPosition = w.ScrollBoxPages->verticalPosition();
-    w.BtnAutoScroll->click();
+    QObject::connect(w.findChild<QTimer *>(QStringLiteral("TimerScroll")), &QTimer::timeout, [&ticks] { ++ticks; });
+    const int startPosition = w.findChild<PageView *>(QStringLiteral("ScrollBoxPages"))->verticalPosition();
+    w.findChild<QToolButton *>(QStringLiteral("BtnAutoScroll"))->click();
     const qint64 server = qEnvironmentVariableIntValue("XSERVER_PID");
     const double server0 = processCpuSeconds(server);
     const double cpu0 = cpuSeconds();
@@ -141,8 +143,8 @@ int measureAutoScroll(int seconds)
     const double serverCpu = processCpuSeconds(server) - server0;
     std::printf("platform %s, %d pages, interval %d ms: %d ticks, moved %d px in %.1f s wall; "
                 "CPU %.3f s = %.2f %% of one core\n",
-                qPrintable(QGuiApplication::platformName()), w.pages().pageCount(), w.TimerScroll->interval(), ticks,
-                w.ScrollBoxPages->verticalPosition() - startPosition, elapsed, cpu, 100.0 * cpu / elapsed);
+                qPrintable(QGuiApplication::platformName()), w.session().pages().pageCount(), w.findChild<QTimer *>(QStringLiteral("TimerScroll"))->interval(), ticks,
+                w.findChild<PageView *>(QStringLiteral("ScrollBoxPages"))->verticalPosition() - startPosition, elapsed, cpu, 100.0 * cpu / elapsed);
     if (server > 0 && server0 >= 0)
         std::printf("X server (pid %lld): CPU %.3f s = %.2f %% of one core\n", server, serverCpu,
                     100.0 * serverCpu / elapsed);

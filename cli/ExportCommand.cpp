@@ -10,6 +10,7 @@
 #include "text/PageModel.h"
 #include "text/TextDecoder.h"
 #include "settings/IniFile.h"
+#include "reader/PageLook.h"
 #include "settings/Options.h"
 #include "settings/TLineFont.h"
 #include "settings/TPagePublicMsg.h"
@@ -84,35 +85,14 @@ std::optional<PictureFormat> formatOf(const QString &name)
     return std::nullopt;
 }
 
-// The settings the reader window starts with: the text font measured, the page sheet built.
-struct PageSettings
+// The look the reader window starts with, in the day colours the settings keep.
+PageLook loadPageLook()
 {
-    TLineFont font;
-    TPagePublicMsg msg;
-    bool smooth = true;
-};
-
-PageSettings loadPageSettings()
-{
-    const Options o = readOptions(IniFile(AppPaths::AppPath() + QStringLiteral("Options.ini")));
-    PageSettings s;
-    s.smooth = o.SmoothFont;
-    TLineFont &font = s.font;
-    font.Name = o.FontName;
-    font.Size = o.FontSize;
-    font.Color = o.FontColor;
-    font.Bold = o.Bold;
-    font.Italic = o.Italic;
-    font.Underline = o.Underline;
-    font.StrikeOut = o.StrikeOut;
-    FontMeasure::prepareTextFont(font);
-    s.msg.LineSpacing = o.LineSpacing;
-    s.msg.PageColor = o.PageColor;
-    s.msg.UseBg = o.UseBg;
-    s.msg.BgFile = o.BgFile;
-    s.msg.PageNoWidth = PageResources::measurePageNoWidth();
-    BuildPageBitmap(s.msg, font, true);
-    return s;
+    Options o = readOptions(IniFile(AppPaths::optionsFile()));
+    o.NightPaper = false;
+    PageLook look;
+    look.load(o);
+    return look;
 }
 
 void printLine(const QString &text)
@@ -140,14 +120,10 @@ int exportPages(const QStringList &args)
     if (LoadTextFile(a->file, text) < 0)
         return fail(QStringLiteral("无法打开文件 ") + a->file);
     FontSupport::registerSongSubstitutes();
-    PageSettings settings = loadPageSettings();
-    settings.msg.BookName = QFileInfo(a->file).fileName();
-    PageGeometry geometry;
-    geometry.textWidth = settings.font.TextWidth;
-    geometry.textHeight = settings.font.TextHeight;
-    geometry.lineSpacing = settings.msg.LineSpacing;
+    PageLook look = loadPageLook();
+    look.sheet().BookName = QFileInfo(a->file).fileName();
     PageModel pages;
-    pages.paginate(std::move(text), geometry);
+    pages.paginate(std::move(text), look.geometry());
 
     QList<int> chosen;
     if (!PageRangeList::parse(a->pages, pages.pageCount(), chosen, error))
@@ -164,7 +140,7 @@ int exportPages(const QStringList &args)
     request.folder = AppPaths::withTrailingSeparator(request.folder);
 
     ExportRun::Hooks hooks;
-    hooks.draw = [&](int page) { return PagePicture::draw(pages, page, settings.msg, settings.font, settings.smooth); };
+    hooks.draw = [&](int page) { return PagePicture::draw(pages, page, look.sheet(), look.font(), look.smooth()); };
     hooks.write = [](const QImage &image, PictureFormat f, const QString &path) {
         const QString failed = PictureWriter::save(image, f, path);
         if (failed.isEmpty())

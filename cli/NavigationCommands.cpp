@@ -42,7 +42,7 @@ int chapters(const QStringList &args)
     if (!openBook(args.first(), pages))
         return fail(QStringLiteral("无法打开文件 ") + args.first());
     // The reader's rules when its program folder holds them; the defaults otherwise.
-    const QStringList rules = ChapterRules::parse(ChapterRules::read(AppPaths::AppPath() + ChapterRules::fileName()));
+    const QStringList rules = ChapterRules::parse(ChapterRules::read(AppPaths::chapterRulesFile()));
     const ChapterDetector detector(rules);
     for (const QString &bad : detector.invalidRules())
         std::fprintf(stderr, "pagelark-cli: rule skipped: %s\n", bad.toLocal8Bit().constData());

@@ -7,10 +7,11 @@
 #include "bookmarks/TFrmConfim.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
+#include "platform/StepTrace.h"
 #include "reader/PageListModel.h"
 #include "text/PageModel.h"
-#include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "reader/ReaderSession.h"
+#include "settings/SettingsStore.h"
 
 #include <QAction>
 #include <QMenu>
@@ -36,57 +37,62 @@ QByteArray recordBytes(const QString &text)
 }
 } // namespace
 
-BookmarkController::BookmarkController(TFrmPagelark &window) : m_window(window)
+BookmarkController::BookmarkController(ReaderSession &session, const SettingsStore &settings, PageListModel *rows,
+                                       QMenu *markList, QMenu *goToMarkMenu, QWidget *parent)
+    : QObject(parent), m_session(session), m_settings(settings), m_rows(rows), m_markList(markList),
+      m_goToMarkMenu(goToMarkMenu), m_parent(parent)
 {
     // Every entry of both menus runs the jump; the placeholder's does nothing.
-    for (QMenu *menu : {window.PopupMenuMark, window.M_GoToMark})
-        QObject::connect(menu, &QMenu::triggered, &window, [this](QAction *entry) { GoToMarkClick(entry); });
+    for (QMenu *menu : {markList, goToMarkMenu})
+        connect(menu, &QMenu::triggered, this, &BookmarkController::goToMark);
+    connect(&session, &ReaderSession::bookClosing, this, &BookmarkController::saveMarks);
+    connect(&session, &ReaderSession::bookOpened, this, &BookmarkController::restoreMarks);
 }
 
-QString BookmarkController::markFilePath()
+void BookmarkController::saveMarks()
 {
-    return AppPaths::AppPath() + QStringLiteral("Data/Mark.dat");
-}
-
-void BookmarkController::SaveBookMark(const QString &identity)
-{
-    const PageModel &pages = m_window.pages();
+    const QString identity = m_session.digest();
+    if (identity.isEmpty())
+        return;
+    StepTrace::step(QStringLiteral("SaveBookMark ") + identity);
+    const PageModel &pages = m_session.pages();
     QVector<bool> marked(pages.pageCount());
     for (int i = 0; i < pages.pageCount(); ++i)
         marked[i] = pages.bookmarked(i);
-    const QByteArray record = MarkRecord::buildRecord(PagePositions::starts(pages), marked, m_window.CurrentPage);
+    const QByteArray record = MarkRecord::buildRecord(PagePositions::starts(pages), marked, m_session.currentPage());
 
-    const BookmarkStore store(markFilePath());
-    const BookmarkStore::SaveResult result = store.save(identity.toLatin1(), record, recordBytes(m_window.LoadedMark));
+    const BookmarkStore store(AppPaths::markFile());
+    const BookmarkStore::SaveResult result =
+        store.save(identity.toLatin1(), record, recordBytes(m_session.loadedMark()));
     if (!result.failed()) {
         // What the file now holds: a second save of the same state writes nothing.
-        m_window.LoadedMark = QString::fromLatin1(record);
+        m_session.setLoadedMark(QString::fromLatin1(record));
         return;
     }
     // Every later open and the close would fail the same way: one message is enough.
     if (m_writeFailureReported)
         return;
     m_writeFailureReported = true;
-    MessageBoxes::notice(&m_window, result.message);
+    MessageBoxes::notice(m_parent, result.message);
 }
 
-int BookmarkController::RestoreMarks(bool NoLocate)
+void BookmarkController::restoreMarks(bool noLocate)
 {
-    const BookmarkStore store(markFilePath());
-    const QByteArray record = store.ReadBookMark(m_window.BookId.toLatin1());
-    m_window.LoadedMark = QString::fromLatin1(record);
+    const BookmarkStore store(AppPaths::markFile());
+    const QByteArray record = store.ReadBookMark(m_session.digest().toLatin1());
+    m_session.setLoadedMark(QString::fromLatin1(record));
 
-    PageModel &pages = m_window.pages();
-    const bool locate = !NoLocate && m_window.AutoLocation;
+    PageModel &pages = m_session.pages();
+    const bool locate = !noLocate && m_settings.options().AutoLocation;
     const MarkRecord::Restore plan = MarkRecord::planRestore(record, PagePositions::starts(pages), pages.lastSourceLine(), locate);
 
-    QMenu *menu = m_window.PopupMenuMark;
+    QMenu *menu = m_markList;
     const QList<QAction *> old = menu->actions();
     for (QAction *entry : old) {
         menu->removeAction(entry);
         delete entry;
     }
-    const int rows = m_window.pageListModel()->rowCount();
+    const int rows = m_rows->rowCount();
     for (const int page : plan.markedPages) {
         // A page named twice by a hand-edited record gets one entry.
         if (page >= rows || pages.bookmarked(page))
@@ -98,25 +104,26 @@ int BookmarkController::RestoreMarks(bool NoLocate)
         QAction *placeholder = menu->addAction(kNone);
         makePlaceholder(placeholder);
     }
-    SyncGoToMarkMenu();
-    return plan.pageToShow;
+    syncGoToMarkMenu();
+    if (plan.pageToShow >= 0)
+        m_session.requestPage(plan.pageToShow);
 }
 
-void BookmarkController::M_SetMarkClick()
+void BookmarkController::toggleMark()
 {
-    if (m_window.pages().pageCount() == 0) {
-        MessageBoxes::notice(&m_window, kNoBookOpen);
+    if (m_session.pages().pageCount() == 0) {
+        MessageBoxes::notice(m_parent, kNoBookOpen);
         return;
     }
-    const int n = m_window.CurrentPage;
-    PageListModel *rows = m_window.pageListModel();
+    const int n = m_session.currentPage();
+    PageListModel *rows = m_rows;
     if (n <= 0 || rows->rowCount() < n)
         return;
     const int page = n - 1;
-    QMenu *menu = m_window.PopupMenuMark;
+    QMenu *menu = m_markList;
 
     if (rows->row(page).imageIndex == 1) {
-        if (MessageBoxes::ask(&m_window, QStringLiteral("确实要取消该页的书签吗？"))) {
+        if (MessageBoxes::ask(m_parent, QStringLiteral("确实要取消该页的书签吗？"))) {
             markPage(page, false);
             const QList<QAction *> entries = menu->actions();
             for (QAction *entry : entries) {
@@ -130,7 +137,7 @@ void BookmarkController::M_SetMarkClick()
                 }
                 break;
             }
-            m_window.ScrollBoxPages->redrawPage(page);
+            m_session.notifyPageChanged(page);
         }
     } else if (confirmSetMark(page)) {
         markPage(page, true);
@@ -139,38 +146,37 @@ void BookmarkController::M_SetMarkClick()
             fillEntry(entries.first(), page);
         else
             insertEntry(page);
-        m_window.ScrollBoxPages->redrawPage(page);
+        m_session.notifyPageChanged(page);
     }
-    SyncGoToMarkMenu();
+    syncGoToMarkMenu();
 }
 
 bool BookmarkController::confirmSetMark(int page) const
 {
-    const QString book = m_window.BookId;
-    if (!ConfirmSetMark(&m_window))
+    const QString book = m_session.digest();
+    if (!ConfirmSetMark(m_parent))
         return false;
     // The dialog's loop lets queued work run (a drop opens a book): the answer holds only for
     // the page it was asked about.
-    return m_window.BookId == book && page < m_window.pageListModel()->rowCount() &&
-           m_window.pageListModel()->row(page).imageIndex == 0;
+    return m_session.digest() == book && page < m_rows->rowCount() && m_rows->row(page).imageIndex == 0;
 }
 
-void BookmarkController::M_DelAllMarkClick()
+void BookmarkController::deleteAllMarks()
 {
-    PageModel &pages = m_window.pages();
+    PageModel &pages = m_session.pages();
     if (pages.pageCount() == 0) {
-        MessageBoxes::notice(&m_window, kNoBookOpen);
+        MessageBoxes::notice(m_parent, kNoBookOpen);
         return;
     }
-    if (!MessageBoxes::ask(&m_window, QStringLiteral("确实要删除所有的书签吗？")))
+    if (!MessageBoxes::ask(m_parent, QStringLiteral("确实要删除所有的书签吗？")))
         return;
     for (int page = 0; page < pages.pageCount(); ++page) {
         if (!pages.bookmarked(page))
             continue;
         markPage(page, false);
-        m_window.ScrollBoxPages->redrawPage(page);
+        m_session.notifyPageChanged(page);
     }
-    QMenu *menu = m_window.PopupMenuMark;
+    QMenu *menu = m_markList;
     QList<QAction *> entries = menu->actions();
     if (entries.isEmpty()) {
         menu->addAction(kNone);
@@ -181,23 +187,23 @@ void BookmarkController::M_DelAllMarkClick()
         menu->removeAction(entries[i]);
         delete entries[i];
     }
-    SyncGoToMarkMenu();
+    syncGoToMarkMenu();
 }
 
-void BookmarkController::GoToMarkClick(QAction *entry)
+void BookmarkController::goToMark(QAction *entry)
 {
     if (!entry || !entry->property(kJumps).toBool())
         return;
     const int t = tagOf(entry);
-    if (t < 0 || t >= m_window.pageListModel()->rowCount())
+    if (t < 0 || t >= m_rows->rowCount())
         return;
-    m_window.selectPageRow(t);
+    m_session.requestPage(t);
 }
 
-void BookmarkController::SyncGoToMarkMenu()
+void BookmarkController::syncGoToMarkMenu()
 {
-    const QList<QAction *> source = m_window.PopupMenuMark->actions();
-    QMenu *copy = m_window.M_GoToMark;
+    const QList<QAction *> source = m_markList->actions();
+    QMenu *copy = m_goToMarkMenu;
     QList<QAction *> target = copy->actions();
     for (qsizetype i = 0; i < source.size(); ++i) {
         QAction *entry = i < target.size() ? target[i] : copy->addAction(QString());
@@ -213,7 +219,7 @@ void BookmarkController::SyncGoToMarkMenu()
 
 void BookmarkController::fillEntry(QAction *entry, int page) const
 {
-    const PageListModel *rows = m_window.pageListModel();
+    const PageListModel *rows = m_rows;
     QString caption = MarkCaptions::MarkMenuCaption(rows->caption(page), rows->row(page).firstLine);
     // A menu takes "&" for a shortcut mark; the caption shows the page's text as it is.
     caption.replace(u'&', QStringLiteral("&&"));
@@ -231,13 +237,13 @@ void BookmarkController::makePlaceholder(QAction *entry)
 
 void BookmarkController::markPage(int page, bool on)
 {
-    m_window.pages().setBookmarked(page, on);
-    m_window.pageListModel()->setImageIndex(page, on ? 1 : 0);
+    m_session.pages().setBookmarked(page, on);
+    m_rows->setImageIndex(page, on ? 1 : 0);
 }
 
 void BookmarkController::insertEntry(int page)
 {
-    QMenu *menu = m_window.PopupMenuMark;
+    QMenu *menu = m_markList;
     QAction *before = nullptr;
     for (QAction *entry : menu->actions()) {
         if (tagOf(entry) > page) {

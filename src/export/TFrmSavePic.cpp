@@ -1,5 +1,7 @@
 #include "export/TFrmSavePic.h"
 
+#include "platform/PendingMessages.h"
+
 #include "export/ExportNaming.h"
 #include "export/ExportRun.h"
 #include "export/PageRangeList.h"
@@ -315,12 +317,12 @@ void TFrmSavePic::BtnOkClick()
     setRunning(true);
     RzProgressBar1->setRange(0, total);
     RzProgressBar1->setValue(0);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    letPendingMessagesRun();
 
     ExportRun::Hooks hooks;
     hooks.progress = [this](int k, int) { RzProgressBar1->setValue(k); };
     hooks.draw = m_drawPage;
-    hooks.afterPage = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    hooks.afterPage = letPendingMessagesRun;
     const ExportRun::Result result = ExportRun::run(request, hooks);
     setRunning(false);
     if (!result.ok()) {

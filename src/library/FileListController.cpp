@@ -1,5 +1,7 @@
 #include "library/FileListController.h"
 
+#include "platform/PendingMessages.h"
+
 #include "history/HistoryList.h"
 #include "library/DropCollector.h"
 #include "library/FolderListing.h"
@@ -10,7 +12,8 @@
 #include "platform/ModalDialogs.h"
 #include "platform/NativePath.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "reader/ReaderSession.h"
+#include "history/Histories.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -27,12 +30,6 @@
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
-
-// Lets the window repaint before a book opens, without letting the user start something else.
-void letPendingMessagesRun()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 // Keeps the list from repainting row by row while many rows change.
 class UpdateBatch
@@ -55,11 +52,16 @@ private:
 };
 } // namespace
 
-FileListController::FileListController(TFrmPagelark &window)
-    : QObject(&window), m_window(window), m_textFileIcon(IconFactory::icon(IconFactory::Glyph::TextFile))
+FileListController::FileListController(ReaderSession &session, Histories &histories, QTreeWidget *list, QMenu *rowMenu,
+                                       PageView *pageView, std::function<bool()> autoScrollRuns, QWidget *parent)
+    : QObject(parent), m_session(session), m_histories(histories), m_list(list), m_rowMenu(rowMenu),
+      m_pageView(pageView), m_autoScrollRuns(std::move(autoScrollRuns)), m_parent(parent),
+      m_textFileIcon(IconFactory::icon(IconFactory::Glyph::TextFile))
 {
-    QTreeWidget *list = m_window.RzListViewFiles;
     list->viewport()->installEventFilter(this);
+    connect(list, &QTreeWidget::itemDoubleClicked, this, &FileListController::openFileItem);
+    connect(&histories, &Histories::fileChosen, this, &FileListController::historyFileChosen);
+    connect(&histories, &Histories::folderChosen, this, &FileListController::historyFolderChosen);
     // The row under the last press must never outlive its row, however the row goes.
     connect(list->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this, list](const QModelIndex &parent, int first, int last) {
@@ -89,7 +91,7 @@ QString FileListController::fileItemPath() const
 
 bool FileListController::autoScrollRuns() const
 {
-    return m_window.BtnAutoScroll->isChecked();
+    return m_autoScrollRuns && m_autoScrollRuns();
 }
 
 // ---- Filling the list ------------------------------------------------------------------------
@@ -107,7 +109,7 @@ QTreeWidgetItem *FileListController::newRow(const QString &path, const QString &
 
 void FileListController::replaceRows(const QStringList &paths, const QStringList &sizes)
 {
-    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidget *list = m_list;
     UpdateBatch batch(list);
     list->clear();
     m_fileItem = nullptr;
@@ -120,13 +122,13 @@ void FileListController::replaceRows(const QStringList &paths, const QStringList
 
 void FileListController::openFirstRow()
 {
-    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidget *list = m_list;
     QTreeWidgetItem *first = list->topLevelItem(0);
     if (!first)
         return;
     list->setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list->scrollToItem(first);
-    m_window.OpenBook(rowPath(first), false);
+    m_session.open(rowPath(first), false);
 }
 
 void FileListController::OpenFolder(const QString &folder)
@@ -138,21 +140,21 @@ void FileListController::OpenFolder(const QString &folder)
     QStringList sizes;
     FolderListing::ListFolderTxt(dir, paths, sizes);
     if (paths.isEmpty()) {
-        MessageBoxes::notice(&m_window, folder + QStringLiteral("\r\n文件夹中没有TXT文本文件"));
+        MessageBoxes::notice(m_parent, folder + QStringLiteral("\r\n文件夹中没有TXT文本文件"));
         return;
     }
     replaceRows(paths, sizes);
     openFirstRow();
     // The folder is remembered even when its first book could not be opened: its list is still useful.
-    m_window.AddFolderHistory(dir);
-    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+    m_histories.addFolder(dir);
+    m_pageView->setFocus(Qt::OtherFocusReason);
 }
 
 void FileListController::AddFiles(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidget *list = m_list;
     QTreeWidgetItem *firstAdded = nullptr;
     {
         UpdateBatch batch(list);
@@ -171,31 +173,31 @@ void FileListController::AddFiles(const QStringList &paths)
     letPendingMessagesRun();
     // A reader who picks a file wants to read it, also when the list already held rows; the
     // book already open is left as it is by the open itself.
-    m_window.OpenBook(firstPath, false);
-    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+    m_session.open(firstPath, false);
+    m_pageView->setFocus(Qt::OtherFocusReason);
 }
 
 void FileListController::openDropped(const QStringList &paths)
 {
     // A drop taken while a book opens waits for that open: the open would refuse the new book.
-    if (m_window.isOpening()) {
+    if (m_session.isOpening()) {
         QTimer::singleShot(20, this, [this, paths] { openDropped(paths); });
         return;
     }
     const DropCollector::Collected dropped = DropCollector::collect(paths);
     for (const QString &folder : dropped.folders)
-        m_window.AddFolderHistory(folder);
+        m_histories.addFolder(folder);
     if (dropped.paths.isEmpty())
         return;
     replaceRows(dropped.paths, dropped.sizes);
     openFirstRow();
-    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+    m_pageView->setFocus(Qt::OtherFocusReason);
 }
 
 void FileListController::chooseFiles()
 {
     const QStringList files =
-        ModalDialogs::openFiles(&m_window, QStringLiteral("打开文件"), QStringLiteral("文本文件(*.txt)"));
+        ModalDialogs::openFiles(m_parent, QStringLiteral("打开文件"), QStringLiteral("文本文件(*.txt)"));
     if (files.isEmpty())
         return;
     letPendingMessagesRun();
@@ -204,25 +206,25 @@ void FileListController::chooseFiles()
 
 void FileListController::chooseFolder()
 {
-    const QString book = m_window.openBookPath();
+    const QString book = m_session.path();
     const QString start = book.isEmpty() ? QString() : QFileInfo(book).absolutePath() + u'/';
-    const QString chosen = ModalDialogs::chooseFolder(&m_window, QStringLiteral("选择文件夹"), start);
+    const QString chosen = ModalDialogs::chooseFolder(m_parent, QStringLiteral("选择文件夹"), start);
     if (!chosen.isEmpty())
         OpenFolder(chosen);
 }
 
 void FileListController::historyFileChosen(int tag)
 {
-    const QString path = liveHistoryEntry(m_window.FileHistory, tag);
+    const QString path = liveHistoryEntry(m_histories.files(), tag);
     if (!path.isEmpty())
         AddFiles({path});
 }
 
 void FileListController::reopenLastBook()
 {
-    if (m_window.FileHistory.size() == 0 || m_window.isOpening())
+    if (m_histories.files().size() == 0 || m_session.isOpening())
         return;
-    const QString path = m_window.FileHistory.at(0);
+    const QString path = m_histories.files().at(0);
     const QFileInfo book(path);
     if (!book.isFile())
         return;
@@ -241,17 +243,17 @@ void FileListController::reopenLastBook()
         row = paths.size() - 1;
     }
     replaceRows(paths, sizes);
-    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidget *list = m_list;
     QTreeWidgetItem *item = list->topLevelItem(int(row));
     list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list->scrollToItem(item);
-    m_window.OpenBook(rowPath(item), false);
-    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+    m_session.open(rowPath(item), false);
+    m_pageView->setFocus(Qt::OtherFocusReason);
 }
 
 void FileListController::historyFolderChosen(int tag)
 {
-    const QString path = liveHistoryEntry(m_window.FolderHistory, tag);
+    const QString path = liveHistoryEntry(m_histories.folders(), tag);
     if (!path.isEmpty())
         OpenFolder(path);
 }
@@ -263,7 +265,7 @@ QString FileListController::liveHistoryEntry(const HistoryList &history, int tag
     const QString path = history.at(tag);
     const bool folder = history.kind() == HistoryList::Kind::Folders;
     if (folder ? !NativePath::isDir(path) : !NativePath::isFile(path)) {
-        MessageBoxes::notice(&m_window,
+        MessageBoxes::notice(m_parent,
                              (folder ? QStringLiteral("文件夹不存在\r\n") : QStringLiteral("文件不存在\r\n")) + path);
         return {};
     }
@@ -277,10 +279,10 @@ void FileListController::mouseDown(const QPoint &pos, Qt::MouseButton button)
 {
     if (autoScrollRuns())
         return;
-    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidget *list = m_list;
     m_fileItem = list->itemAt(pos);
     if (button == Qt::RightButton && m_fileItem)
-        m_window.PopupMenuFiles->popup(list->viewport()->mapToGlobal(pos));
+        m_rowMenu->popup(list->viewport()->mapToGlobal(pos));
 }
 
 void FileListController::openFileItem()
@@ -288,13 +290,13 @@ void FileListController::openFileItem()
     if (autoScrollRuns() || !m_fileItem)
         return;
     const QString path = fileItemPath();
-    if (path != m_window.openBookPath())
-        m_window.OpenBook(path, false);
+    if (path != m_session.path())
+        m_session.open(path, false);
 }
 
 void FileListController::removeSelected()
 {
-    QTreeWidget *list = m_window.RzListViewFiles;
+    QTreeWidget *list = m_list;
     QList<QTreeWidgetItem *> selected = list->selectedItems();
     std::sort(selected.begin(), selected.end(), [list](QTreeWidgetItem *a, QTreeWidgetItem *b) {
         return list->indexOfTopLevelItem(a) > list->indexOfTopLevelItem(b);
@@ -309,19 +311,19 @@ void FileListController::removeSelected()
 void FileListController::openFileItemWithDesktop()
 {
     if (m_fileItem)
-        ShellOpenFile(&m_window, fileItemPath());
+        ShellOpenFile(m_parent, fileItemPath());
 }
 
 void FileListController::openFileItemWithChooser()
 {
     if (m_fileItem)
-        OpenWithChooser(&m_window, fileItemPath());
+        OpenWithChooser(m_parent, fileItemPath());
 }
 
 void FileListController::showFileItemProperties()
 {
     if (m_fileItem)
-        ShowFileProperties(&m_window, fileItemPath());
+        ShowFileProperties(m_parent, fileItemPath());
 }
 
 // ---- Drops -------------------------------------------------------------------------------------
@@ -330,8 +332,8 @@ void FileListController::registerDropTargets()
 {
     // The scroll areas get drags on their viewports; the areas themselves are listed as well for
     // drags that reach their frames.
-    m_dropTargets = {m_window.ScrollBoxPages->viewport(), m_window.ScrollBoxPages, m_window.RzListViewFiles->viewport(),
-                     m_window.RzListViewFiles};
+    m_dropTargets = {m_pageView->viewport(), m_pageView, m_list->viewport(),
+                     m_list};
     for (QWidget *target : std::as_const(m_dropTargets)) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);
@@ -394,17 +396,17 @@ void FileListController::takeDrop(QDropEvent *event)
 bool FileListController::eventFilter(QObject *watched, QEvent *event)
 {
     // The second press of a double-click arrives as its own event type; it is a press all the same.
-    if (watched == m_window.RzListViewFiles->viewport() &&
+    if (watched == m_list->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        m_window.RzListViewFilesMouseDown(mouse->position().toPoint(), mouse->button());
+        mouseDown(mouse->position().toPoint(), mouse->button());
         return false;
     }
     // From the keyboard, Enter reads the current row, as "阅读" does for the row under the mouse.
-    if (watched == m_window.RzListViewFiles && event->type() == QEvent::KeyPress) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !autoScrollRuns()) {
-            m_fileItem = m_window.RzListViewFiles->currentItem();
+            m_fileItem = m_list->currentItem();
             openFileItem();
             return true;
         }

@@ -1,22 +1,31 @@
 #pragma once
 
+#include <functional>
+
 #include <QIcon>
 #include <QObject>
 #include <QStringList>
 
+class Histories;
 class HistoryList;
+class PageView;
 class QDropEvent;
+class QMenu;
+class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-class TFrmPagelark;
+class ReaderSession;
 
 // The file list beside the pages: how folders, chosen files, history entries and drops fill it,
-// and the commands on its rows. The window owns the list; this works on it and on the window's state.
+// and the commands on its rows. Books open through the session; folders join the folder history.
 class FileListController final : public QObject
 {
     Q_OBJECT
 public:
-    explicit FileListController(TFrmPagelark &window);
+    // rowMenu is the rows' context menu; autoScrollRuns tells whether auto-scroll holds the list;
+    // parent receives the dialogs and messages.
+    FileListController(ReaderSession &session, Histories &histories, QTreeWidget *list, QMenu *rowMenu,
+                       PageView *pageView, std::function<bool()> autoScrollRuns, QWidget *parent);
 
     // Replaces the rows with the folder's .txt files and opens the first; a folder without any
     // is reported and changes nothing. A missing folder does nothing.
@@ -66,7 +75,13 @@ private:
     // when the tag is out of range or the entry is stale, which is reported and kept.
     QString liveHistoryEntry(const HistoryList &history, int tag);
 
-    TFrmPagelark &m_window;
+    ReaderSession &m_session;
+    Histories &m_histories;
+    QTreeWidget *m_list;
+    QMenu *m_rowMenu;
+    PageView *m_pageView;
+    std::function<bool()> m_autoScrollRuns;
+    QWidget *m_parent;
     QIcon m_textFileIcon;
     QTreeWidgetItem *m_fileItem = nullptr;
     QList<QWidget *> m_dropTargets;

@@ -10,7 +10,9 @@
 #include "platform/Cp936Codec.h"
 #include "platform/MessageBoxes.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "reader/PageLook.h"
+#include "reader/PageTurner.h"
+#include "reader/ReaderSession.h"
 #include "script/ScriptConverter.h"
 
 #include <QAbstractSpinBox>
@@ -51,8 +53,12 @@ bool takesText(const QObject *widget)
 }
 } // namespace
 
-NavigationController::NavigationController(TFrmPagelark &window) : m_window(window)
+NavigationController::NavigationController(ReaderSession &session, const PageLook &look, PageTurner &turner,
+                                           PageView *view, QWidget *pageList, QWidget *parent)
+    : QObject(parent), m_session(session), m_look(look), m_turner(turner), m_view(view), m_pageList(pageList),
+      m_parent(parent)
 {
+    connect(&session, &ReaderSession::bookShown, this, &NavigationController::bookOpened);
     m_pool.setMaxThreadCount(2);
     m_chapters = new ChapterListModel(this);
     m_searchDelay = new QTimer(this);
@@ -77,7 +83,7 @@ void NavigationController::cancelWork()
 
 QString NavigationController::rulesPath() const
 {
-    return AppPaths::AppPath() + ChapterRules::fileName();
+    return AppPaths::chapterRulesFile();
 }
 
 // ---- Layout ------------------------------------------------------------------------------
@@ -173,7 +179,7 @@ void NavigationController::bookOpened()
     m_pendingMove = 0;
     m_hits.clear();
     m_current = -1;
-    m_text = std::make_shared<const DecodedText>(m_window.pages().text());
+    m_text = std::make_shared<const DecodedText>(m_session.pages().text());
     m_chapters->clear();
     startDetection();
     if (m_findBar->isVisible() && !m_findBar->text().isEmpty())
@@ -184,7 +190,7 @@ void NavigationController::bookOpened()
 
 void NavigationController::pagesResized()
 {
-    m_chapters->remap(m_window.pages());
+    m_chapters->remap(m_session.pages());
 }
 
 // ---- Chapters ------------------------------------------------------------------------------
@@ -223,7 +229,7 @@ void NavigationController::chaptersFound(int generation, std::vector<Chapter> ch
     if (generation != m_detectGeneration)
         return;
     m_detecting = false;
-    m_chapters->setChapters(std::move(chapters), m_window.pages());
+    m_chapters->setChapters(std::move(chapters), m_session.pages());
     QString hint;
     if (m_chapters->rowCount() == 0)
         hint = QStringLiteral("这本书里没有找到章节标题。标题规则可在“选项 - 设置 - 目录”中修改。");
@@ -234,7 +240,7 @@ void NavigationController::chaptersFound(int generation, std::vector<Chapter> ch
         m_chapterHint->setText(hint);
         m_chapterHint->setVisible(!hint.isEmpty());
     }
-    followPage(m_window.CurrentPage - 1);
+    followPage(m_session.currentPage() - 1);
 }
 
 void NavigationController::followPage(int page)
@@ -258,7 +264,7 @@ void NavigationController::followPage(int page)
 void NavigationController::chapterChosen(int row)
 {
     if (row >= 0 && row < m_chapters->rowCount())
-        m_window.selectPageRow(m_chapters->page(row));
+        m_turner.selectRow(m_chapters->page(row));
 }
 
 void NavigationController::showChapters()
@@ -273,14 +279,14 @@ void NavigationController::applyRules(const QString &text)
     if (text != ChapterRules::load(path).text) {
         QString error;
         if (!ChapterRules::save(path, text, &error)) {
-            MessageBoxes::error(&m_window,
+            MessageBoxes::error(m_parent,
                                 QStringLiteral("无法保存章节规则\r\n") + path + QStringLiteral("\r\n") + error);
             return;
         }
     }
     const QStringList invalid = ChapterDetector(ChapterRules::parse(text)).invalidRules();
     if (!invalid.isEmpty())
-        MessageBoxes::notice(&m_window,
+        MessageBoxes::notice(m_parent,
                              QStringLiteral("以下章节规则无法使用：\r\n") + invalid.join(QStringLiteral("\r\n")));
     if (m_text) {
         m_chapters->clear();
@@ -307,7 +313,7 @@ void NavigationController::findPrevious()
 
 int NavigationController::shownScript() const
 {
-    const PageModel &pages = m_window.pages();
+    const PageModel &pages = m_session.pages();
     return pages.pageCount() > 0 ? pages.scriptMark(0) : 0;
 }
 
@@ -339,7 +345,7 @@ void NavigationController::startSearch()
     const int old = m_current;
     m_current = -1;
     if (old >= 0)
-        m_window.ScrollBoxPages->redrawAll();
+        m_view->redrawAll();
     m_hits.clear();
     m_searching = false;
     const std::vector<SearchPattern> list = patterns(m_findBar->text());
@@ -400,8 +406,8 @@ void NavigationController::move(int step)
         index = (m_current + step + count) % count;
     } else {
         // From the page being read: the first hit on or after it, or the last on or before it.
-        const PageModel &pages = m_window.pages();
-        const int page = std::clamp(m_window.CurrentPage - 1, 0, pages.pageCount() - 1);
+        const PageModel &pages = m_session.pages();
+        const int page = std::clamp(m_session.currentPage() - 1, 0, pages.pageCount() - 1);
         auto before = [](const TextHit &hit, std::pair<int, int> place) { return placeOf(hit) < place; };
         if (step > 0) {
             const auto it = std::lower_bound(m_hits.begin(), m_hits.end(), placeOf(pages.pageStart(page)), before);
@@ -418,13 +424,13 @@ void NavigationController::move(int step)
 
 void NavigationController::showHit(int index)
 {
-    const PageModel &pages = m_window.pages();
-    PageView *view = m_window.ScrollBoxPages;
+    const PageModel &pages = m_session.pages();
+    PageView *view = m_view;
     m_current = index;
     const TextHit &hit = m_hits[size_t(index)];
     const int page = PagePlace::pageOf(pages, hit.sourceLine, hit.offset);
     const int line = PagePlace::lineOf(pages, page, hit.sourceLine, hit.offset);
-    m_window.GoToPage(page);
+    m_turner.goToPage(page);
     // A page taller than the view: bring the hit's line into the upper third, keeping the middle of
     // the view on its page so that page stays the one being read.
     const int height = view->viewport()->height();
@@ -432,7 +438,7 @@ void NavigationController::showHit(int index)
     if (pageHeight + 2 * PageView::kGap > height) {
         const int top = view->surfaceRect(page).top() + view->verticalPosition();
         const int lineY =
-            pages.topMargin(page) + line * (m_window.LineFonts[1].TextHeight + m_window.PageMsg.LineSpacing);
+            pages.topMargin(page) + line * m_look.lineAdvance();
         const int wanted = top + lineY - height / 3;
         view->setVerticalPosition(std::clamp(wanted, top - height / 2 + 1, top + pageHeight - height / 2 - 1));
     }
@@ -455,21 +461,21 @@ void NavigationController::closeFind()
 {
     if (m_current >= 0) {
         m_current = -1;
-        m_window.ScrollBoxPages->redrawAll();
+        m_view->redrawAll();
     }
     updateCount();
-    m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+    m_view->setFocus(Qt::OtherFocusReason);
 }
 
 QList<QRect> NavigationController::hitRects(int page) const
 {
     QList<QRect> rects;
-    const PageModel &pages = m_window.pages();
+    const PageModel &pages = m_session.pages();
     if (m_current < 0 || page < 0 || page >= pages.pageCount())
         return rects;
     const TextHit &hit = m_hits[size_t(m_current)];
-    const QFontMetrics metrics(FontMeasure::drawingFont(m_window.LineFonts[1], m_window.SmoothFont));
-    const int advance = m_window.LineFonts[1].TextHeight + m_window.PageMsg.LineSpacing;
+    const QFontMetrics metrics(FontMeasure::drawingFont(m_look.font(), m_look.smooth()));
+    const int advance = m_look.lineAdvance();
     const int lines = pages.lineCount(page);
     for (int n = 0; n < lines; ++n) {
         const TLinePos pos = pages.linePos(page, n);
@@ -495,7 +501,7 @@ QList<QRect> NavigationController::hitRects(int page) const
         const int x1 = pages.leftMargin(page) + metrics.horizontalAdvance(shown.left(before));
         const int x2 = pages.leftMargin(page) + metrics.horizontalAdvance(shown.left(before + inside));
         rects.append(
-            QRect(x1, pages.topMargin(page) + n * advance, std::max(1, x2 - x1), m_window.LineFonts[1].TextHeight));
+            QRect(x1, pages.topMargin(page) + n * advance, std::max(1, x2 - x1), m_look.font().TextHeight));
     }
     return rects;
 }
@@ -516,11 +522,11 @@ bool NavigationController::readingKey(QObject *watched, QKeyEvent *event)
 {
     if (takesText(watched))
         return false;
-    PageView *view = m_window.ScrollBoxPages;
+    PageView *view = m_view;
     const bool inView = watched == view || watched == view->viewport();
-    const bool inList = watched == m_window.RzListViewPages || watched == m_chapterList;
+    const bool inList = watched == m_pageList || watched == m_chapterList;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const int advance = m_window.LineFonts[1].TextHeight + m_window.PageMsg.LineSpacing;
+    const int advance = m_look.lineAdvance();
     const int screen = view->viewport()->height() - advance;
     switch (event->key()) {
     case Qt::Key_Space:
@@ -533,9 +539,9 @@ bool NavigationController::readingKey(QObject *watched, QKeyEvent *event)
         if (!inView || mods != Qt::NoModifier)
             return false;
         if (event->key() == Qt::Key_Home)
-            m_window.BtnFirstClick();
+            m_turner.firstPage();
         else
-            m_window.RzToolButton3Click();
+            m_turner.lastPage();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -550,18 +556,18 @@ bool NavigationController::readingKey(QObject *watched, QKeyEvent *event)
 
 void NavigationController::goToPage()
 {
-    const int count = m_window.pages().pageCount();
+    const int count = m_session.pages().pageCount();
     if (count == 0) {
-        MessageBoxes::notice(&m_window, QStringLiteral("请先打开一个文件"));
+        MessageBoxes::notice(m_parent, QStringLiteral("请先打开一个文件"));
         return;
     }
-    const std::optional<QString> input = GoToDialog::ask(&m_window, std::max(1, m_window.CurrentPage), count);
+    const std::optional<QString> input = GoToDialog::ask(m_parent, std::max(1, m_session.currentPage()), count);
     if (!input)
         return;
     const GoToTarget target = GoToTarget::parse(*input, count);
     if (!target.error.isEmpty()) {
-        MessageBoxes::notice(&m_window, target.error);
+        MessageBoxes::notice(m_parent, target.error);
         return;
     }
-    m_window.selectPageRow(target.page);
+    m_turner.selectRow(target.page);
 }

@@ -24,7 +24,9 @@ class QTimer;
 class QTreeView;
 class QWidget;
 class PageView;
-class TFrmPagelark;
+class PageLook;
+class PageTurner;
+class ReaderSession;
 
 // The ways through a long book: the chapter list beside the page list, the find bar under the page
 // view, go-to and the reading keys. Chapter detection and search run on worker threads over a
@@ -34,7 +36,9 @@ class NavigationController final : public QObject
 {
     Q_OBJECT
 public:
-    explicit NavigationController(TFrmPagelark &window);
+    // turner moves the view and the page list; parent receives the dialogs and messages.
+    NavigationController(ReaderSession &session, const PageLook &look, PageTurner &turner, PageView *view,
+                         QWidget *pageList, QWidget *parent);
     ~NavigationController() override;
 
     // The page list and the chapter list as two tabs.
@@ -115,7 +119,12 @@ private:
     std::vector<SearchPattern> patterns(const QString &query) const;
     int shownScript() const;
 
-    TFrmPagelark &m_window;
+    ReaderSession &m_session;
+    const PageLook &m_look;
+    PageTurner &m_turner;
+    PageView *m_view;
+    QWidget *m_pageList;
+    QWidget *m_parent;
     QThreadPool m_pool;
     std::shared_ptr<const DecodedText> m_text; // the open book's text, shared with the workers
 

@@ -83,4 +83,44 @@ QString AppPath()
     return storedAppPath();
 }
 
+QString optionsFile()
+{
+    return AppPath() + QStringLiteral("Options.ini");
+}
+
+QString filesHistoryFile()
+{
+    return AppPath() + QStringLiteral("Files.his");
+}
+
+QString foldersHistoryFile()
+{
+    return AppPath() + QStringLiteral("Folders.his");
+}
+
+QString markFile()
+{
+    return AppPath() + QStringLiteral("Data/Mark.dat");
+}
+
+QString encodingFile()
+{
+    return AppPath() + QStringLiteral("Data/Encoding.dat");
+}
+
+QString chapterRulesFile()
+{
+    return AppPath() + QStringLiteral("ChapterRules.txt");
+}
+
+QString pagePicFolder()
+{
+    return AppPath() + QStringLiteral("PagePic/");
+}
+
+QString markBitmapFile()
+{
+    return AppPath() + QStringLiteral("Mark.bmp");
+}
+
 } // namespace AppPaths

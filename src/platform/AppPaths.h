@@ -31,4 +31,14 @@ QString installedAssetsFolder();
 // Creates Data/ and copies PagePic/ and Mark.bmp from the installed assets where missing.
 void prepareUserDataFolder(const QString &folder, const QString &assets);
 
+// Every file and folder the system keeps, from AppPath.
+QString optionsFile();        // Options.ini
+QString filesHistoryFile();   // Files.his
+QString foldersHistoryFile(); // Folders.his
+QString markFile();           // Data/Mark.dat
+QString encodingFile();       // Data/Encoding.dat
+QString chapterRulesFile();   // ChapterRules.txt
+QString pagePicFolder();      // PagePic/, with its trailing separator
+QString markBitmapFile();     // Mark.bmp
+
 } // namespace AppPaths

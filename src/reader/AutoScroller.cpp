@@ -1,54 +1,85 @@
 #include "reader/AutoScroller.h"
 
+#include "reader/PageLook.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "reader/ReaderSession.h"
+#include "settings/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeWidget>
 
-AutoScroller::AutoScroller(TFrmPagelark &window) : m_window(window) {}
+AutoScroller::AutoScroller(ReaderSession &session, const SettingsStore &settings, const PageLook &look, PageView *view,
+                           QTreeWidget *fileList, QAction *command, QObject *parent)
+    : QObject(parent), m_session(session), m_settings(settings), m_look(look), m_view(view), m_fileList(fileList),
+      m_command(command), m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("TimerScroll"));
+    connect(m_timer, &QTimer::timeout, this, &AutoScroller::tick);
+    connect(command, &QAction::triggered, this, &AutoScroller::toggle);
+}
+
+void AutoScroller::setInterval(int milliseconds)
+{
+    m_interval = milliseconds;
+    // A Qt timer of 0 ms fires on every pass of the event loop: such an interval never ticks.
+    if (milliseconds > 0)
+        m_timer->setInterval(milliseconds);
+    else
+        m_timer->stop();
+}
+
+bool AutoScroller::isRunning() const
+{
+    return m_timer->isActive();
+}
+
+bool AutoScroller::start()
+{
+    if (m_interval <= 0)
+        return false;
+    m_timer->start();
+    return true;
+}
 
 void AutoScroller::toggle()
 {
-    TFrmPagelark &w = m_window;
-    if (w.pages().pageCount() == 0) {
-        w.TimerScroll->stop();
-    } else if (w.TimerScroll->isActive()) {
-        w.TimerScroll->stop();
-    } else {
-        w.startTimerScroll();
-    }
-    showState(w.TimerScroll->isActive());
+    if (m_session.pages().pageCount() == 0 || m_timer->isActive())
+        m_timer->stop();
+    else
+        start();
+    showState(m_timer->isActive());
 }
 
 void AutoScroller::showState(bool on)
 {
-    m_window.BtnAutoScroll->setChecked(on);
-    m_window.BtnAutoScroll->setToolTip(on ? QStringLiteral("取消自动滚屏") : QStringLiteral("自动滚屏"));
-    m_window.M_AutoScroll->setText(on ? QStringLiteral("取消自动滚屏(&S)") : QStringLiteral("自动滚屏(&S)"));
+    m_command->setChecked(on);
+    m_command->setToolTip(on ? QStringLiteral("取消自动滚屏") : QStringLiteral("自动滚屏"));
+    m_command->setText(on ? QStringLiteral("取消自动滚屏(&S)") : QStringLiteral("自动滚屏(&S)"));
 }
 
 bool AutoScroller::busy() const
 {
     // An open lets pending messages run, and a tick there would start a second open or scroll the
     // view under a rebuild; a modal dialog (an export among them) has the reader's attention.
-    return m_window.isOpening() || QApplication::activeModalWidget() != nullptr;
+    return m_session.isOpening() || QApplication::activeModalWidget() != nullptr;
 }
 
 void AutoScroller::tick()
 {
+    // Never spin: a timer started with an interval of 0 or less stops at its first tick.
+    if (m_interval <= 0) {
+        m_timer->stop();
+        return;
+    }
     if (busy())
         return;
-    TFrmPagelark &w = m_window;
-    PageView *view = w.ScrollBoxPages;
-    const int before = view->verticalPosition();
-    view->setVerticalPosition(before + w.LineFonts[1].TextHeight + w.PageMsg.LineSpacing);
-    if (view->verticalPosition() != before)
+    const int before = m_view->verticalPosition();
+    m_view->setVerticalPosition(before + m_look.lineAdvance());
+    if (m_view->verticalPosition() != before)
         return;
-    if (!w.AutoOpenNext) {
+    if (!m_settings.options().AutoOpenNext) {
         stop();
         return;
     }
@@ -57,30 +88,30 @@ void AutoScroller::tick()
 
 QTreeWidgetItem *AutoScroller::nextRow() const
 {
-    const QTreeWidget *list = m_window.RzListViewFiles;
-    const QString open = m_window.openBookPath();
-    const int rows = list->topLevelItemCount();
+    const QString open = m_session.path();
+    const int rows = m_fileList->topLevelItemCount();
     for (int i = 0; i < rows; ++i) {
-        if (list->topLevelItem(i)->data(0, Qt::UserRole).toString() == open)
-            return i + 1 < rows ? list->topLevelItem(i + 1) : nullptr;
+        if (m_fileList->topLevelItem(i)->data(0, Qt::UserRole).toString() == open)
+            return i + 1 < rows ? m_fileList->topLevelItem(i + 1) : nullptr;
     }
     return nullptr;
 }
 
 void AutoScroller::continueInNextFile()
 {
-    TFrmPagelark &w = m_window;
     QTreeWidgetItem *next = nextRow();
     if (!next) {
         stop();
         return;
     }
-    w.RzListViewFiles->setCurrentItem(next, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    w.RzListViewFiles->scrollToItem(next, QAbstractItemView::EnsureVisible);
+    m_fileList->setCurrentItem(next, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_fileList->scrollToItem(next, QAbstractItemView::EnsureVisible);
     // The open lets pending messages run: no tick may start a second open meanwhile.
-    w.TimerScroll->stop();
-    const bool opened = w.OpenBook(next->data(0, Qt::UserRole).toString(), true);
-    w.startTimerScroll();
+    m_timer->stop();
+    const ReaderSession::OpenResult result = m_session.open(next->data(0, Qt::UserRole).toString(), true);
+    const bool opened =
+        result == ReaderSession::OpenResult::Opened || result == ReaderSession::OpenResult::AlreadyOpen;
+    start();
     if (!opened)
         stop();
 }
@@ -89,6 +120,6 @@ void AutoScroller::stop()
 {
     // What a click on the running button does, but never a start: a tick may also come from a
     // direct call while the timer is off.
-    m_window.TimerScroll->stop();
+    m_timer->stop();
     showState(false);
 }

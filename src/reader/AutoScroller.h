@@ -1,33 +1,58 @@
 #pragma once
 
-class TFrmPagelark;
+#include <QObject>
+
+class PageLook;
+class PageView;
+class QAction;
+class QTimer;
+class QTreeWidget;
 class QTreeWidgetItem;
+class ReaderSession;
+class SettingsStore;
 
-// Auto-scroll of the reader window: the toggle and the timer's tick. Holds no state of its own;
-// auto-scroll is on exactly while the window's TimerScroll runs.
-class AutoScroller final
+// Auto-scroll: the toggle command and the timer's tick. Auto-scroll is on exactly while the timer
+// (objectName "TimerScroll") runs; at the end of a book it stops, or goes on in the next file of the
+// file list when AutoOpenNext is on.
+class AutoScroller final : public QObject
 {
+    Q_OBJECT
 public:
-    explicit AutoScroller(TFrmPagelark &window);
+    // command is the checkable command of the menu item and the button.
+    AutoScroller(ReaderSession &session, const SettingsStore &settings, const PageLook &look, PageView *view,
+                 QTreeWidget *fileList, QAction *command, QObject *parent);
 
-    // Switches auto-scroll on or off (off and the button up while no book is open), and sets the
-    // button's hint and the menu item's caption to match.
+    // The interval in milliseconds as set (stored or from the speed slider). An interval of 0 or
+    // less never ticks: the timer stays stopped and will not start.
+    void setInterval(int milliseconds);
+    int interval() const
+    {
+        return m_interval;
+    }
+    bool isRunning() const;
+
+    // Switches auto-scroll on or off (off while no book is open), and sets the command's hint and
+    // caption to match.
     void toggle();
-
-    // One tick: one line advance down; at the end of the book stop, or go on in the next file of
-    // the file list when AutoOpenNext is on.
+    // One tick: one line advance down, or the end of the book.
     void tick();
-
-    // True while a tick must not act: an open, a modal dialog or an export is in progress.
+    // True while a tick must not act: an open or a modal dialog (an export among them) is in progress.
     bool busy() const;
 
 private:
+    bool start();
     void continueInNextFile();
     // The file-list row after the one holding the open book; null when there is none.
     QTreeWidgetItem *nextRow() const;
     void stop();
-    // The button's down state, its hint and the menu caption for auto-scroll on or off.
     void showState(bool on);
 
-    TFrmPagelark &m_window;
+    ReaderSession &m_session;
+    const SettingsStore &m_settings;
+    const PageLook &m_look;
+    PageView *m_view;
+    QTreeWidget *m_fileList;
+    QAction *m_command;
+    QTimer *m_timer;
+    int m_interval = 0;
 };

@@ -1,18 +1,16 @@
 #include "reader/EncodingMenu.h"
 
 #include "platform/MessageBoxes.h"
-#include "text/BookDecoder.h"
-#include "text/DisplayLines.h"
 #include "text/EncodingChoiceStore.h"
 #include "text/PageModel.h"
-#include "reader/TFrmPagelark.h"
+#include "reader/ReaderSession.h"
 
 #include <QActionGroup>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <algorithm>
 
-EncodingMenu::EncodingMenu(TFrmPagelark &window, QMenu *options) : QObject(&window), m_window(window)
+EncodingMenu::EncodingMenu(ReaderSession &session, QMenu *options, QWidget *parent)
+    : QObject(parent), m_session(session), m_parent(parent)
 {
     options->addSeparator()->setObjectName(QStringLiteral("N_Encoding"));
     m_menu = options->addMenu(QStringLiteral("编码"));
@@ -34,31 +32,16 @@ EncodingMenu::EncodingMenu(TFrmPagelark &window, QMenu *options) : QObject(&wind
 
 void EncodingMenu::refresh()
 {
-    const bool open = !m_window.BookId.isEmpty();
+    const bool open = m_session.isOpen();
     for (QAction *action : m_group->actions()) {
         action->setEnabled(open);
-        action->setChecked(action->data().toInt() == int(m_current));
+        action->setChecked(action->data().toInt() == int(m_session.encoding()));
     }
 }
 
-int EncodingMenu::decodeForOpen(const QString &path, const QString &identity, int code, DecodedText &text,
-                                DisplayLines &displayLines)
+QString EncodingMenu::paneCaption() const
 {
-    const BookEncoding choice =
-        m_reopenAs ? *m_reopenAs : EncodingChoiceStore(EncodingChoiceStore::defaultPath()).choice(identity.toLatin1());
-    if (choice != BookEncoding::Auto) {
-        // The lines wrapped during the recognising decode belong to the text it gave.
-        displayLines.release();
-        code = LoadTextFileAs(path, choice, text);
-    }
-    if (code >= 0)
-        m_current = choice;
-    return code;
-}
-
-QString EncodingMenu::paneCaption(int code) const
-{
-    return BookEncodings::paneCaption(m_current, code);
+    return BookEncodings::paneCaption(m_session.encoding(), m_session.encodingCode());
 }
 
 int EncodingMenu::pageOfSourceLine(const PageModel &pages, int line)
@@ -80,30 +63,26 @@ int EncodingMenu::pageOfSourceLine(const PageModel &pages, int line)
 
 void EncodingMenu::choose(BookEncoding encoding)
 {
-    if (m_window.BookId.isEmpty() || m_window.isOpening()) {
+    if (!m_session.isOpen() || m_session.isOpening()) {
         refresh();
         return;
     }
-    const PageModel &pages = m_window.pages();
-    const int page = std::clamp(m_window.CurrentPage - 1, 0, std::max(pages.pageCount() - 1, 0));
+    const PageModel &pages = m_session.pages();
+    const int page = std::clamp(m_session.currentPage() - 1, 0, std::max(pages.pageCount() - 1, 0));
     const int line = pages.pageCount() > 0 ? pages.pageStart(page).SourceLine : 0;
 
     const QString failure =
-        EncodingChoiceStore(EncodingChoiceStore::defaultPath()).remember(m_window.BookId.toLatin1(), encoding);
+        EncodingChoiceStore(EncodingChoiceStore::defaultPath()).remember(m_session.digest().toLatin1(), encoding);
     if (!failure.isEmpty())
-        MessageBoxes::error(&m_window, failure);
+        MessageBoxes::error(m_parent, failure);
 
-    if (encoding == m_current) {
+    if (encoding == m_session.encoding()) {
         refresh(); // the book already reads so
         return;
     }
-    bool reopened = false;
-    {
-        QScopedValueRollback<std::optional<BookEncoding>> as(m_reopenAs, encoding);
-        reopened = m_window.ReopenBook();
-    }
+    const bool reopened = m_session.reopen(encoding);
     refresh();
-    const int show = pageOfSourceLine(m_window.pages(), line);
+    const int show = pageOfSourceLine(m_session.pages(), line);
     if (reopened && show >= 0)
-        m_window.selectPageRow(show);
+        m_session.requestPage(show);
 }

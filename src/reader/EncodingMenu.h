@@ -5,36 +5,24 @@
 #include <QObject>
 #include <optional>
 
-class DecodedText;
 class PageModel;
-class QAction;
 class QActionGroup;
 class QMenu;
-class TFrmPagelark;
+class QWidget;
+class ReaderSession;
 
 // The "编码" submenu at the end of the options menu: the reader picks the encoding of the open
 // book, which is reopened in it at the same source line and kept per book in Data/Encoding.dat
 // for every later open, whichever way the book is opened.
-class DisplayLines;
-
 class EncodingMenu final : public QObject
 {
     Q_OBJECT
 public:
-    // Appends a separator and the submenu to options.
-    EncodingMenu(TFrmPagelark &window, QMenu *options);
+    // Appends a separator and the submenu to options; parent receives the messages.
+    EncodingMenu(ReaderSession &session, QMenu *options, QWidget *parent);
 
-    // Called by the open sequence once the book is decoded by recognition and its identity is
-    // known: decodes it again in the encoding kept for it (or being chosen), and gives the code.
-    int decodeForOpen(const QString &path, const QString &identity, int code, DecodedText &text,
-                      DisplayLines &displayLines);
-    // The encoding pane's caption for the book decoded last.
-    QString paneCaption(int code) const;
-    // The encoding the open book was decoded with.
-    BookEncoding current() const
-    {
-        return m_current;
-    }
+    // The encoding pane's caption for the open book.
+    QString paneCaption() const;
 
     QMenu *menu() const
     {
@@ -49,9 +37,8 @@ public:
 private:
     void refresh();
 
-    TFrmPagelark &m_window;
+    ReaderSession &m_session;
+    QWidget *m_parent;
     QMenu *m_menu = nullptr;
     QActionGroup *m_group = nullptr;
-    BookEncoding m_current = BookEncoding::Auto;
-    std::optional<BookEncoding> m_reopenAs; // while the open book is reopened in a new choice
 };

@@ -177,15 +177,6 @@ void PageView::ScrollPageIntoView(int page, int dx, int dy)
     }
 }
 
-void PageView::freeSurfaces()
-{
-    m_drawn.clear();
-    std::fill(m_surfaces.begin(), m_surfaces.end(), 0);
-    m_surfaceCount = 0;
-    updateRanges();
-    viewport()->update();
-}
-
 int PageView::X0() const
 {
     // V is the outer width of the view, its vertical scroll bar included.

@@ -51,7 +51,6 @@ public:
     // Creates the surfaces of page k, k + 1 and k - 1 (in that order), then of every page in view.
     void EnsurePageSurfaces(int page);
     void ScrollPageIntoView(int page, int dx, int dy);
-    void freeSurfaces();
 
     // Left edge of every page in content coordinates: max(20, (V - 20 - W) div 2).
     int X0() const;

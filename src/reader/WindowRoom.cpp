@@ -1,20 +1,21 @@
 #include "reader/WindowRoom.h"
 
-#include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
-#include "settings/ComfortOptions.h"
+#include "settings/Options.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 #include <QWindow>
 #include <algorithm>
 
-WindowRoom::WindowRoom(TFrmPagelark &window) : QObject(&window), m_window(window)
+WindowRoom::WindowRoom(QMainWindow &window, QMenu *menu, QSplitter *mainSplitter, QSplitter *sidePanel,
+                       QWidget *pageView)
+    : QObject(&window), m_window(window), m_mainSplitter(mainSplitter), m_sidePanelSplitter(sidePanel),
+      m_pageView(pageView)
 {
-    QMenu *menu = window.M_Option;
     menu->addSeparator()->setObjectName(QStringLiteral("N_Room"));
     m_sidePanel = menu->addAction(QStringLiteral("显示侧栏(&P)"));
     m_sidePanel->setObjectName(QStringLiteral("M_SidePanel"));
@@ -32,7 +33,7 @@ WindowRoom::WindowRoom(TFrmPagelark &window) : QObject(&window), m_window(window
     connect(m_fullScreen, &QAction::triggered, this, &WindowRoom::toggleFullScreen);
 }
 
-void WindowRoom::restore(const ComfortOptions &stored)
+void WindowRoom::restore(const Options &stored)
 {
     m_maximizedAtStart = stored.Maximized;
     m_fullScreenAtStart = stored.FullScreen;
@@ -47,15 +48,15 @@ void WindowRoom::restore(const ComfortOptions &stored)
         m_window.setGeometry(place);
     }
     if (stored.SidePanelWidth > 0) {
-        const QList<int> sizes = m_window.RzSplitter1->sizes();
+        const QList<int> sizes = m_mainSplitter->sizes();
         const int total = sizes.value(0) + sizes.value(1);
-        m_window.RzSplitter1->setSizes({stored.SidePanelWidth, std::max(1, total - stored.SidePanelWidth)});
+        m_mainSplitter->setSizes({stored.SidePanelWidth, std::max(1, total - stored.SidePanelWidth)});
         m_sidePanelWidth = stored.SidePanelWidth;
     }
     if (stored.FileListHeight > 0) {
-        const QList<int> sizes = m_window.Splitter1->sizes();
+        const QList<int> sizes = m_sidePanelSplitter->sizes();
         const int total = sizes.value(0) + sizes.value(1);
-        m_window.Splitter1->setSizes({stored.FileListHeight, std::max(1, total - stored.FileListHeight)});
+        m_sidePanelSplitter->setSizes({stored.FileListHeight, std::max(1, total - stored.FileListHeight)});
         m_fileListHeight = stored.FileListHeight;
     }
     setSidePanelShown(stored.SidePanel);
@@ -73,7 +74,7 @@ void WindowRoom::showAtStart()
     m_fullScreen->setChecked(m_window.isFullScreen());
 }
 
-void WindowRoom::capture(ComfortOptions &o) const
+void WindowRoom::capture(Options &o) const
 {
     // A window that never showed has no place of its own: what was stored stays.
     if (!m_window.windowHandle())
@@ -91,8 +92,8 @@ void WindowRoom::capture(ComfortOptions &o) const
     o.Maximized = maximized;
     o.FullScreen = fullScreen;
     o.SidePanel = sidePanelShown();
-    o.SidePanelWidth = sidePanelShown() ? m_window.RzSplitter1->sizes().value(0) : m_sidePanelWidth;
-    o.FileListHeight = sidePanelShown() ? m_window.Splitter1->sizes().value(0) : m_fileListHeight;
+    o.SidePanelWidth = sidePanelShown() ? m_mainSplitter->sizes().value(0) : m_sidePanelWidth;
+    o.FileListHeight = sidePanelShown() ? m_sidePanelSplitter->sizes().value(0) : m_fileListHeight;
 }
 
 void WindowRoom::toggleFullScreen()
@@ -116,18 +117,18 @@ void WindowRoom::toggleSidePanel()
 
 bool WindowRoom::sidePanelShown() const
 {
-    return !m_window.Splitter1->isHidden();
+    return !m_sidePanelSplitter->isHidden();
 }
 
 void WindowRoom::setSidePanelShown(bool shown)
 {
     if (!shown && sidePanelShown()) {
-        m_sidePanelWidth = m_window.RzSplitter1->sizes().value(0);
-        m_fileListHeight = m_window.Splitter1->sizes().value(0);
+        m_sidePanelWidth = m_mainSplitter->sizes().value(0);
+        m_fileListHeight = m_sidePanelSplitter->sizes().value(0);
     }
-    m_window.Splitter1->setVisible(shown);
+    m_sidePanelSplitter->setVisible(shown);
     m_sidePanel->setChecked(shown);
     // The page view takes the focus the hidden lists held, so the page keys keep working.
     if (!shown)
-        m_window.ScrollBoxPages->setFocus(Qt::OtherFocusReason);
+        m_pageView->setFocus(Qt::OtherFocusReason);
 }

@@ -2,9 +2,12 @@
 
 #include <QObject>
 
-struct ComfortOptions;
+struct Options;
 class QAction;
-class TFrmPagelark;
+class QMainWindow;
+class QMenu;
+class QSplitter;
+class QWidget;
 
 // The room the window gives the page: full screen (F11), the side panel of file and page lists
 // shown or hidden (F9), and the window's place, size, state and splitters kept across starts.
@@ -12,15 +15,16 @@ class WindowRoom final : public QObject
 {
     Q_OBJECT
 public:
-    // Adds the commands to the options menu, behind a separator after its own items.
-    explicit WindowRoom(TFrmPagelark &window);
+    // Adds the commands to menu, behind a separator after its own items. mainSplitter holds the
+    // side panel and the pages; the page view takes the focus when the panel hides.
+    WindowRoom(QMainWindow &window, QMenu *menu, QSplitter *mainSplitter, QSplitter *sidePanel, QWidget *pageView);
 
     // Puts the stored size, place, splitters and side panel on the window before it shows.
-    void restore(const ComfortOptions &stored);
+    void restore(const Options &stored);
     // Shows the window as it was left: full screen, maximised (also at the first start) or normal.
     void showAtStart();
     // Writes the window's present place, state, splitters and side panel into options.
-    void capture(ComfortOptions &options) const;
+    void capture(Options &options) const;
 
     void toggleFullScreen();
     void toggleSidePanel();
@@ -38,7 +42,10 @@ public:
 private:
     void setSidePanelShown(bool shown);
 
-    TFrmPagelark &m_window;
+    QMainWindow &m_window;
+    QSplitter *m_mainSplitter;
+    QSplitter *m_sidePanelSplitter;
+    QWidget *m_pageView;
     QAction *m_sidePanel = nullptr;
     QAction *m_fullScreen = nullptr;
     bool m_maximizedAtStart = true;

@@ -1,15 +1,18 @@
 # Page painting, the page view, the session of the open book and the reader window.
 target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PageListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageLook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReaderSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePainter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaperInk.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AutoScroller.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NightPaper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EncodingMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageRelayout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageTurner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReaderWindowUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TFrmPagelark.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ValueLabel.cpp

@@ -4,38 +4,53 @@
 #include "platform/MessageBoxes.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "reader/ReaderSession.h"
 #include "script/ScriptConverter.h"
 
 #include <QScopeGuard>
-#include <QTreeView>
 
-namespace ScriptCommand {
+ScriptCommand::ScriptCommand(ReaderSession &session, PageListModel *rows, QWidget *pageList, PageView *view,
+                             QWidget *parent)
+    : QObject(parent), m_session(session), m_rows(rows), m_pageList(pageList), m_view(view), m_parent(parent)
+{
+}
 
-void run(TFrmPagelark &window, int mark)
+void ScriptCommand::toSimplified()
+{
+    run(1);
+}
+
+void ScriptCommand::toTraditional()
+{
+    run(2);
+}
+
+void ScriptCommand::convertPage(int page)
+{
+    m_script.ConvertPageScript(m_session.pages(), page);
+}
+
+void ScriptCommand::run(int mark)
 {
     const auto target = mark == 1 ? ScriptConverter::Target::Simplified : ScriptConverter::Target::Traditional;
     const QString message = ScriptConverter::prepare(target);
     if (!message.isEmpty()) {
-        MessageBoxes::notice(&window, message);
+        MessageBoxes::notice(m_parent, message);
         return;
     }
 
-    PageModel &pages = window.pages();
-    PageListModel *rows = window.pageListModel();
+    PageModel &pages = m_session.pages();
     {
-        window.RzListViewPages->setUpdatesEnabled(false);
-        const auto bracket = qScopeGuard([&window] { window.RzListViewPages->setUpdatesEnabled(true); });
+        m_pageList->setUpdatesEnabled(false);
+        const auto bracket = qScopeGuard([this] { m_pageList->setUpdatesEnabled(true); });
         for (int i = 0; i < pages.pageCount(); ++i)
             pages.setScriptMark(i, mark);
         // The rows' first lines are converted as the list shows them, from what they showed before.
-        rows->setCaptionSource([before = rows->captionSource(), script = &window.pageScript(), mark](int row) {
+        m_rows->setCaptionSource([before = m_rows->captionSource(), script = &m_script, mark](int row) {
             const QString text = before ? before(row) : QString();
             return Cp936::toUnicode(script->convertTexts({Cp936::fromUnicode(text)}, mark).value(0));
         });
     }
     // Painting converts the lines of the pages now in view.
-    window.ScrollBoxPages->viewport()->repaint();
+    m_view->viewport()->repaint();
 }
-
-} // namespace ScriptCommand

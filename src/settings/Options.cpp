@@ -3,6 +3,7 @@
 #include "platform/Cp936Codec.h"
 #include "settings/IniFile.h"
 
+#include <iterator>
 #include <limits>
 #include <variant>
 
@@ -49,7 +50,20 @@ const Key kKeys[] = {
     {"TEXTFONT", "Italic", &Options::Italic},
     {"TEXTFONT", "Underline", &Options::Underline},
     {"TEXTFONT", "StrikeOut", &Options::StrikeOut},
+    // Beyond the classic keys: written after them, so a classic file keeps its order.
+    {"VIEWER", "ReopenLastBook", &Options::ReopenLastBook},
+    {"WINDOW", "Left", &Options::Left},
+    {"WINDOW", "Top", &Options::Top},
+    {"WINDOW", "Width", &Options::Width},
+    {"WINDOW", "Height", &Options::Height},
+    {"WINDOW", "Maximized", &Options::Maximized},
+    {"WINDOW", "FullScreen", &Options::FullScreen},
+    {"WINDOW", "SidePanel", &Options::SidePanel},
+    {"WINDOW", "SidePanelWidth", &Options::SidePanelWidth},
+    {"WINDOW", "FileListHeight", &Options::FileListHeight},
+    {"WINDOW", "NightPaper", &Options::NightPaper},
 };
+constexpr qsizetype kClassicKeys = 21;
 
 // Reads one key into its member, which holds the default on entry.
 struct ReadKey
@@ -137,15 +151,32 @@ Options readOptions(const IniFile &ini)
     return o;
 }
 
-QList<IniFile::Entry> optionEntries(const Options &o)
+namespace {
+QList<IniFile::Entry> entriesOf(const Options &o, qsizetype first, qsizetype end)
 {
     QList<IniFile::Entry> entries;
-    for (const Key &key : kKeys)
-        entries.append({key.section, key.name, std::visit(KeyText{o}, key.field)});
+    for (qsizetype i = first; i < end; ++i)
+        entries.append({kKeys[i].section, kKeys[i].name, std::visit(KeyText{o}, kKeys[i].field)});
     return entries;
+}
+} // namespace
+
+QList<IniFile::Entry> optionEntries(const Options &o)
+{
+    return entriesOf(o, 0, kClassicKeys);
+}
+
+QList<IniFile::Entry> addedOptionEntries(const Options &o)
+{
+    return entriesOf(o, kClassicKeys, std::size(kKeys));
 }
 
 bool writeOptions(IniFile &ini, const Options &o)
 {
     return ini.writeValues(optionEntries(o));
+}
+
+bool writeAllOptions(IniFile &ini, const Options &o)
+{
+    return ini.writeValues(optionEntries(o) + addedOptionEntries(o));
 }

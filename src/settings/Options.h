@@ -6,8 +6,10 @@
 #include <QByteArrayView>
 #include <QString>
 
-// The 21 settings of Options.ini with their defaults, in the order they are written.
-// Colours are integers with red in the lowest byte (see platform/WinColor.h).
+// Every setting of Options.ini with its default, in the order it is written: the 21 classic keys,
+// then the keys added beside them (ReopenLastBook appended to [VIEWER], and a [WINDOW] section for
+// the window's place and the room it gives the page). Colours are integers with red in the lowest
+// byte (see platform/WinColor.h).
 struct Options
 {
     // VIEWER
@@ -34,6 +36,26 @@ struct Options
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
+
+    // VIEWER, after the classic keys
+    bool ReopenLastBook = true;
+    // WINDOW: the normal (not maximised) geometry; a width or height of 0 means none is known yet.
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Maximized = true; // the first start is maximised
+    bool FullScreen = false;
+    bool SidePanel = true;
+    int SidePanelWidth = 0; // 0: the window's own share
+    int FileListHeight = 0; // 0: the window's own share
+    bool NightPaper = false;
+
+    bool hasGeometry() const
+    {
+        return Width > 0 && Height > 0;
+    }
+    bool operator==(const Options &other) const = default;
 };
 
 // Integer text as the settings store reads it: decimal, "$" hexadecimal, or "0x"/"0X"
@@ -44,9 +66,13 @@ int parseIniInteger(QByteArrayView text, int fallback);
 // Every key, one read each, in the written order; missing or unreadable values give the defaults.
 Options readOptions(const IniFile &ini);
 
-// The 21 keys with their texts, in the written order.
+// The 21 classic keys with their texts, in the written order.
 QList<IniFile::Entry> optionEntries(const Options &options);
+// The keys beyond the classic ones, in the written order.
+QList<IniFile::Entry> addedOptionEntries(const Options &options);
 
 // Writes the 21 keys in order (VIEWER, PAGE, TEXTFONT) in one replacement of the file: all of
 // them or, when it cannot be written, none (false then, ini.errorString() says why).
 bool writeOptions(IniFile &ini, const Options &options);
+// Writes every key, the classic ones and those beyond, in one replacement of the file.
+bool writeAllOptions(IniFile &ini, const Options &options);

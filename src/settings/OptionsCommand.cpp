@@ -1,63 +1,32 @@
 #include "settings/OptionsCommand.h"
 
 #include "navigation/ChapterRules.h"
+#include "navigation/NavigationController.h"
 #include "platform/AppPaths.h"
-#include "platform/WinColor.h"
-#include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "platform/MessageBoxes.h"
+#include "settings/SettingsStore.h"
+#include "settings/TFrmOptions.h"
 
 namespace OptionsCommand {
 
-OptionsDialogValues valuesOf(const TFrmPagelark &window)
+void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation)
 {
-    OptionsDialogValues v;
-    v.hisFileCount = window.HisFileCount;
-    v.hisFolderCount = window.HisFolderCount;
-    v.clearFileHis = window.ClearFileHis;
-    v.clearFolderHis = window.ClearFolderHis;
-    v.autoLocation = window.AutoLocation;
-    v.autoOpenNext = window.AutoOpenNext;
-    v.smoothFont = window.SmoothFont;
-    v.showMarkInPage = window.ShowMarkInPage;
-    v.viewColor = window.ScrollBoxPages->viewColor();
-    v.pageColor = colorFromInt(window.PageMsg.PageColor);
-    v.useBg = window.PageMsg.UseBg;
-    v.bgFile = window.PageMsg.BgFile;
-    v.chapterRules = ChapterRules::load(AppPaths::AppPath() + ChapterRules::fileName()).text;
-    v.reopenLastBook = window.Comfort.ReopenLastBook;
-    return v;
+    OptionsDialogValues values{settings.options(), ChapterRules::load(AppPaths::chapterRulesFile()).text};
+    if (!ShowOptionsDialog(parent, values))
+        return;
+    settings.set(values.options);
+    save(parent, settings);
+    navigation.applyRules(values.chapterRules);
 }
 
-void apply(TFrmPagelark &window, const OptionsDialogValues &v)
+bool save(QWidget *parent, SettingsStore &settings)
 {
-    const int oldFileCount = window.HisFileCount;
-    window.HisFileCount = v.hisFileCount;
-    if (window.HisFileCount < oldFileCount) {
-        window.TrimFileHistory();
-        window.BuildFileHistoryMenu();
-    }
-    const int oldFolderCount = window.HisFolderCount;
-    window.HisFolderCount = v.hisFolderCount;
-    if (window.HisFolderCount < oldFolderCount) {
-        window.TrimFolderHistory();
-        window.BuildFolderHistoryMenu();
-    }
-
-    window.ClearFileHis = v.clearFileHis;
-    window.ClearFolderHis = v.clearFolderHis;
-    window.AutoLocation = v.autoLocation;
-    window.AutoOpenNext = v.autoOpenNext;
-    // The painter reads SmoothFont at every paint: the measures and the layout stay as they are.
-    window.SmoothFont = v.smoothFont;
-    window.ShowMarkInPage = v.showMarkInPage;
-    window.Comfort.ReopenLastBook = v.reopenLastBook;
-
-    window.ScrollBoxPages->setViewColor(v.viewColor);
-    window.PageMsg.PageColor = int(colorToInt(v.pageColor));
-    window.PageMsg.UseBg = v.useBg;
-    window.PageMsg.BgFile = v.bgFile;
-    BuildPageBitmap(window.PageMsg, window.LineFonts[1], true);
-    window.ScrollBoxPages->viewport()->repaint();
+    // One replacement holds every key, so a failure leaves the file as it was.
+    if (settings.save())
+        return true;
+    MessageBoxes::notice(parent, QStringLiteral("无法保存设置\r\n") + settings.path() + QStringLiteral("\r\n") +
+                                     settings.errorString());
+    return false;
 }
 
 } // namespace OptionsCommand

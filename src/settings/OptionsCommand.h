@@ -1,20 +1,17 @@
 #pragma once
 
-#include "settings/TFrmOptions.h"
+class NavigationController;
+class QWidget;
+class SettingsStore;
 
-class TFrmPagelark;
-
-// The reader's side of the options dialog: what it shows and how its OK takes effect.
+// The reader's side of the options dialog: it edits a copy of the settings and the chapter rules;
+// OK puts the copy in force (whoever shows a setting follows the store's change), writes
+// Options.ini and applies the rules.
 namespace OptionsCommand {
 
-// The values the dialog opens with, as the window holds them now.
-OptionsDialogValues valuesOf(const TFrmPagelark &window);
+void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation);
 
-// Puts confirmed values in force in the order of the dialog's OK: history limits (cutting a
-// history and rebuilding its menu when its limit fell), the switches, smoothing (shown at the
-// next repaint; nothing is measured or laid out again), the view colour, page colour and
-// background, the page bitmap reloaded (UseBg turns off when the picture cannot be loaded), and
-// a repaint. The caller writes the settings file after it.
-void apply(TFrmPagelark &window, const OptionsDialogValues &values);
+// Writes the settings file; a file that cannot be written is reported with the system's reason.
+bool save(QWidget *parent, SettingsStore &settings);
 
 } // namespace OptionsCommand

@@ -2,6 +2,7 @@
 
 #include "navigation/ChapterRulesTab.h"
 #include "platform/AppPaths.h"
+#include "platform/WinColor.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/ColorSwatch.h"
@@ -148,23 +149,25 @@ void TFrmOptions::FormCreate()
 
 void TFrmOptions::fill(const OptionsDialogValues &v)
 {
-    RzSpinEdit1->setValue(v.hisFileCount);
-    RzSpinEdit2->setValue(v.hisFolderCount);
-    RzCheckBox5->setChecked(v.clearFileHis);
-    RzCheckBox6->setChecked(v.clearFolderHis);
-    RzCheckBox2->setChecked(v.autoLocation);
-    RzCheckBox3->setChecked(v.autoOpenNext);
-    RzCheckBox4->setChecked(v.smoothFont);
-    RzCheckBox7->setChecked(v.showMarkInPage);
-    CheckReopenLastBook->setChecked(v.reopenLastBook);
-    ListPagePics(AppPaths::AppPath() + QStringLiteral("PagePic/"));
-    RzPanel3->setColor(v.viewColor);
-    RzPanel1->setColor(v.pageColor);
+    m_filled = v;
+    const Options &o = v.options;
+    RzSpinEdit1->setValue(o.HisFileCount);
+    RzSpinEdit2->setValue(o.HisFolderCount);
+    RzCheckBox5->setChecked(o.ClearFileHis);
+    RzCheckBox6->setChecked(o.ClearFolderHis);
+    RzCheckBox2->setChecked(o.AutoLocation);
+    RzCheckBox3->setChecked(o.AutoOpenNext);
+    RzCheckBox4->setChecked(o.SmoothFont);
+    RzCheckBox7->setChecked(o.ShowMarkInPage);
+    CheckReopenLastBook->setChecked(o.ReopenLastBook);
+    ListPagePics(AppPaths::pagePicFolder());
+    RzPanel3->setColor(colorFromInt(o.ViewColor));
+    RzPanel1->setColor(colorFromInt(o.PageColor));
     // Ticking runs RzCheckBox1Click now, while nothing is selected: the preview is cleared.
-    RzCheckBox1->setChecked(v.useBg);
-    int index = RzComboBox1->findText(v.bgFile, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0 && !v.bgFile.isEmpty())
-        index = RzComboBox1->findText(v.bgFile, Qt::MatchFixedString);
+    RzCheckBox1->setChecked(o.UseBg);
+    int index = RzComboBox1->findText(o.BgFile, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0 && !o.BgFile.isEmpty())
+        index = RzComboBox1->findText(o.BgFile, Qt::MatchFixedString);
     RzComboBox1->setCurrentIndex(index);
     // The preview shows even while the list stays disabled.
     if (index >= 0)
@@ -176,20 +179,21 @@ OptionsDialogValues TFrmOptions::values() const
 {
     RzSpinEdit1->interpretText();
     RzSpinEdit2->interpretText();
-    OptionsDialogValues v;
-    v.hisFileCount = RzSpinEdit1->value();
-    v.hisFolderCount = RzSpinEdit2->value();
-    v.clearFileHis = RzCheckBox5->isChecked();
-    v.clearFolderHis = RzCheckBox6->isChecked();
-    v.autoLocation = RzCheckBox2->isChecked();
-    v.autoOpenNext = RzCheckBox3->isChecked();
-    v.smoothFont = RzCheckBox4->isChecked();
-    v.showMarkInPage = RzCheckBox7->isChecked();
-    v.reopenLastBook = CheckReopenLastBook->isChecked();
-    v.viewColor = RzPanel3->color();
-    v.pageColor = RzPanel1->color();
-    v.useBg = RzCheckBox1->isChecked();
-    v.bgFile = RzComboBox1->currentIndex() >= 0 ? RzComboBox1->currentText() : QString();
+    OptionsDialogValues v = m_filled;
+    Options &o = v.options;
+    o.HisFileCount = RzSpinEdit1->value();
+    o.HisFolderCount = RzSpinEdit2->value();
+    o.ClearFileHis = RzCheckBox5->isChecked();
+    o.ClearFolderHis = RzCheckBox6->isChecked();
+    o.AutoLocation = RzCheckBox2->isChecked();
+    o.AutoOpenNext = RzCheckBox3->isChecked();
+    o.SmoothFont = RzCheckBox4->isChecked();
+    o.ShowMarkInPage = RzCheckBox7->isChecked();
+    o.ReopenLastBook = CheckReopenLastBook->isChecked();
+    o.ViewColor = int(colorToInt(RzPanel3->color()));
+    o.PageColor = int(colorToInt(RzPanel1->color()));
+    o.UseBg = RzCheckBox1->isChecked();
+    o.BgFile = RzComboBox1->currentIndex() >= 0 ? RzComboBox1->currentText() : QString();
     v.chapterRules = TabSheetChapters->text();
     return v;
 }
@@ -231,7 +235,7 @@ void TFrmOptions::RzCheckBox1Click()
 void TFrmOptions::RzComboBox1Change()
 {
     const QString name = RzComboBox1->currentIndex() >= 0 ? RzComboBox1->currentText() : QString();
-    const QString path = AppPaths::AppPath() + QStringLiteral("PagePic/") + name;
+    const QString path = AppPaths::pagePicFolder() + name;
     if (name.isEmpty() || !QFileInfo(path).isFile()) {
         clearPreview();
         return;

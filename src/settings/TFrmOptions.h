@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Options.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QImage>
@@ -16,23 +18,11 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// The settings the options dialog edits, as the reader holds them.
+// What the options dialog edits: a copy of the settings and the text of the chapter rules file.
 struct OptionsDialogValues
 {
-    int hisFileCount = 10;
-    int hisFolderCount = 10;
-    bool clearFileHis = false;
-    bool clearFolderHis = false;
-    bool autoLocation = true;
-    bool autoOpenNext = true;
-    bool smoothFont = true;
-    bool showMarkInPage = true;
-    bool useBg = false;
-    QColor pageColor = Qt::white;
-    QColor viewColor = Qt::gray;
-    QString bgFile;
-    QString chapterRules; // the text of the chapter rules file
-    bool reopenLastBook = true;
+    Options options;
+    QString chapterRules;
 
     bool operator==(const OptionsDialogValues &other) const = default;
 };
@@ -48,7 +38,8 @@ public:
     // Fills the controls from values in the fixed order of opening (pictures are listed from
     // AppPath's PagePic folder, the preview follows the chosen picture).
     void fill(const OptionsDialogValues &values);
-    // The values the controls show now; typed history limits are brought into 5..30 first.
+    // The values the controls show now over those filled; typed history limits are brought into
+    // 5..30 first.
     OptionsDialogValues values() const;
 
     // Lists the *.bmp files of folder (any letter case; plain, visible files) sorted by name.
@@ -97,7 +88,11 @@ private:
     void clearPreview();
 
     QImage m_preview;
+
+private:
+    OptionsDialogValues m_filled; // what fill() was given: the settings the dialog does not show
 };
+
 
 // Runs the options dialog over values; on OK gives the edited values back and returns true.
 bool ShowOptionsDialog(QWidget *parent, OptionsDialogValues &values);

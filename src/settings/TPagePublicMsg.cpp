@@ -42,7 +42,7 @@ void drawFramedSheet(QPainter &painter, QSize size, const QBrush &fill)
 
 QImage loadMarkBitmap()
 {
-    const QString path = AppPaths::AppPath() + QStringLiteral("Mark.bmp");
+    const QString path = AppPaths::markBitmapFile();
     if (!QFileInfo::exists(path)) {
         QImage blank(48, 48, QImage::Format_ARGB32);
         blank.fill(qRgba(255, 255, 255, 0));
@@ -66,7 +66,7 @@ QImage loadMarkBitmap()
 
 bool LoadPagePic(const QString &fileName, QImage &bitmap)
 {
-    const QString path = AppPaths::AppPath() + QStringLiteral("PagePic/") + fileName;
+    const QString path = AppPaths::pagePicFolder() + fileName;
     if (fileName.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QImage loaded = readBitmap(path);

@@ -1,8 +1,8 @@
 # The settings store, the text font's measures and the bitmaps every page shares.
 target_sources(pagelark_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ComfortOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TLineFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TPagePublicMsg.cpp
 )

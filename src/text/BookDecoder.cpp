@@ -6,6 +6,7 @@
 #include "platform/WholeFile.h"
 
 #include <QFileInfo>
+#include <new>
 
 namespace {
 
@@ -71,8 +72,10 @@ int DecodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out)
         case BookEncoding::Utf16Be:
             return fromUtf16(std::move(bytes), true, out);
         }
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
+        // The converted book does not fit: the reader is told so, not that the file is unreadable.
         out.clear();
+        return EncodingTooLarge;
     }
     return EncodingUnreadable;
 }

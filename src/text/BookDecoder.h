@@ -10,6 +10,7 @@
 // any other choice decodes the whole file in that encoding into the same code page 936 lines
 // ("?" for what the code page cannot hold), skipping a byte-order mark of that encoding.
 // Gives the encoding code: 0 GBK, 1 UTF-16 LE, 2 UTF-16 BE, 3 UTF-8, 4 GB18030, 5 Big5,
-// -1 when the file cannot be read or converted (out is then empty). Never throws.
+// -1 when the file cannot be read or converted and EncodingTooLarge when it does not fit in memory
+// (out is then empty). Never throws.
 int DecodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out);
 int LoadTextFileAs(const QString &path, BookEncoding encoding, DecodedText &out, DisplayLines *displayLines = nullptr);

@@ -27,7 +27,7 @@ EncodingChoiceStore::EncodingChoiceStore(QString filePath) : m_path(std::move(fi
 
 QString EncodingChoiceStore::defaultPath()
 {
-    return AppPaths::AppPath() + QStringLiteral("Data/Encoding.dat");
+    return AppPaths::encodingFile();
 }
 
 BookEncoding EncodingChoiceStore::choice(QByteArrayView identity) const

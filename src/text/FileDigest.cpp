@@ -7,6 +7,7 @@
 #include <memory>
 #include <openssl/evp.h>
 #include <vector>
+#include <new>
 
 namespace {
 struct MdCtxDeleter
@@ -67,7 +68,7 @@ QString FileDigest(const QString &path)
                 return {};
         }
         return finalHex(ctx.get());
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
         return {};
     }
 }
@@ -85,7 +86,7 @@ QString BytesDigest(QByteArrayView bytes)
                 return {};
         }
         return finalHex(ctx.get());
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
         return {};
     }
 }

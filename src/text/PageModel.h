@@ -103,10 +103,6 @@ public:
     {
         return m_totalChars;
     }
-    qint64 TotalChars() const
-    {
-        return m_totalChars;
-    }
 
     bool bookmarked(int page) const
     {

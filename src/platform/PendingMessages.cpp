@@ -1,0 +1,8 @@
+#include "platform/PendingMessages.h"
+
+#include <QCoreApplication>
+
+void letPendingMessagesRun()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

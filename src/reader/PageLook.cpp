@@ -1,0 +1,139 @@
+#include "reader/PageLook.h"
+
+#include "platform/WinColor.h"
+#include "reader/NightPaper.h"
+#include "settings/Options.h"
+
+namespace {
+bool fontDiffers(const Options &a, const Options &b)
+{
+    return a.FontName != b.FontName || a.FontSize != b.FontSize || a.Bold != b.Bold || a.Italic != b.Italic ||
+           a.Underline != b.Underline || a.StrikeOut != b.StrikeOut;
+}
+
+void takeFont(TLineFont &font, const Options &o)
+{
+    font.Name = o.FontName;
+    font.Size = o.FontSize;
+    font.Bold = o.Bold;
+    font.Italic = o.Italic;
+    font.Underline = o.Underline;
+    font.StrikeOut = o.StrikeOut;
+}
+} // namespace
+
+void PageLook::load(const Options &o)
+{
+    takeFont(m_font, o);
+    FontMeasure::prepareTextFont(m_font);
+    m_smooth = o.SmoothFont;
+    m_showMarks = o.ShowMarkInPage;
+    m_sheet.BookName.clear();
+    m_sheet.LineSpacing = o.LineSpacing;
+    m_sheet.BgFile = o.BgFile;
+    m_sheet.PageNoWidth = PageResources::measurePageNoWidth();
+    m_sheet.MarkBitmap = PageResources::loadMarkBitmap();
+    m_dayPaper = o.PageColor;
+    m_dayText = o.FontColor;
+    m_dayView = o.ViewColor;
+    m_dayUseBg = o.UseBg;
+    m_nightPaper = m_nightText = m_nightView = false;
+    loadPicture();
+    setNight(o.NightPaper);
+    showColours();
+}
+
+void PageLook::loadPicture()
+{
+    m_sheet.BgBitmap = QImage();
+    m_sheet.PageBitmap = QImage();
+    m_pictureLoaded = m_dayUseBg && LoadPagePic(m_sheet.BgFile, m_sheet.BgBitmap);
+}
+
+void PageLook::setNight(bool night)
+{
+    m_nightPaper = m_nightText = m_nightView = night;
+}
+
+void PageLook::showColours()
+{
+    m_sheet.PageColor = m_nightPaper ? NightPaper::kPaper : m_dayPaper;
+    m_sheet.UseBg = !m_nightPaper && m_pictureLoaded;
+    m_font.Color = m_nightText ? NightPaper::kText : m_dayText;
+    rebuildSheet();
+}
+
+void PageLook::rebuildSheet()
+{
+    BuildPageBitmap(m_sheet, m_font, false);
+}
+
+PageLook::Change PageLook::apply(const Options &before, const Options &o)
+{
+    Change change = Change::None;
+    auto atLeast = [&change](Change c) { change = std::max(change, c); };
+
+    if (before.NightPaper != o.NightPaper) {
+        setNight(o.NightPaper);
+        atLeast(Change::Repaint);
+    }
+    if (fontDiffers(before, o)) {
+        takeFont(m_font, o);
+        m_font.LineBytes = 80;
+        // Measured in the regular style: the style flags change how lines are drawn, never the page size.
+        FontMeasure::measureLineFont(m_font);
+        atLeast(Change::Relayout);
+    }
+    if (before.LineSpacing != o.LineSpacing) {
+        m_sheet.LineSpacing = o.LineSpacing;
+        atLeast(Change::Relayout);
+    }
+    if (before.FontColor != o.FontColor) {
+        m_dayText = o.FontColor;
+        m_nightText = false;
+        atLeast(Change::Repaint);
+    }
+    if (before.PageColor != o.PageColor || before.UseBg != o.UseBg || before.BgFile != o.BgFile) {
+        m_dayPaper = o.PageColor;
+        m_dayUseBg = o.UseBg;
+        m_sheet.BgFile = o.BgFile;
+        m_nightPaper = false;
+        loadPicture();
+        atLeast(Change::Repaint);
+    }
+    if (before.ViewColor != o.ViewColor) {
+        m_dayView = o.ViewColor;
+        m_nightView = false;
+        atLeast(Change::Repaint);
+    }
+    if (before.SmoothFont != o.SmoothFont || before.ShowMarkInPage != o.ShowMarkInPage) {
+        // The painter reads these at every paint: the measures and the layout stay as they are.
+        m_smooth = o.SmoothFont;
+        m_showMarks = o.ShowMarkInPage;
+        atLeast(Change::Repaint);
+    }
+    if (change != Change::None)
+        showColours();
+    return change;
+}
+
+void PageLook::correct(Options &o) const
+{
+    o.FontName = m_font.Name;
+    if (m_dayUseBg && !m_pictureLoaded)
+        o.UseBg = false;
+}
+
+QColor PageLook::viewColor() const
+{
+    return colorFromInt(m_nightView ? NightPaper::kView : m_dayView);
+}
+
+PageGeometry PageLook::geometry() const
+{
+    PageGeometry g;
+    g.textWidth = m_font.TextWidth;
+    g.textHeight = m_font.TextHeight;
+    g.lineSpacing = m_sheet.LineSpacing;
+    return g;
+}

@@ -1,0 +1,120 @@
+#include "reader/PageTurner.h"
+
+#include "platform/Cp936Codec.h"
+#include "platform/PendingMessages.h"
+#include "reader/PageListModel.h"
+#include "reader/PageView.h"
+#include "reader/ReaderSession.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QTreeView>
+
+PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageList, PageListModel *rows, QObject *parent)
+    : QObject(parent), m_session(session), m_view(view), m_pageList(pageList), m_rows(rows)
+{
+    connect(&session, &ReaderSession::bookOpened, this, &PageTurner::showBook);
+    connect(&session, &ReaderSession::pageRequested, this, &PageTurner::selectRow);
+    connect(&session, &ReaderSession::bookShown, this, &PageTurner::settle);
+    connect(&session, &ReaderSession::pageChanged, view, &PageView::redrawPage);
+    connect(&session, &ReaderSession::currentPageChanged, this,
+            [this](int, int current) { followCurrentPage(current); });
+    connect(view, &PageView::pageAcrossMiddleChanged, this, &PageTurner::pageAcrossMiddle);
+    connect(pageList->selectionModel(), &QItemSelectionModel::currentChanged, this, &PageTurner::rowSelected);
+}
+
+void PageTurner::showBook()
+{
+    const PageModel &pages = m_session.pages();
+    m_view->setGuard(-1);
+    m_view->suspendRangeUpdates();
+    QScopedValueRollback<bool> following(m_rowsFollowing, true);
+    auto closeBatch = qScopeGuard([this] {
+        m_view->resumeRangeUpdates();
+        m_view->setGuard(0);
+    });
+
+    const int count = pages.pageCount();
+    m_view->setPageCount(count);
+    if (count > 0)
+        m_view->setPageSize(QSize(pages.width(0), pages.height(0)));
+    m_view->setHorizontalPosition(0);
+    m_view->setVerticalPosition(0);
+    int top = PageView::kGap;
+    for (int i = 0; i < count; ++i)
+        top = m_view->CreatePageSurface(i, i < 10 || i == count - 1, top);
+    m_rows->setRows(count, [&pages](int page) { return Cp936::toUnicode(pages.firstTextLine(page)); });
+}
+
+void PageTurner::settle()
+{
+    m_view->viewport()->repaint();
+    // The previous book's current page must not survive the open.
+    m_view->evaluateMiddle();
+}
+
+void PageTurner::selectRow(int row)
+{
+    const QModelIndex index = m_rows->index(row, 0);
+    m_pageList->selectionModel()->setCurrentIndex(index,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_pageList->scrollTo(index);
+}
+
+void PageTurner::goToPage(int index)
+{
+    m_view->EnsurePageSurfaces(index);
+    m_view->ScrollPageIntoView(index, 20, 20);
+}
+
+void PageTurner::pageAcrossMiddle(int page)
+{
+    m_session.setCurrentPage(page + 1);
+}
+
+void PageTurner::followCurrentPage(int current)
+{
+    const int page = current - 1;
+    if (page < 0 || page >= m_rows->rowCount() || m_pageList->selectionModel()->currentIndex().row() == page)
+        return;
+    QScopedValueRollback<bool> following(m_rowsFollowing, true);
+    selectRow(page);
+}
+
+void PageTurner::rowSelected(const QModelIndex &current)
+{
+    if (!current.isValid() || m_rowsFollowing)
+        return;
+    const int n = current.row() + 1;
+    if (n == m_session.currentPage())
+        return;
+    letPendingMessagesRun();
+    goToPage(n - 1);
+}
+
+void PageTurner::firstPage()
+{
+    if (m_rows->rowCount() > 0)
+        selectRow(0);
+}
+
+void PageTurner::previousPage()
+{
+    const int t = m_session.currentPage() - 1;
+    if (t > 0 && t <= m_rows->rowCount())
+        selectRow(t - 1);
+}
+
+void PageTurner::nextPage()
+{
+    const int t = m_session.currentPage() + 1;
+    if (t > 0 && t <= m_rows->rowCount())
+        selectRow(t - 1);
+}
+
+void PageTurner::lastPage()
+{
+    const int rows = m_rows->rowCount();
+    if (rows > 0)
+        selectRow(rows - 1);
+}

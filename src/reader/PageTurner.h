@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+class PageListModel;
+class PageView;
+class QModelIndex;
+class QTreeView;
+class ReaderSession;
+
+// Keeps the page view, the page list and the session's current page in step: the page across the
+// view's middle is the current page and the selected row; a selected row brings its page into view;
+// a page asked for (a bookmark, a chapter, go-to) is selected. Builds the view's surfaces and the
+// list's rows when a book opens.
+class PageTurner final : public QObject
+{
+    Q_OBJECT
+public:
+    PageTurner(ReaderSession &session, PageView *view, QTreeView *pageList, PageListModel *rows, QObject *parent);
+
+    // Selects a page-list row and scrolls it into view; the selection then moves the page view.
+    void selectRow(int row);
+    // Brings page index into view, 20 pixels in from the view's edges (the list follows).
+    void goToPage(int index);
+
+    void firstPage();
+    void previousPage();
+    void nextPage();
+    void lastPage();
+
+private:
+    void showBook();
+    void settle();
+    void pageAcrossMiddle(int page);
+    void followCurrentPage(int current);
+    void rowSelected(const QModelIndex &current);
+
+    ReaderSession &m_session;
+    PageView *m_view;
+    QTreeView *m_pageList;
+    PageListModel *m_rows;
+    bool m_rowsFollowing = false; // while set, a selected row does not move the view
+};

@@ -1,0 +1,131 @@
+#include "reader/ReaderSession.h"
+
+#include "platform/BookBytes.h"
+#include "platform/PendingMessages.h"
+#include "text/BookDecoder.h"
+#include "text/DisplayLines.h"
+#include "text/EncodingChoiceStore.h"
+#include "text/FileDigest.h"
+#include "text/TextDecoder.h"
+
+#include <QScopedValueRollback>
+
+#include <future>
+#include <new>
+
+ReaderSession::ReaderSession(QObject *parent) : QObject(parent) {}
+
+ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate)
+{
+    // A second open started from the messages an open lets run is refused: it would rebuild the
+    // pages under the first one.
+    if (m_opening)
+        return OpenResult::Busy;
+    QScopedValueRollback<bool> opening(m_opening, true);
+
+    // An unreadable file gives no digest; it is not taken for the open book, but reported like any
+    // file that cannot be decoded. The digest and the decoder both read the bytes held in memory.
+    std::shared_ptr<const BookBytes> file;
+    const BookBytes::Status status = BookBytes::open(path, file);
+    const qint64 size = file ? file->size() : -1;
+    QString digest;
+    DecodedText text;
+    DisplayLines displayLines;
+    int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
+    if (file && isOpen() && size == m_bookSize) {
+        digest = BytesDigest(file->view());
+        if (!digest.isEmpty() && digest == m_digest && !m_reopening)
+            return OpenResult::AlreadyOpen;
+        code = DecodeBook(file, text, &displayLines);
+    } else if (file) {
+        // A file of another size cannot be the open book: the digest runs on a second core while
+        // the book decodes.
+        auto pendingDigest = std::async(std::launch::async, [file] { return BytesDigest(file->view()); });
+        code = DecodeBook(file, text, &displayLines);
+        digest = pendingDigest.get();
+    }
+    file.reset();
+
+    // The encoding being chosen, or the one kept for the book, decodes it again.
+    const BookEncoding choice =
+        m_reopenAs ? *m_reopenAs : EncodingChoiceStore(EncodingChoiceStore::defaultPath()).choice(digest.toLatin1());
+    if (code >= 0 && choice != BookEncoding::Auto) {
+        // The lines wrapped during the recognising decode belong to the text it gave.
+        displayLines.release();
+        code = LoadTextFileAs(path, choice, text);
+    }
+    letPendingMessagesRun();
+    if (code < 0) {
+        const OpenResult result = code == EncodingTooLarge ? OpenResult::TooLarge : OpenResult::Unreadable;
+        emit openFailed(path, result);
+        return result;
+    }
+
+    if (m_pages.pageCount() > 0)
+        emit bookClosing();
+    letPendingMessagesRun();
+    // The old identity must not stay over the new pages if a later step fails: the next save would
+    // file this book's pages under the previous book.
+    m_digest.clear();
+    m_path.clear();
+    m_loadedMark.clear();
+    m_currentPage = 0;
+    m_pageToShow = -1;
+    try {
+        m_pages.paginate(std::move(text), m_geometry, &displayLines);
+    } catch (const std::bad_alloc &) {
+        m_pages = PageModel();
+        m_totalChars = 0;
+        m_bookSize = -1;
+        emit bookOpened(true);
+        emit bookShown();
+        emit openFailed(path, OpenResult::TooLarge);
+        return OpenResult::TooLarge;
+    }
+    m_totalChars = m_pages.totalChars();
+    m_encoding = choice;
+    m_encodingCode = code;
+    m_path = path;
+    m_digest = digest;
+    m_bookSize = size;
+    letPendingMessagesRun();
+    emit bookOpened(noLocate);
+    if (m_pageToShow >= 0 && m_pageToShow < m_pages.pageCount())
+        emit pageRequested(m_pageToShow);
+    m_pageToShow = -1;
+    emit bookShown();
+    return OpenResult::Opened;
+}
+
+bool ReaderSession::reopen(std::optional<BookEncoding> encoding)
+{
+    if (!isOpen())
+        return false;
+    QScopedValueRollback<bool> reopening(m_reopening, true);
+    QScopedValueRollback<std::optional<BookEncoding>> as(m_reopenAs, encoding);
+    return open(m_path, true) == OpenResult::Opened;
+}
+
+void ReaderSession::setCurrentPage(int page)
+{
+    if (page == m_currentPage)
+        return;
+    const int previous = m_currentPage;
+    m_currentPage = page;
+    emit currentPageChanged(previous, page);
+}
+
+void ReaderSession::requestPage(int index)
+{
+    if (m_opening) {
+        m_pageToShow = index;
+        return;
+    }
+    if (index >= 0 && index < m_pages.pageCount())
+        emit pageRequested(index);
+}
+
+void ReaderSession::notifyPageChanged(int index)
+{
+    emit pageChanged(index);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+class PageListModel;
+class PageView;
+class QAction;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QSlider;
+class QSplitter;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+class QWidget;
+
+// The reader window's widgets, menus and commands, made as a form generator would make them. Each
+// widget carries its name of the command map as its objectName: a spec-free test or a style sheet
+// finds it by that name. Each command is one QAction, shared by its menu item and its button.
+struct ReaderWindowUi
+{
+    // Builds everything on window; nothing is connected to the work yet.
+    void setupUi(QMainWindow *window);
+
+    // Commands of the menus and buttons.
+    QAction *openFilesAction = nullptr;      // M_Open, BtnOpen
+    QAction *openFolderAction = nullptr;     // M_OpenFolder, BtnOpenFolder
+    QAction *saveAsAction = nullptr;         // M_SaveAs, BtnSaveAs
+    QAction *quitAction = nullptr;           // M_Close
+    QAction *setMarkAction = nullptr;        // M_SetMark, BtnMark
+    QAction *deleteAllMarksAction = nullptr; // M_DelAllMark
+    QAction *fontAction = nullptr;           // M_Font, BtnFont
+    QAction *lineSpacingAction = nullptr;    // M_LineSpace, BtnLineSpace
+    QAction *optionsAction = nullptr;        // M_Options
+    QAction *autoScrollAction = nullptr;     // M_AutoScroll, BtnAutoScroll
+    QAction *toSimplifiedAction = nullptr;   // M_FTJT
+    QAction *toTraditionalAction = nullptr;  // M_JTFT
+    QAction *homePageAction = nullptr;       // M_HomePage
+    QAction *firstPageAction = nullptr;      // BtnFirst
+    QAction *previousPageAction = nullptr;   // BtnUp
+    QAction *nextPageAction = nullptr;       // BtnDown
+    QAction *lastPageAction = nullptr;       // RzToolButton3
+    // The page list's menu and the file list's menu.
+    QAction *markPageAction = nullptr;       // PM_Mark
+    QAction *readFileAction = nullptr;       // PM_OpenTxt
+    QAction *openWithDesktopAction = nullptr; // PM_OpenShell
+    QAction *openWithChooserAction = nullptr; // PM_OpenShellEx
+    QAction *removeFileAction = nullptr;     // PM_CloseTxt
+    QAction *filePropertiesAction = nullptr; // PM_Prop
+
+    QMenu *fileMenu = nullptr;          // M_File
+    QMenu *fileHistoryMenu = nullptr;   // M_HisFile
+    QMenu *folderHistoryMenu = nullptr; // M_HisFolder
+    QMenu *markMenu = nullptr;          // M_Mark
+    QMenu *goToMarkMenu = nullptr;      // M_GoToMark
+    QMenu *optionsMenu = nullptr;       // M_Option
+    QMenu *applyMenu = nullptr;         // M_Aplay
+    QMenu *helpMenu = nullptr;          // H3
+    QMenu *pageListMenu = nullptr;      // PopupMenuPages
+    QMenu *fileListMenu = nullptr;      // PopupMenuFiles
+    QMenu *markListMenu = nullptr;      // PopupMenuMark
+
+    QWidget *toolBar = nullptr;        // RzPanelTop
+    QToolButton *autoScrollButton = nullptr;
+    QToolButton *goToMarkButton = nullptr;
+    QSlider *fontSizeSlider = nullptr;    // TrackBarFontSize
+    QSlider *lineSpacingSlider = nullptr; // TrackBarHJJ
+    QSlider *speedSlider = nullptr;       // TrackBarSpeed
+    QLabel *fontSizeLabel = nullptr;      // Label1
+    QLabel *lineSpacingLabel = nullptr;   // Label2
+    QLabel *speedLabel = nullptr;         // Label3
+
+    QSplitter *mainSplitter = nullptr;      // RzSplitter1: side panel | pages
+    QSplitter *sidePanel = nullptr;         // Splitter1: file list over page list
+    QTreeWidget *fileList = nullptr;        // RzListViewFiles
+    QTreeView *pageList = nullptr;          // RzListViewPages
+    PageListModel *pageListModel = nullptr;
+    QWidget *pageListHolder = nullptr;      // where the page list (and what wraps it) sits
+    QWidget *pageViewHolder = nullptr;      // where the page view (and what wraps it) sits
+    PageView *pageView = nullptr;           // ScrollBoxPages
+
+    QLabel *positionPane = nullptr; // RzStatusPane1
+    QLabel *encodingPane = nullptr; // RzStatusPane3
+    QLabel *hintPane = nullptr;     // RzStatusPane2
+    QLabel *pathPane = nullptr;     // RzStatusPane4
+};
