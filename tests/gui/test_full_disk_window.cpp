@@ -75,7 +75,7 @@ private slots:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QVERIFY(openBook(window, book, false));
-            window.findChild<QAction *>(QStringLiteral("M_SetMark"))->trigger(); // a record to keep
+            trigger(window, QStringLiteral("M_SetMark")); // a record to keep
             QVERIFY(boxes.requests.isEmpty());
             QVERIFY(disk.fill());
             window.close();
