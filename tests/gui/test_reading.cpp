@@ -46,10 +46,10 @@ private slots:
     void positionTextPercentagesAndSeparators()
     {
         const QLocale en(QLocale::English, QLocale::UnitedStates);
-        QCOMPARE(TFrmPagelark::positionText(1, 8, 100, en), QStringLiteral("1/8页 约100字 已读12% "));
-        QCOMPARE(TFrmPagelark::positionText(3, 8, 100, en), QStringLiteral("3/8页 约100字 已读38% "));
-        QCOMPARE(TFrmPagelark::positionText(1, 200, 100, en), QStringLiteral("1/200页 约100字 已读0% "));
-        QCOMPARE(TFrmPagelark::positionText(7, 7, 1234567, en), QStringLiteral("7/7页 约1,234,567字 已读100% "));
+        QCOMPARE(positionText(1, 8, 100, en), QStringLiteral("1/8页 约100字 已读12% "));
+        QCOMPARE(positionText(3, 8, 100, en), QStringLiteral("3/8页 约100字 已读38% "));
+        QCOMPARE(positionText(1, 200, 100, en), QStringLiteral("1/200页 约100字 已读0% "));
+        QCOMPARE(positionText(7, 7, 1234567, en), QStringLiteral("7/7页 约1,234,567字 已读100% "));
     }
 
     void openingABookBuildsSurfacesRowsAndPanes()

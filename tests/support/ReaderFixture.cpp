@@ -228,6 +228,11 @@ PageScript &pageScript(TFrmPagelark &w)
     return w.pageScript();
 }
 
+QString positionText(int n, int rows, qint64 chars, const QLocale &locale)
+{
+    return TFrmPagelark::positionText(n, rows, chars, locale);
+}
+
 void setSliderQuietly(TFrmPagelark &w, const QString &sliderName, int value)
 {
     int &guard = sliderName == QStringLiteral("TrackBarFontSize") ? w.TrackBarFontSizeTag

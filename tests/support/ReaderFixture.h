@@ -17,6 +17,7 @@
 class FileListController;
 class NavigationController;
 class HistoryList;
+class QLocale;
 class PageListModel;
 class PageModel;
 class PageView;
@@ -77,6 +78,8 @@ bool isSavingPictures(const TFrmPagelark &w);
 NavigationController &navigation(TFrmPagelark &w);
 // The script conversion of the pages: which pages it converted, and its converter (a seam).
 PageScript &pageScript(TFrmPagelark &w);
+// The position text of the status bar for page n (1-based) of `rows` pages and `chars` characters.
+QString positionText(int n, int rows, qint64 chars, const QLocale &locale);
 // Moves a tool-bar slider as the window's own code does when it shows a loaded value: the
 // slider's label follows, no command runs.
 void setSliderQuietly(TFrmPagelark &w, const QString &sliderName, int value);
