@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "bookmarks/TFrmConfim.h"
 #include "platform/ModalDialogs.h"
 
@@ -61,11 +62,12 @@ class ConfirmDialogTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
+
         TFrmConfim::setTickInterval(1000);
     }
 

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/TFrmLineSpace.h"
@@ -40,7 +41,11 @@ class LineSpaceDialogTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void layoutAndTexts()

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "export/TFrmSavePic.h"
 #include "platform/ModalDialogs.h"
 
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace ReaderAccess;
 
 namespace {
 QStringList rows(const QListWidget *list)
@@ -44,8 +47,12 @@ QImage plainPage(const QColor &colour)
     return image;
 }
 
-struct HookGuard {
-    ~HookGuard() { ModalDialogs::setHook({}); }
+struct HookGuard
+{
+    ~HookGuard()
+    {
+        ModalDialogs::setHook({});
+    }
 };
 } // namespace
 
@@ -53,7 +60,14 @@ class SavePicturesDialogTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { prepareGuiTestApplication(); }
+    void initTestCase()
+    {
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
+    }
 
     void controlsAtStart()
     {
@@ -112,18 +126,22 @@ private slots:
         TFrmSavePic d(12, QStringLiteral("/b/x.txt"), {});
         select(d.RzListBox1, {QStringLiteral("第10页"), QStringLiteral("第03页"), QStringLiteral("第07页")});
         QTest::mouseClick(d.BtnAdd, Qt::LeftButton);
-        QCOMPARE(rows(d.RzListBox2), (QStringList{QStringLiteral("第03页"), QStringLiteral("第07页"), QStringLiteral("第10页")}));
+        QCOMPARE(rows(d.RzListBox2),
+                 (QStringList{QStringLiteral("第03页"), QStringLiteral("第07页"), QStringLiteral("第10页")}));
         QCOMPARE(d.RzListBox1->count(), 9);
         select(d.RzListBox1, {QStringLiteral("第01页"), QStringLiteral("第12页")});
         QTest::mouseClick(d.BtnAdd, Qt::LeftButton);
-        QCOMPARE(rows(d.RzListBox2), (QStringList{QStringLiteral("第01页"), QStringLiteral("第03页"), QStringLiteral("第07页"),
-                                                  QStringLiteral("第10页"), QStringLiteral("第12页")}));
+        QCOMPARE(rows(d.RzListBox2),
+                 (QStringList{QStringLiteral("第01页"), QStringLiteral("第03页"), QStringLiteral("第07页"),
+                              QStringLiteral("第10页"), QStringLiteral("第12页")}));
         select(d.RzListBox2, {QStringLiteral("第07页"), QStringLiteral("第01页")});
         QTest::mouseClick(d.BtnDel, Qt::LeftButton);
-        QCOMPARE(rows(d.RzListBox2), (QStringList{QStringLiteral("第03页"), QStringLiteral("第10页"), QStringLiteral("第12页")}));
-        QCOMPARE(rows(d.RzListBox1), (QStringList{QStringLiteral("第01页"), QStringLiteral("第02页"), QStringLiteral("第04页"),
-                                                  QStringLiteral("第05页"), QStringLiteral("第06页"), QStringLiteral("第07页"),
-                                                  QStringLiteral("第08页"), QStringLiteral("第09页"), QStringLiteral("第11页")}));
+        QCOMPARE(rows(d.RzListBox2),
+                 (QStringList{QStringLiteral("第03页"), QStringLiteral("第10页"), QStringLiteral("第12页")}));
+        QCOMPARE(rows(d.RzListBox1),
+                 (QStringList{QStringLiteral("第01页"), QStringLiteral("第02页"), QStringLiteral("第04页"),
+                              QStringLiteral("第05页"), QStringLiteral("第06页"), QStringLiteral("第07页"),
+                              QStringLiteral("第08页"), QStringLiteral("第09页"), QStringLiteral("第11页")}));
         QTest::mouseClick(d.BtnAddAll, Qt::LeftButton);
         QCOMPARE(d.RzListBox1->count(), 0);
         QCOMPARE(rows(d.RzListBox2).first(), QStringLiteral("第01页"));
@@ -156,8 +174,8 @@ private slots:
         d.RzEdit1->setText(QStringLiteral("why?"));
         QTest::mouseClick(d.BtnOk, Qt::LeftButton);
         QCOMPARE(boxes.requests.size(), 4);
-        const QStringList texts{QStringLiteral("请添加需要保存的页面"), QStringLiteral("保存路径不存在"), QStringLiteral("保存路径不存在"),
-                                QStringLiteral("文件名前缀中有不合法字符")};
+        const QStringList texts{QStringLiteral("请添加需要保存的页面"), QStringLiteral("保存路径不存在"),
+                                QStringLiteral("保存路径不存在"), QStringLiteral("文件名前缀中有不合法字符")};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(boxes.requests[i].text, texts[i]);
             QCOMPARE(boxes.requests[i].caption, QStringLiteral("提示"));
@@ -180,7 +198,8 @@ private slots:
         QList<QList<int>> seen; // page, progress value, maximum, panel shown, OK and Cancel enabled, dialog shown
         TFrmSavePic d(12, QStringLiteral("/elsewhere/story.txt"), [&](int page) {
             seen.append({page, dialog->RzProgressBar1->value(), dialog->RzProgressBar1->maximum(),
-                         int(dialog->RzPanel1->isVisible()), int(dialog->BtnOk->isEnabled()), int(dialog->BtnCancel->isEnabled()), int(dialog->isVisible())});
+                         int(dialog->RzPanel1->isVisible()), int(dialog->BtnOk->isEnabled()),
+                         int(dialog->BtnCancel->isEnabled()), int(dialog->isVisible())});
             dialog->reject(); // closing during the run does not stop it
             return plainPage(QColor(page * 20, 0, 0));
         });
@@ -247,7 +266,8 @@ private slots:
 
         // A page that fails half-way keeps the pictures before it.
         boxes.requests.clear();
-        TFrmSavePic second(3, dir.filePath(QStringLiteral("b.txt")), [](int page) { return page == 1 ? QImage() : plainPage(Qt::gray); });
+        TFrmSavePic second(3, dir.filePath(QStringLiteral("b.txt")),
+                           [](int page) { return page == 1 ? QImage() : plainPage(Qt::gray); });
         QTest::mouseClick(second.BtnAddAll, Qt::LeftButton);
         QTest::mouseClick(second.BtnOk, Qt::LeftButton);
         QCOMPARE(boxes.requests.size(), 1);
