@@ -54,13 +54,6 @@ constexpr qint64 kWindowColor = 16183522;
 constexpr int kSmallestFontSize = 8;
 constexpr int kSlowestSpeedOffset = 500; // the speed slider's 0 is 500 ms
 
-// Sets a slider without running the work its change starts.
-void setQuietly(QSlider *slider, int position)
-{
-    const QSignalBlocker quiet(slider);
-    slider->setValue(position); // clamps to the range
-}
-
 // The speed slider's value in seconds, rounded to a tenth, in the shortest form: "0.5Sec.", "5Sec.".
 // Halves round up (the values are positive): 750 ms reads 0.8, 1250 ms 1.3. The decimal separator
 // is the default locale's (the system's unless the program sets another).
@@ -223,32 +216,44 @@ void TFrmPagelark::connectCommands()
 
 void TFrmPagelark::connectSliders()
 {
+    // A label shows its slider's position, whoever moved it; the work runs only when the reader did.
+    connect(m_ui.fontSizeSlider, &QSlider::valueChanged, this, [this](int position) {
+        m_ui.fontSizeLabel->setText(QString::number(position + kSmallestFontSize));
+        if (!m_quietSliders)
+            m_settings->update([position](Options &o) { o.FontSize = position + kSmallestFontSize; });
+    });
+    connect(m_ui.lineSpacingSlider, &QSlider::valueChanged, this, [this](int position) {
+        m_ui.lineSpacingLabel->setText(QString::number(position));
+        if (!m_quietSliders)
+            m_settings->update([position](Options &o) { o.LineSpacing = position; });
+    });
+    connect(m_ui.speedSlider, &QSlider::valueChanged, this, [this](int position) {
+        m_ui.speedLabel->setText(speedLabelText(position));
+        if (m_quietSliders)
+            return;
+        m_autoScroller->setInterval(position + kSlowestSpeedOffset);
+        m_settings->update([position](Options &o) { o.ScrollSpeed = position + kSlowestSpeedOffset; });
+    });
+
     showSliders();
     // The stored speed sets the timer even where the slider cannot show it; the slider's speed is
     // what is kept from then on.
-    setQuietly(m_ui.speedSlider, m_autoScroller->interval() - kSlowestSpeedOffset);
+    setSliderQuietly(m_ui.speedSlider, m_autoScroller->interval() - kSlowestSpeedOffset);
     m_ui.speedLabel->setText(speedLabelText(m_ui.speedSlider->value()));
     m_settings->update([this](Options &o) { o.ScrollSpeed = m_ui.speedSlider->value() + kSlowestSpeedOffset; });
+}
 
-    connect(m_ui.fontSizeSlider, &QSlider::valueChanged, this, [this](int position) {
-        m_settings->update([position](Options &o) { o.FontSize = position + kSmallestFontSize; });
-    });
-    connect(m_ui.lineSpacingSlider, &QSlider::valueChanged, this,
-            [this](int position) { m_settings->update([position](Options &o) { o.LineSpacing = position; }); });
-    connect(m_ui.speedSlider, &QSlider::valueChanged, this, [this](int position) {
-        m_autoScroller->setInterval(position + kSlowestSpeedOffset);
-        m_settings->update([position](Options &o) { o.ScrollSpeed = position + kSlowestSpeedOffset; });
-        m_ui.speedLabel->setText(speedLabelText(position));
-    });
+void TFrmPagelark::setSliderQuietly(QSlider *slider, int position)
+{
+    QScopedValueRollback<bool> quiet(m_quietSliders, true);
+    slider->setValue(position); // clamps to the range
 }
 
 void TFrmPagelark::showSliders()
 {
     const Options &o = m_settings->options();
-    setQuietly(m_ui.fontSizeSlider, o.FontSize - kSmallestFontSize);
-    setQuietly(m_ui.lineSpacingSlider, o.LineSpacing);
-    m_ui.fontSizeLabel->setText(QString::number(m_ui.fontSizeSlider->value() + kSmallestFontSize));
-    m_ui.lineSpacingLabel->setText(QString::number(m_ui.lineSpacingSlider->value()));
+    setSliderQuietly(m_ui.fontSizeSlider, o.FontSize - kSmallestFontSize);
+    setSliderQuietly(m_ui.lineSpacingSlider, o.LineSpacing);
 }
 
 // ---- Settings in force -------------------------------------------------------------------------
@@ -306,7 +311,7 @@ void TFrmPagelark::chooseLineSpacing()
     if (!ShowLineSpaceDialog(this, spacing))
         return;
     // The spacing is what the slider takes of the number.
-    setQuietly(m_ui.lineSpacingSlider, spacing);
+    setSliderQuietly(m_ui.lineSpacingSlider, spacing);
     const int position = m_ui.lineSpacingSlider->value();
     m_settings->update([position](Options &o) { o.LineSpacing = position; });
 }

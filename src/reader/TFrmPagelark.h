@@ -14,6 +14,7 @@ class Histories;
 class NavigationController;
 class PageTurner;
 class QLocale;
+class QSlider;
 class ReaderSession;
 class ScriptCommand;
 class SettingsStore;
@@ -59,6 +60,9 @@ public:
         return m_savingPictures;
     }
 
+    // Moves a tool-bar slider as the window shows a value it holds: the label follows, no work runs.
+    void setSliderQuietly(QSlider *slider, int position);
+
     // The position text of the status bar for page n (1-based) of N rows.
     static QString positionText(int n, int rows, qint64 chars, const QLocale &locale);
 
@@ -98,4 +102,5 @@ private:
     bool m_closeAfterOpen = false;
     bool m_closed = false;
     bool m_reopenAsked = false;
+    bool m_quietSliders = false;
 };

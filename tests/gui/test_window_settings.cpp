@@ -2,7 +2,6 @@
 #include "ReaderFixture.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
-#include "settings/ComfortOptions.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 
@@ -98,8 +97,7 @@ private slots:
         // keys beyond them.
         QTemporaryDir reference;
         IniFile expected(reference.filePath(QStringLiteral("Options.ini")));
-        QVERIFY(writeOptions(expected, Options()));
-        QVERIFY(writeComfortOptions(expected, ComfortOptions()));
+        QVERIFY(writeAllOptions(expected, Options()));
         QCOMPARE(TestFiles::read(home.file(QStringLiteral("Options.ini"))), TestFiles::read(expected.path()));
     }
 

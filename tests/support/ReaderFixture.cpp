@@ -2,6 +2,13 @@
 
 #include "GuiTestSupport.h"
 #include "library/FileListController.h"
+#include "history/Histories.h"
+#include "reader/AutoScroller.h"
+#include "reader/PageListModel.h"
+#include "reader/PageTurner.h"
+#include "reader/ReaderSession.h"
+#include "script/ScriptCommand.h"
+#include "settings/SettingsStore.h"
 #include "navigation/NavigationController.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
@@ -11,6 +18,7 @@
 #include "reader/PageView.h"
 
 #include <QAction>
+#include <QTreeView>
 #include <QSlider>
 #include <QTest>
 
@@ -23,154 +31,103 @@ void trigger(QObject &window, const QString &actionName)
 
 bool openBook(TFrmPagelark &w, const QString &path, bool noLocate)
 {
-    return w.OpenBook(path, noLocate);
+    const ReaderSession::OpenResult result = w.session().open(path, noLocate);
+    return result == ReaderSession::OpenResult::Opened || result == ReaderSession::OpenResult::AlreadyOpen;
 }
 
 bool reopenBook(TFrmPagelark &w)
 {
-    return w.ReopenBook();
+    return w.session().reopen();
 }
 
 int currentPage(const TFrmPagelark &w)
 {
-    return w.CurrentPage;
+    return w.session().currentPage();
 }
 
 void forceCurrentPage(TFrmPagelark &w, int page)
 {
-    w.CurrentPage = page;
+    w.session().setCurrentPage(page);
 }
 
 QString bookId(const TFrmPagelark &w)
 {
-    return w.BookId;
+    return w.session().digest();
 }
 
 QString openBookPath(const TFrmPagelark &w)
 {
-    return w.openBookPath();
+    return w.session().path();
 }
 
 QString loadedMark(const TFrmPagelark &w)
 {
-    return w.LoadedMark;
+    return w.session().loadedMark();
 }
 
 qint64 totalChars(const TFrmPagelark &w)
 {
-    return w.TotalChars;
+    return w.session().totalChars();
 }
 
 PageModel &pages(TFrmPagelark &w)
 {
-    return w.pages();
+    return w.session().pages();
 }
 
 bool isOpening(const TFrmPagelark &w)
 {
-    return w.isOpening();
+    return w.session().isOpening();
 }
 
 PageView *pageView(TFrmPagelark &w)
 {
-    return w.ScrollBoxPages;
+    return child<PageView>(w, QStringLiteral("ScrollBoxPages"));
 }
 
 PageListModel *pageListModel(TFrmPagelark &w)
 {
-    return w.pageListModel();
+    return qobject_cast<PageListModel *>(child<QTreeView>(w, QStringLiteral("RzListViewPages"))->model());
 }
 
 TLineFont &textFont(TFrmPagelark &w)
 {
-    return w.LineFonts[1];
+    return w.pageLook().font();
 }
 
 TPagePublicMsg &pageMsg(TFrmPagelark &w)
 {
-    return w.PageMsg;
+    return w.pageLook().sheet();
 }
 
 Options options(const TFrmPagelark &w)
 {
-    const TLineFont &font = w.LineFonts[1];
-    Options o;
-    o.HisFileCount = w.HisFileCount;
-    o.HisFolderCount = w.HisFolderCount;
-    o.ClearFileHis = w.ClearFileHis;
-    o.ClearFolderHis = w.ClearFolderHis;
-    o.AutoLocation = w.AutoLocation;
-    o.AutoOpenNext = w.AutoOpenNext;
-    o.SmoothFont = w.SmoothFont;
-    o.ShowMarkInPage = w.ShowMarkInPage;
-    o.ViewColor = int(colorToInt(w.ScrollBoxPages->viewColor()));
-    o.PageColor = w.PageMsg.PageColor;
-    o.UseBg = w.PageMsg.UseBg;
-    o.BgFile = w.PageMsg.BgFile;
-    o.LineSpacing = w.PageMsg.LineSpacing;
-    o.ScrollSpeed = w.TrackBarSpeed->value() + 500;
-    o.FontName = font.Name;
-    o.FontSize = font.Size;
-    o.FontColor = font.Color;
-    o.Bold = font.Bold;
-    o.Italic = font.Italic;
-    o.Underline = font.Underline;
-    o.StrikeOut = font.StrikeOut;
-    const_cast<TFrmPagelark &>(w).nightPaper().keepDayColours(o);
-    return o;
+    return w.settings().options();
 }
 
 void changeOptions(TFrmPagelark &w, const std::function<void(Options &)> &change)
 {
-    const Options before = options(w);
-    Options o = before;
-    change(o);
-    TLineFont &font = w.LineFonts[1];
-    w.HisFileCount = o.HisFileCount;
-    w.HisFolderCount = o.HisFolderCount;
-    w.ClearFileHis = o.ClearFileHis;
-    w.ClearFolderHis = o.ClearFolderHis;
-    w.AutoLocation = o.AutoLocation;
-    w.AutoOpenNext = o.AutoOpenNext;
-    w.SmoothFont = o.SmoothFont;
-    w.ShowMarkInPage = o.ShowMarkInPage;
-    if (o.ViewColor != before.ViewColor)
-        w.ScrollBoxPages->setViewColor(colorFromInt(o.ViewColor));
-    if (o.PageColor != before.PageColor)
-        w.PageMsg.PageColor = o.PageColor;
-    w.PageMsg.UseBg = o.UseBg;
-    w.PageMsg.BgFile = o.BgFile;
-    w.PageMsg.LineSpacing = o.LineSpacing;
-    if (o.ScrollSpeed != before.ScrollSpeed)
-        w.setTimerScrollInterval(o.ScrollSpeed);
-    font.Name = o.FontName;
-    font.Size = o.FontSize;
-    if (o.FontColor != before.FontColor)
-        font.Color = o.FontColor;
-    font.Bold = o.Bold;
-    font.Italic = o.Italic;
-    font.Underline = o.Underline;
-    font.StrikeOut = o.StrikeOut;
+    w.settings().update(change);
 }
 
 HistoryList &fileHistory(TFrmPagelark &w)
 {
-    return w.FileHistory;
+    return w.histories().files();
 }
 
 HistoryList &folderHistory(TFrmPagelark &w)
 {
-    return w.FolderHistory;
+    return w.histories().folders();
 }
 
 void addFileHistory(TFrmPagelark &w, const QString &path)
 {
-    w.AddFileHistory(path);
+    w.histories().addFile(path);
 }
 
 void addFolderHistory(TFrmPagelark &w, const QString &path)
 {
-    w.AddFolderHistory(path);
+    w.histories().addFolder(path);
 }
 
 void openFolder(TFrmPagelark &w, const QString &folder)
@@ -190,27 +147,27 @@ FileListController &fileList(TFrmPagelark &w)
 
 void goToPage(TFrmPagelark &w, int index)
 {
-    w.GoToPage(index);
+    w.pageTurner().goToPage(index);
 }
 
 void selectPageRow(TFrmPagelark &w, int row)
 {
-    w.selectPageRow(row);
+    w.pageTurner().selectRow(row);
 }
 
 void relayout(TFrmPagelark &w)
 {
-    w.Relayout();
+    w.relayout();
 }
 
 int autoScrollInterval(const TFrmPagelark &w)
 {
-    return w.timerScrollInterval();
+    return w.autoScroller().interval();
 }
 
 void tickAutoScroll(TFrmPagelark &w)
 {
-    w.TimerScrollTimer();
+    w.autoScroller().tick();
 }
 
 bool isSavingPictures(const TFrmPagelark &w)
@@ -225,7 +182,7 @@ NavigationController &navigation(TFrmPagelark &w)
 
 PageScript &pageScript(TFrmPagelark &w)
 {
-    return w.pageScript();
+    return w.scriptCommand().pageScript();
 }
 
 QString positionText(int n, int rows, qint64 chars, const QLocale &locale)
@@ -235,12 +192,7 @@ QString positionText(int n, int rows, qint64 chars, const QLocale &locale)
 
 void setSliderQuietly(TFrmPagelark &w, const QString &sliderName, int value)
 {
-    int &guard = sliderName == QStringLiteral("TrackBarFontSize") ? w.TrackBarFontSizeTag
-                 : sliderName == QStringLiteral("TrackBarHJJ")    ? w.TrackBarHJJTag
-                                                                  : w.TrackBarSpeedTag;
-    guard = -1;
-    child<QSlider>(w, sliderName)->setValue(value);
-    guard = 0;
+    w.setSliderQuietly(child<QSlider>(w, sliderName), value);
 }
 
 } // namespace ReaderAccess

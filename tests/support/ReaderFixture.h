@@ -3,7 +3,13 @@
 #include "TestFiles.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
+#include "history/HistoryList.h"
+#include "reader/PageListModel.h"
+#include "script/PageScript.h"
 #include "settings/Options.h"
+#include "settings/TLineFont.h"
+#include "settings/TPagePublicMsg.h"
+#include "text/PageModel.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,6 +26,7 @@ class HistoryList;
 class QLocale;
 class PageListModel;
 class PageModel;
+class PageScript;
 class PageView;
 struct TLineFont;
 struct TPagePublicMsg;
