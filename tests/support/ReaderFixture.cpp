@@ -11,6 +11,7 @@
 #include "reader/PageView.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QSlider>
 #include <QTest>
 
@@ -258,6 +259,8 @@ QByteArray bookOfPages(int pages, const QByteArray &tag)
 void initGuiTestCase()
 {
     prepareGuiTestApplication();
+    // Numbers in captions are written the English way unless a test picks another locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void cleanupGuiTest()
