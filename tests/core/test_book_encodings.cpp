@@ -1,4 +1,3 @@
-#include "GbkNovelText.h"
 #include "Iconv.h"
 #include "TestFiles.h"
 #include "platform/CharsetToCp936.h"
@@ -131,7 +130,7 @@ TEST(TolerantUtf8, VerdictFollowsTheCounts)
         {"two-byte sequences count too", QByteArray("\xC3\xA9").repeated(1000) + "\xFF", true},
         {"ASCII sequences do not count", QByteArray("abc").repeated(5000) + zhong.repeated(999) + "\xFF", false},
         {"bytes after a NUL are not text", text(1000, 0, "") + '\0' + QByteArray("\xFF").repeated(10), true},
-        {"code page 936 text", Cp936::fromUnicode(GbkNovelText::make(20000, 3)), false},
+        {"code page 936 text", Cp936::fromUnicode(TestFiles::novelText(20000, 3)), false},
     };
     for (const Case &c : cases) {
         const TolerantUtf8::Verdict v = TolerantUtf8::judge(c.bytes);
@@ -145,7 +144,7 @@ TEST(TolerantUtf8, VerdictFollowsTheCounts)
 
 TEST(BookFiles, RecognitionWithDamagedUtf8)
 {
-    const QString novel = GbkNovelText::make(720000, 17); // about 2 MB in UTF-8
+    const QString novel = TestFiles::novelText(720000, 17); // about 2 MB in UTF-8
     const QByteArray utf8 = novel.toUtf8();
     ASSERT_GT(utf8.size(), 2000000);
     const QByteArray cp936 = Cp936::fromUnicode(novel);
@@ -182,14 +181,15 @@ TEST(BookFiles, RecognitionWithDamagedUtf8)
 
     // The last character cut short.
     const QByteArray cutShort = utf8.left(utf8.size() - 2) + QByteArray("\xE4\xB8");
-    QByteArray shortText = GbkNovelText::make(300, 5).toUtf8(); // fewer than 1,000 sequences
+    QByteArray shortText = TestFiles::novelText(300, 5).toUtf8(); // fewer than 1,000 sequences
     shortText.chop(2);
     shortText += "\xE4\xB8";
 
     // Code page 936 bytes that form valid UTF-8 by chance: 联通 is C1 AA CD A8.
     const QByteArray liantong = Cp936::fromUnicode(u"联通");
     ASSERT_EQ(liantong, QByteArray("\xC1\xAA\xCD\xA8"));
-    const QByteArray gbkWithUtf8Pairs = Cp936::fromUnicode(QStringLiteral("联通联通\r\n") + GbkNovelText::make(200, 9));
+    const QByteArray gbkWithUtf8Pairs =
+        Cp936::fromUnicode(QStringLiteral("联通联通\r\n") + TestFiles::novelText(200, 9));
 
     struct Case
     {

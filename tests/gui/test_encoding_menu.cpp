@@ -1,4 +1,3 @@
-#include "GbkNovelText.h"
 #include "GuiTestSupport.h"
 #include "Iconv.h"
 #include "ReaderFixture.h"
@@ -72,7 +71,7 @@ struct DamagedUtf8Book
 
     DamagedUtf8Book()
     {
-        const QString text = GbkNovelText::make(40000, 11);
+        const QString text = TestFiles::novelText(40000, 11);
         QString flat = text;
         flat.remove(u'\r').remove(u'\n');
         for (qsizetype at = 0; at + 200 <= flat.size(); at += 200)

@@ -140,7 +140,6 @@ private slots:
     void initTestCase()
     {
         ReaderFixture::initGuiTestCase();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void cleanup()
     {

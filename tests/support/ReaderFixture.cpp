@@ -18,6 +18,7 @@
 #include "reader/PageView.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QTreeView>
 #include <QSlider>
 #include <QTest>
@@ -210,6 +211,8 @@ QByteArray bookOfPages(int pages, const QByteArray &tag)
 void initGuiTestCase()
 {
     prepareGuiTestApplication();
+    // Numbers in captions are written the English way unless a test picks another locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void cleanupGuiTest()

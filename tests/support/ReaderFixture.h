@@ -99,7 +99,8 @@ namespace ReaderFixture {
 // line 40 k.
 QByteArray bookOfPages(int pages, const QByteArray &tag = "line");
 
-// The steps every widget test shares: before the first test and after each one.
+// The steps every widget test shares: before the first test (fonts, an English locale) and after
+// each one (the message-box, dialog and step-trace seams put back).
 void initGuiTestCase();
 void cleanupGuiTest();
 

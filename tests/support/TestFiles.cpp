@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace TestFiles {
 
@@ -35,6 +36,17 @@ QByteArray novelUtf8(unsigned seed)
 {
     const std::string text = NovelText::utf8(seed);
     return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QString novelText(qsizetype chars, unsigned seed)
+{
+    // A chapter holds well over ten thousand characters.
+    const std::string utf8 = NovelText::utf8(seed, int(chars / 10000) + 2);
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const qsizetype end = text.indexOf(QStringLiteral("\r\n"), std::max<qsizetype>(chars - 2, 0));
+    if (end < 0)
+        qFatal("the novel is shorter than %lld characters", qlonglong(chars));
+    return text.left(end + 2);
 }
 
 TempAppHome::TempAppHome(bool withAssets)

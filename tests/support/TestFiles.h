@@ -15,6 +15,9 @@ QByteArray read(const QString &path);
 
 // The generated novel of a few hundred pages (see NovelText.h) in UTF-8, CR LF after every line.
 QByteArray novelUtf8(unsigned seed = 1);
+// The start of the generated novel (another book for each seed): whole lines, CR LF included, up
+// to the first line end at or after `chars` characters.
+QString novelText(qsizetype chars, unsigned seed);
 
 // A temporary program folder laid out as the build lays it out (Data/, PagePic/, Mark.bmp),
 // made the AppPath for the rest of the test (also through PAGELARK_HOME, which the window's
