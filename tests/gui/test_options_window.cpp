@@ -9,7 +9,7 @@
 #include "settings/ColorSwatch.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
-#include "settings/TFrmOptions.h"
+#include "settings/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,15 +112,15 @@ struct Reader : ReaderFixture::Reader
 };
 
 // Runs the window's options command; drive acts on the shown dialog and gives true for OK.
-bool runOptions(TFrmPagelark &w, const std::function<bool(TFrmOptions &)> &drive, bool *opened = nullptr)
+bool runOptions(TFrmPagelark &w, const std::function<bool(OptionsDialog &)> &drive, bool *opened = nullptr)
 {
     ModalDialogs::setHook([&](QDialog &d) {
-        auto &dialog = *qobject_cast<TFrmOptions *>(&d);
+        auto &dialog = *qobject_cast<OptionsDialog *>(&d);
         if (opened)
             *opened = true;
         dialog.show();
         const bool ok = drive(dialog);
-        (ok ? dialog.RzButton1 : dialog.RzButton2)->click();
+        (ok ? DialogTestSupport::button(dialog, "RzButton1") : DialogTestSupport::button(dialog, "RzButton2"))->click();
         dialog.hide();
         return dialog.result();
     });
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(QFile::remove(r.iniPath()));
         // The picture changes on disk: OK loads it again.
         QVERIFY(pattern(99).save(r.home.file(QStringLiteral("PagePic/pattern.bmp")), "BMP"));
-        runOptions(w, [](TFrmOptions &) { return true; });
+        runOptions(w, [](OptionsDialog &) { return true; });
         QCOMPARE(classicBytes(r.iniPath()), written);
         QVERIFY(w.PageMsg.UseBg);
         QCOMPARE(w.PageMsg.PageBitmap.pixel(3, 3), pattern(99).pixel(3, 3));
@@ -199,8 +199,8 @@ private slots:
         QCOMPARE(w.HisFileCount, 100);
         QCOMPARE(w.FileHistory.size(), 40);
         int shown = 0;
-        runOptions(w, [&](TFrmOptions &d) {
-            shown = d.RzSpinEdit1->value();
+        runOptions(w, [&](OptionsDialog &d) {
+            shown = DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit1")->value();
             return true;
         });
         QCOMPARE(shown, 30);
@@ -217,16 +217,16 @@ private slots:
             true, [](Options &o) { o.HisFolderCount = 10; }, history(QStringLiteral("Folders.his"), 10));
         TFrmPagelark &w = r.window;
         QCOMPARE(menuEntries(w.M_HisFolder), 10);
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzSpinEdit2->setValue(5);
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit2")->setValue(5);
             return true;
         });
         QCOMPARE(w.FolderHistory.size(), 5);
         QCOMPARE(w.FolderHistory.at(4), QStringLiteral("/books/folders4"));
         QCOMPARE(menuEntries(w.M_HisFolder), 5);
         QCOMPARE(w.M_HisFolder->actions().last()->text().contains(QStringLiteral("folders4")), true);
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzSpinEdit2->setValue(10);
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit2")->setValue(10);
             return true;
         });
         QCOMPARE(w.HisFolderCount, 10);
@@ -256,10 +256,10 @@ private slots:
         bool enabled = !useBg;
         QString selected;
         QImage preview;
-        runOptions(w, [&](TFrmOptions &d) {
-            ticked = d.RzCheckBox1->isChecked();
-            enabled = d.RzComboBox1->isEnabled();
-            selected = d.RzComboBox1->currentText();
+        runOptions(w, [&](OptionsDialog &d) {
+            ticked = DialogTestSupport::checkBox(d, "RzCheckBox1")->isChecked();
+            enabled = DialogTestSupport::comboBox(d, "RzComboBox1")->isEnabled();
+            selected = DialogTestSupport::comboBox(d, "RzComboBox1")->currentText();
             preview = d.previewImage();
             return false;
         });
@@ -279,8 +279,8 @@ private slots:
         const QImage smooth = textRegion(w);
         const QSize pageSize = w.ScrollBoxPages->pageSize();
         const int textWidth = w.LineFonts[1].TextWidth;
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzCheckBox4->setChecked(false);
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::checkBox(d, "RzCheckBox4")->setChecked(false);
             return true;
         });
         QVERIFY(!w.SmoothFont);
@@ -308,9 +308,9 @@ private slots:
         const int colour = w.PageMsg.PageColor;
         const QImage before = textRegion(w);
         QVERIFY(QFile::remove(r.iniPath()));
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzPanel1->setColor(QColor(200, 30, 30));
-            d.RzPanel3->setColor(QColor(10, 200, 30));
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::child<ColorSwatch>(d, "RzPanel1")->setColor(QColor(200, 30, 30));
+            DialogTestSupport::child<ColorSwatch>(d, "RzPanel3")->setColor(QColor(10, 200, 30));
             return false;
         });
         QCOMPARE(w.PageMsg.PageColor, colour);
@@ -319,8 +319,8 @@ private slots:
         QVERIFY(!QFile::exists(r.iniPath()));
 
         // The same colour confirmed does change the pages: the test above could fail.
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzPanel1->setColor(QColor(200, 30, 30));
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::child<ColorSwatch>(d, "RzPanel1")->setColor(QColor(200, 30, 30));
             return true;
         });
         QCOMPARE(w.PageMsg.PageColor, int(colorToInt(QColor(200, 30, 30))));
@@ -341,11 +341,11 @@ private slots:
         const QString picturePath = r.home.file(QStringLiteral("PagePic/pattern.bmp"));
         TFrmPagelark &w = r.window;
         int listed = -1;
-        runOptions(w, [&](TFrmOptions &d) {
-            listed = d.RzComboBox1->count();
-            d.RzCheckBox1->setChecked(true);
+        runOptions(w, [&](OptionsDialog &d) {
+            listed = DialogTestSupport::comboBox(d, "RzComboBox1")->count();
+            DialogTestSupport::checkBox(d, "RzCheckBox1")->setChecked(true);
             if (situation == 1) {
-                d.RzComboBox1->setCurrentIndex(0);
+                DialogTestSupport::comboBox(d, "RzComboBox1")->setCurrentIndex(0);
                 QFile::remove(picturePath);
             }
             return true;
@@ -372,9 +372,9 @@ private slots:
         bool previewEmpty = false;
         runOptions(
             w,
-            [&](TFrmOptions &d) {
-                selected = d.RzComboBox1->currentText();
-                previewEmpty = d.previewImage().isNull() && d.Image1->pixmap().isNull();
+            [&](OptionsDialog &d) {
+                selected = DialogTestSupport::comboBox(d, "RzComboBox1")->currentText();
+                previewEmpty = d.previewImage().isNull() && DialogTestSupport::child<QLabel>(d, "Image1")->pixmap().isNull();
                 return false;
             },
             &opened);
