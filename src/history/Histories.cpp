@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 Histories::Histories(QMenu *fileMenu, QMenu *folderMenu, QWidget *parent)
     : QObject(parent), m_parent(parent), m_fileMenu(fileMenu), m_folderMenu(folderMenu)
 {
@@ -42,8 +44,9 @@ void Histories::save(bool clearFiles, bool clearFolders)
 
 void Histories::setLimits(int files, int folders)
 {
-    const bool filesFell = files < m_files.limit();
-    const bool foldersFell = folders < m_folders.limit();
+    // A negative limit counts as 0, as the lists keep it.
+    const bool filesFell = std::max(files, 0) < m_files.limit();
+    const bool foldersFell = std::max(folders, 0) < m_folders.limit();
     m_files.setLimit(files);
     m_folders.setLimit(folders);
     if (filesFell) {

@@ -449,7 +449,15 @@ ReaderSession &TFrmPagelark::session()
 {
     return *m_session;
 }
+const ReaderSession &TFrmPagelark::session() const
+{
+    return *m_session;
+}
 SettingsStore &TFrmPagelark::settings()
+{
+    return *m_settings;
+}
+const SettingsStore &TFrmPagelark::settings() const
 {
     return *m_settings;
 }
@@ -470,6 +478,10 @@ Histories &TFrmPagelark::histories()
     return *m_histories;
 }
 AutoScroller &TFrmPagelark::autoScroller()
+{
+    return *m_autoScroller;
+}
+const AutoScroller &TFrmPagelark::autoScroller() const
 {
     return *m_autoScroller;
 }

@@ -31,12 +31,15 @@ public:
 
     // The parts, for the reader's start-up and for tests.
     ReaderSession &session();
+    const ReaderSession &session() const;
     SettingsStore &settings();
+    const SettingsStore &settings() const;
     PageLook &pageLook();
     PageTurner &pageTurner();
     FileListController &fileList();
     Histories &histories();
     AutoScroller &autoScroller();
+    const AutoScroller &autoScroller() const;
     ScriptCommand &scriptCommand();
     NavigationController &navigation();
 

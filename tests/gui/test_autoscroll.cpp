@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "ReaderWindowFixture.h"
+#include "ReaderFixture.h"
 #include "text/FileDigest.h"
 
 #include <QAction>
@@ -9,24 +9,36 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+
+using namespace ReaderAccess;
+using ReaderFixture::bookOfPages;
+using ReaderFixture::Reader;
 
 namespace {
-using Reader = ReaderWindowFixture;
+// A file-list row as the file list makes it: name, size text, full path in the user role.
+void addFileRow(Reader &r, const QString &path)
+{
+    auto *item = new QTreeWidgetItem({path.section(u'/', -1), QStringLiteral("1KB")});
+    item->setData(0, Qt::UserRole, path);
+    child<QTreeWidget>(r.window(), QStringLiteral("RzListViewFiles"))->addTopLevelItem(item);
+}
 
 void verifyOff(Reader &r)
 {
-    QVERIFY(!r.window.TimerScroll->isActive());
-    QVERIFY(!r.window.BtnAutoScroll->isChecked());
-    QCOMPARE(r.window.BtnAutoScroll->toolTip(), QStringLiteral("自动滚屏"));
-    QCOMPARE(r.window.M_AutoScroll->text(), QStringLiteral("自动滚屏(&S)"));
+    QVERIFY(!child<QTimer>(r.window(), QStringLiteral("TimerScroll"))->isActive());
+    QVERIFY(!child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->isChecked());
+    QCOMPARE(child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->toolTip(), QStringLiteral("自动滚屏"));
+    QCOMPARE(child<QAction>(r.window(), QStringLiteral("M_AutoScroll"))->text(), QStringLiteral("自动滚屏(&S)"));
 }
 
 void verifyOn(Reader &r)
 {
-    QVERIFY(r.window.TimerScroll->isActive());
-    QVERIFY(r.window.BtnAutoScroll->isChecked());
-    QCOMPARE(r.window.BtnAutoScroll->toolTip(), QStringLiteral("取消自动滚屏"));
-    QCOMPARE(r.window.M_AutoScroll->text(), QStringLiteral("取消自动滚屏(&S)"));
+    QVERIFY(child<QTimer>(r.window(), QStringLiteral("TimerScroll"))->isActive());
+    QVERIFY(child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->isChecked());
+    QCOMPARE(child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->toolTip(),
+             QStringLiteral("取消自动滚屏"));
+    QCOMPARE(child<QAction>(r.window(), QStringLiteral("M_AutoScroll"))->text(), QStringLiteral("取消自动滚屏(&S)"));
 }
 
 void toEnd(Reader &r)
@@ -41,7 +53,11 @@ class AutoScrollTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
     void init()
     {
@@ -51,24 +67,24 @@ private slots:
     void buttonWithNoBookStaysUp()
     {
         Reader r;
-        r.window.BtnAutoScroll->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         verifyOff(r);
-        r.window.M_AutoScroll->trigger();
+        child<QAction>(r.window(), QStringLiteral("M_AutoScroll"))->trigger();
         verifyOff(r);
     }
 
     void buttonAndMenuToggleWithABook()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(3)), false));
-        r.window.BtnAutoScroll->click();
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(3)), false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         verifyOn(r);
-        QCOMPARE(r.window.TimerScroll->interval(), 1000);
-        r.window.M_AutoScroll->trigger();
+        QCOMPARE(child<QTimer>(r.window(), QStringLiteral("TimerScroll"))->interval(), 1000);
+        child<QAction>(r.window(), QStringLiteral("M_AutoScroll"))->trigger();
         verifyOff(r);
-        r.window.M_AutoScroll->trigger();
+        child<QAction>(r.window(), QStringLiteral("M_AutoScroll"))->trigger();
         verifyOn(r);
-        r.window.BtnAutoScroll->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         verifyOff(r);
     }
 
@@ -85,16 +101,16 @@ private slots:
         QFETCH(int, spacing);
         QFETCH(int, step);
         Reader r;
-        r.window.TrackBarSpeed->setValue(500);
-        QCOMPARE(r.window.TimerScroll->interval(), 1000);
-        r.window.TrackBarHJJ->setValue(spacing);
-        QCOMPARE(r.window.LineFonts[1].TextHeight, 15);
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(20)), false));
-        r.window.BtnAutoScroll->click();
+        child<QSlider>(r.window(), QStringLiteral("TrackBarSpeed"))->setValue(500);
+        QCOMPARE(child<QTimer>(r.window(), QStringLiteral("TimerScroll"))->interval(), 1000);
+        child<QSlider>(r.window(), QStringLiteral("TrackBarHJJ"))->setValue(spacing);
+        QCOMPARE(textFont(r.window()).TextHeight, 15);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(20)), false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         r.view()->setVerticalPosition(100);
-        r.window.TimerScrollTimer();
+        tickAutoScroll(r.window());
         QCOMPARE(r.view()->verticalPosition(), 100 + step);
-        r.window.TimerScrollTimer();
+        tickAutoScroll(r.window());
         QCOMPARE(r.view()->verticalPosition(), 100 + 2 * step);
         verifyOn(r);
     }
@@ -102,12 +118,12 @@ private slots:
     void theTimerItselfScrolls()
     {
         Reader r;
-        r.window.setTimerScrollInterval(5);
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(20)), false));
-        r.window.BtnAutoScroll->click();
+        changeOptions(r.window(), [](Options &o) { o.ScrollSpeed = 5; });
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(20)), false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         QTRY_VERIFY(r.view()->verticalPosition() >= 3 * 21);
         QCOMPARE(r.view()->verticalPosition() % 21, 0);
-        r.window.BtnAutoScroll->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         const int stopped = r.view()->verticalPosition();
         QTest::qWait(30);
         QCOMPARE(r.view()->verticalPosition(), stopped);
@@ -116,16 +132,16 @@ private slots:
     void noTickWhileAModalDialogIsUp()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(20)), false));
-        r.window.BtnAutoScroll->click();
-        QDialog modal(&r.window);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(20)), false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
+        QDialog modal(&r.window());
         modal.setModal(true);
         modal.show();
         QCOMPARE(QApplication::activeModalWidget(), &modal);
-        r.window.TimerScrollTimer();
+        tickAutoScroll(r.window());
         QCOMPARE(r.view()->verticalPosition(), 0);
         modal.hide();
-        r.window.TimerScrollTimer();
+        tickAutoScroll(r.window());
         QCOMPARE(r.view()->verticalPosition(), 21);
     }
 
@@ -145,24 +161,24 @@ private slots:
         QFETCH(bool, openLast);
         Reader r;
         MessageBoxRecorder boxes;
-        r.window.AutoOpenNext = autoOpenNext;
-        const QString a = r.file(QStringLiteral("a.txt"), Reader::bookOfPages(3, "a"));
-        const QString b = r.file(QStringLiteral("b.txt"), Reader::bookOfPages(3, "b"));
+        changeOptions(r.window(), [&](Options &o) { o.AutoOpenNext = autoOpenNext; });
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(3, "a"));
+        const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(3, "b"));
         if (listed) {
-            r.addFileRow(a);
-            r.addFileRow(b);
+            addFileRow(r, a);
+            addFileRow(r, b);
         } else {
-            r.addFileRow(b);
+            addFileRow(r, b);
         }
         const QString open = openLast ? b : a;
-        QVERIFY(r.window.OpenBook(open, false));
-        r.window.BtnAutoScroll->click();
+        QVERIFY(openBook(r.window(), open, false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         toEnd(r);
         const int end = r.view()->verticalPosition();
         QVERIFY(end > 0);
-        r.window.TimerScrollTimer();
+        tickAutoScroll(r.window());
         verifyOff(r);
-        QCOMPARE(r.window.openBookPath(), open);
+        QCOMPARE(openBookPath(r.window()), open);
         QCOMPARE(r.view()->verticalPosition(), end);
         QVERIFY(boxes.requests.isEmpty());
     }
@@ -171,28 +187,29 @@ private slots:
     {
         Reader r;
         MessageBoxRecorder boxes;
-        const QString a = r.file(QStringLiteral("a.txt"), Reader::bookOfPages(3, "a"));
-        const QString b = r.file(QStringLiteral("b.txt"), Reader::bookOfPages(6, "b"));
-        const QString c = r.file(QStringLiteral("c.txt"), Reader::bookOfPages(2, "c"));
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(3, "a"));
+        const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(6, "b"));
+        const QString c = r.file(QStringLiteral("c.txt"), bookOfPages(2, "c"));
         // b was last read on page 4 (source line 120): the next-file open must not go there.
         QFile marks(r.home.file(QStringLiteral("Data/Mark.dat")));
         QVERIFY(marks.open(QIODevice::WriteOnly));
         marks.write(FileDigest(b).toLatin1() + "=^0/120\r\n");
         marks.close();
         for (const QString &p : {a, b, c})
-            r.addFileRow(p);
-        QVERIFY(r.window.OpenBook(a, false));
-        r.window.BtnAutoScroll->click();
+            addFileRow(r, p);
+        QVERIFY(openBook(r.window(), a, false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         toEnd(r);
-        r.window.TimerScrollTimer();
-        QCOMPARE(r.window.openBookPath(), b);
-        QCOMPARE(r.window.pages().pageCount(), 6);
-        QCOMPARE(r.window.RzListViewFiles->currentItem(), r.window.RzListViewFiles->topLevelItem(1));
-        QCOMPARE(r.window.RzListViewFiles->selectedItems().size(), 1);
-        QCOMPARE(r.window.CurrentPage, 1);
+        tickAutoScroll(r.window());
+        QCOMPARE(openBookPath(r.window()), b);
+        QCOMPARE(pages(r.window()).pageCount(), 6);
+        QCOMPARE(child<QTreeWidget>(r.window(), QStringLiteral("RzListViewFiles"))->currentItem(),
+                 child<QTreeWidget>(r.window(), QStringLiteral("RzListViewFiles"))->topLevelItem(1));
+        QCOMPARE(child<QTreeWidget>(r.window(), QStringLiteral("RzListViewFiles"))->selectedItems().size(), 1);
+        QCOMPARE(currentPage(r.window()), 1);
         QCOMPARE(r.view()->verticalPosition(), 0);
         verifyOn(r);
-        r.window.TimerScrollTimer();
+        tickAutoScroll(r.window());
         QCOMPARE(r.view()->verticalPosition(), 21);
         QVERIFY(boxes.requests.isEmpty());
     }
@@ -201,37 +218,39 @@ private slots:
     {
         Reader r;
         MessageBoxRecorder boxes;
-        const QString a = r.file(QStringLiteral("a.txt"), Reader::bookOfPages(3));
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(3));
         const QString gone = r.home.file(QStringLiteral("gone.txt"));
-        r.addFileRow(a);
-        r.addFileRow(gone);
-        QVERIFY(r.window.OpenBook(a, false));
-        r.window.BtnAutoScroll->click();
+        addFileRow(r, a);
+        addFileRow(r, gone);
+        QVERIFY(openBook(r.window(), a, false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         toEnd(r);
-        r.window.TimerScrollTimer();
+        tickAutoScroll(r.window());
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, QStringLiteral("无法打开文件\r\n") + gone);
         verifyOff(r);
-        QCOMPARE(r.window.openBookPath(), a);
+        QCOMPARE(openBookPath(r.window()), a);
     }
 
     void identicalNextFileIsTriedOnEveryTick()
     {
         Reader r;
         MessageBoxRecorder boxes;
-        const QString a = r.file(QStringLiteral("a.txt"), Reader::bookOfPages(3));
-        const QString copy = r.file(QStringLiteral("copy.txt"), Reader::bookOfPages(3));
-        r.addFileRow(a);
-        r.addFileRow(copy);
-        QVERIFY(r.window.OpenBook(a, false));
-        r.window.BtnAutoScroll->click();
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(3));
+        const QString copy = r.file(QStringLiteral("copy.txt"), bookOfPages(3));
+        addFileRow(r, a);
+        addFileRow(r, copy);
+        QVERIFY(openBook(r.window(), a, false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         toEnd(r);
         const int end = r.view()->verticalPosition();
         for (int tick = 0; tick < 3; ++tick) {
-            r.window.RzListViewFiles->setCurrentItem(r.window.RzListViewFiles->topLevelItem(0));
-            r.window.TimerScrollTimer();
-            QCOMPARE(r.window.openBookPath(), a);
-            QCOMPARE(r.window.RzListViewFiles->currentItem(), r.window.RzListViewFiles->topLevelItem(1));
+            child<QTreeWidget>(r.window(), QStringLiteral("RzListViewFiles"))
+                ->setCurrentItem(child<QTreeWidget>(r.window(), QStringLiteral("RzListViewFiles"))->topLevelItem(0));
+            tickAutoScroll(r.window());
+            QCOMPARE(openBookPath(r.window()), a);
+            QCOMPARE(child<QTreeWidget>(r.window(), QStringLiteral("RzListViewFiles"))->currentItem(),
+                     child<QTreeWidget>(r.window(), QStringLiteral("RzListViewFiles"))->topLevelItem(1));
             QCOMPARE(r.view()->verticalPosition(), end);
             verifyOn(r);
         }
@@ -255,42 +274,40 @@ private slots:
         QFETCH(int, position);
         QFETCH(QString, label);
         Reader r;
-        r.window.TrackBarSpeed->setValue(position == 0 ? 1 : 0);
-        r.window.TrackBarSpeed->setValue(position);
-        QCOMPARE(r.window.Label3->text(), label);
-        QCOMPARE(r.window.TimerScroll->interval(), position + 500);
-        QCOMPARE(r.window.timerScrollInterval(), position + 500);
+        child<QSlider>(r.window(), QStringLiteral("TrackBarSpeed"))->setValue(position == 0 ? 1 : 0);
+        child<QSlider>(r.window(), QStringLiteral("TrackBarSpeed"))->setValue(position);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label3"))->text(), label);
+        QCOMPARE(child<QTimer>(r.window(), QStringLiteral("TimerScroll"))->interval(), position + 500);
+        QCOMPARE(autoScrollInterval(r.window()), position + 500);
     }
 
     void speedLabelUsesTheLocaleSeparator()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         Reader r;
-        r.window.TrackBarSpeed->setValue(800);
-        QCOMPARE(r.window.Label3->text(), QStringLiteral("1,3Sec."));
+        child<QSlider>(r.window(), QStringLiteral("TrackBarSpeed"))->setValue(800);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label3"))->text(), QStringLiteral("1,3Sec."));
     }
 
     void guardedSpeedChangeOnlyUpdatesTheLabel()
     {
         Reader r;
-        const int interval = r.window.TimerScroll->interval();
-        r.window.TrackBarSpeedTag = -1;
-        r.window.TrackBarSpeed->setValue(4500);
-        r.window.TrackBarSpeedTag = 0;
-        QCOMPARE(r.window.Label3->text(), QStringLiteral("5Sec."));
-        QCOMPARE(r.window.TimerScroll->interval(), interval);
+        const int interval = child<QTimer>(r.window(), QStringLiteral("TimerScroll"))->interval();
+        setSliderQuietly(r.window(), QStringLiteral("TrackBarSpeed"), 4500);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label3"))->text(), QStringLiteral("5Sec."));
+        QCOMPARE(child<QTimer>(r.window(), QStringLiteral("TimerScroll"))->interval(), interval);
     }
 
     void escapeStopsOnlyARunningAutoScroll()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(3)), false));
-        QApplication::setActiveWindow(&r.window);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(3)), false));
+        QApplication::setActiveWindow(&r.window());
         r.view()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(r.view()));
         QTest::keyClick(r.view(), Qt::Key_Escape);
         verifyOff(r);
-        r.window.BtnAutoScroll->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->click();
         verifyOn(r);
         QTest::keyClick(r.view(), Qt::Key_Escape);
         verifyOff(r);

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "bookmarks/BookmarkController.h"
 #include "bookmarks/ConfirmMarkDialog.h"
 #include "platform/Cp936Codec.h"
@@ -20,20 +21,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-
 #include <memory>
 
 using MessageBoxes::Answer;
 
+using namespace ReaderAccess;
+
 namespace {
-// A code page 936 book of `pages` pages of 40 short lines each; page k begins at source line 40 k.
-QByteArray bookOfPages(int pages, const QByteArray &tag = "line")
-{
-    QByteArray text;
-    for (int i = 0; i < pages * 40; ++i)
-        text += tag + ' ' + QByteArray::number(i) + "\r\n";
-    return text;
-}
+using ReaderFixture::bookOfPages;
 
 QByteArray digestOf(const QString &path)
 {
@@ -43,9 +38,9 @@ QByteArray digestOf(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex().toUpper();
 }
 
-
 // Answers the bookmark confirmation with a fixed result while alive, counting the questions.
-struct ConfirmAnswer {
+struct ConfirmAnswer
+{
     int asked = 0;
     explicit ConfirmAnswer(int result = QDialog::Accepted)
     {
@@ -55,55 +50,36 @@ struct ConfirmAnswer {
             return result;
         });
     }
-    ~ConfirmAnswer() { ModalDialogs::setHook({}); }
+    ~ConfirmAnswer()
+    {
+        ModalDialogs::setHook({});
+    }
 };
 
-struct Reader {
-    TestFiles::TempAppHome home;
-    std::unique_ptr<TFrmPagelark> window;
-
-    Reader() { newWindow(); }
-    ~Reader()
+// The reader with the bookmark helpers: page k is row k - 1 of the page list.
+struct Reader : ReaderFixture::Reader
+{
+    PageListModel *rows()
     {
-        // The close stores the open book's record; a test's message recorder may be gone by now.
-        MessageBoxes::setHandler([](const MessageBoxes::Request &) { return Answer::Ok; });
-        window.reset();
-        MessageBoxes::setHandler({});
+        return pageListModel(window());
     }
-    // Closes the window (which stores the record) and starts a new one on the same program folder.
-    void newWindow(QSize size = QSize(1000, 700))
+    QString markFile()
     {
-        if (window)
-            window->close();
-        window.reset();
-        window = std::make_unique<TFrmPagelark>();
-        window->resize(size);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qFatal("window not exposed");
+        return home.file(QStringLiteral("Data/Mark.dat"));
     }
-    TFrmPagelark &w() { return *window; }
-    PageView *view() { return window->ScrollBoxPages; }
-    PageListModel *rows() { return window->pageListModel(); }
-    // Writes bytes to name in the program folder and gives the full path.
-    QString file(const QString &name, const QByteArray &bytes)
+    void writeMarkFile(const QByteArray &bytes)
     {
-        const QString path = home.file(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        file(QStringLiteral("Data/Mark.dat"), bytes);
     }
-    QString markFile() { return home.file(QStringLiteral("Data/Mark.dat")); }
-    void writeMarkFile(const QByteArray &bytes) { file(QStringLiteral("Data/Mark.dat"), bytes); }
     // Selects page n's row as the user does; the view follows and page n becomes the current one.
     bool goTo(int n)
     {
         const QModelIndex index = rows()->index(n - 1, 0);
-        window->RzListViewPages->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        child<QTreeView>(window(), QStringLiteral("RzListViewPages"))
+            ->selectionModel()
+            ->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QCoreApplication::processEvents();
-        return window->CurrentPage == n;
+        return currentPage(window()) == n;
     }
     // Marks page n through the command, the dialog answered OK.
     bool mark(int n)
@@ -111,14 +87,14 @@ struct Reader {
         ConfirmAnswer ok;
         if (!goTo(n))
             return false;
-        window->M_SetMarkClick();
-        return ok.asked == 1 && window->pages().bookmarked(n - 1);
+        trigger(window(), QStringLiteral("M_SetMark"));
+        return ok.asked == 1 && pages(window()).bookmarked(n - 1);
     }
     QList<int> markedPages()
     {
         QList<int> out;
-        for (int i = 0; i < window->pages().pageCount(); ++i) {
-            if (window->pages().bookmarked(i))
+        for (int i = 0; i < pages(window()).pageCount(); ++i) {
+            if (pages(window()).bookmarked(i))
                 out << i;
         }
         return out;
@@ -132,14 +108,19 @@ struct Reader {
         }
         return out;
     }
-    int selectedRow() { return window->RzListViewPages->selectionModel()->currentIndex().row(); }
+    int selectedRow()
+    {
+        return child<QTreeView>(window(), QStringLiteral("RzListViewPages"))->selectionModel()->currentIndex().row();
+    }
     // The flags, the icons and both menus agree on these pages (0-based), in this order.
     bool marksAre(const QList<int> &pages)
     {
         const QList<int> expectedTags = pages.isEmpty() ? QList<int>{-1} : pages;
-        return markedPages() == pages && iconRows() == pages && menuTags(window->PopupMenuMark) == expectedTags &&
-               menuTags(window->M_GoToMark) == expectedTags &&
-               menuCaptions(window->PopupMenuMark) == menuCaptions(window->M_GoToMark);
+        return markedPages() == pages && iconRows() == pages &&
+               menuTags(child<QMenu>(window(), QStringLiteral("PopupMenuMark"))) == expectedTags &&
+               menuTags(child<QMenu>(window(), QStringLiteral("M_GoToMark"))) == expectedTags &&
+               menuCaptions(child<QMenu>(window(), QStringLiteral("PopupMenuMark"))) ==
+                   menuCaptions(child<QMenu>(window(), QStringLiteral("M_GoToMark")));
     }
 };
 } // namespace
@@ -150,8 +131,12 @@ class BookmarksTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void withoutABookTheCommandsAskForOne()
@@ -159,8 +144,8 @@ private slots:
         Reader r;
         MessageBoxRecorder boxes;
         ConfirmAnswer ok;
-        r.w().M_SetMarkClick();
-        r.w().M_DelAllMarkClick();
+        trigger(r.window(), QStringLiteral("M_SetMark"));
+        trigger(r.window(), QStringLiteral("M_DelAllMark"));
         QCOMPARE(boxes.requests.size(), 2);
         for (const MessageBoxes::Request &box : boxes.requests) {
             QCOMPARE(box.text, QStringLiteral("请先打开一个文件"));
@@ -168,103 +153,108 @@ private slots:
             QCOMPARE(box.icon, MessageBoxes::Icon::Information);
         }
         QCOMPARE(ok.asked, 0);
-        QCOMPARE(menuCaptions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
-        QCOMPARE(menuCaptions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))),
+                 QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("M_GoToMark"))),
+                 QStringList{QStringLiteral("无")});
     }
 
     void thePlaceholderBecomesTheFirstEntryAndComesBack()
     {
         Reader r;
         MessageBoxRecorder boxes;
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
-        QAction *placeholder = r.w().PopupMenuMark->actions().value(0);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
+        QAction *placeholder = child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))->actions().value(0);
         QVERIFY(placeholder);
         QCOMPARE(placeholder->text(), QStringLiteral("无"));
 
         QVERIFY(r.mark(7));
-        QCOMPARE(r.w().PopupMenuMark->actions(), QList<QAction *>{placeholder});
+        QCOMPARE(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))->actions(), QList<QAction *>{placeholder});
         QCOMPARE(placeholder->text(), QStringLiteral("第007 页 (line 240)"));
-        QCOMPARE(menuCaptions(r.w().M_GoToMark), QStringList{QStringLiteral("第007 页 (line 240)")});
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("M_GoToMark"))),
+                 QStringList{QStringLiteral("第007 页 (line 240)")});
         QVERIFY(r.marksAre({6}));
 
         // Removing the only bookmark, with the question answered Yes.
         QVERIFY(r.goTo(7));
-        r.w().M_SetMarkClick();
+        trigger(r.window(), QStringLiteral("M_SetMark"));
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, QStringLiteral("确实要取消该页的书签吗？"));
         QCOMPARE(boxes.requests[0].caption, QStringLiteral("确认"));
         QCOMPARE(boxes.requests[0].buttons, MessageBoxes::Buttons::YesNo);
-        QCOMPARE(r.w().PopupMenuMark->actions(), QList<QAction *>{placeholder});
-        QCOMPARE(menuCaptions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
-        QCOMPARE(menuCaptions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))->actions(), QList<QAction *>{placeholder});
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))),
+                 QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("M_GoToMark"))),
+                 QStringList{QStringLiteral("无")});
         QVERIFY(r.marksAre({}));
 
         // "无" jumps nowhere, in either menu.
         QVERIFY(r.goTo(3));
         placeholder->trigger();
-        r.w().M_GoToMark->actions().first()->trigger();
+        child<QMenu>(r.window(), QStringLiteral("M_GoToMark"))->actions().first()->trigger();
         QCoreApplication::processEvents();
-        QCOMPARE(r.w().CurrentPage, 3);
+        QCOMPARE(currentPage(r.window()), 3);
         QCOMPARE(r.selectedRow(), 2);
     }
 
     void marksListInPageOrderAndJump()
     {
         Reader r;
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
         QVERIFY(r.mark(12));
         QVERIFY(r.mark(3));
         QVERIFY(r.mark(7));
         QVERIFY(r.marksAre({2, 6, 11}));
         const QStringList expected{QStringLiteral("第003 页 (line 80)"), QStringLiteral("第007 页 (line 240)"),
                                    QStringLiteral("第012 页 (line 440)")};
-        QCOMPARE(menuCaptions(r.w().PopupMenuMark), expected);
-        QCOMPARE(menuCaptions(r.w().M_GoToMark), expected);
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))), expected);
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("M_GoToMark"))), expected);
 
         // Removing the middle one deletes its entry only.
         {
             MessageBoxRecorder yes;
             QVERIFY(r.goTo(7));
-            r.w().M_SetMarkClick();
+            trigger(r.window(), QStringLiteral("M_SetMark"));
         }
         QVERIFY(r.marksAre({2, 11}));
 
-        r.w().M_GoToMark->actions().at(1)->trigger();
+        child<QMenu>(r.window(), QStringLiteral("M_GoToMark"))->actions().at(1)->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(r.selectedRow(), 11);
-        QCOMPARE(r.w().CurrentPage, 12);
-        r.w().PopupMenuMark->actions().at(0)->trigger();
+        QCOMPARE(currentPage(r.window()), 12);
+        child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))->actions().at(0)->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(r.selectedRow(), 2);
-        QCOMPARE(r.w().CurrentPage, 3);
+        QCOMPARE(currentPage(r.window()), 3);
     }
 
     void noAndCancelChangeNothing()
     {
         Reader r;
         MessageBoxRecorder boxes;
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
         QVERIFY(r.mark(5));
-        const QStringList before = menuCaptions(r.w().PopupMenuMark);
+        const QStringList before = menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark")));
 
         {
             ConfirmAnswer cancel(QDialog::Rejected);
             QVERIFY(r.goTo(8));
-            r.w().M_SetMarkClick();
+            trigger(r.window(), QStringLiteral("M_SetMark"));
             QCOMPARE(cancel.asked, 1);
         }
         QVERIFY(r.marksAre({4}));
-        QCOMPARE(menuCaptions(r.w().PopupMenuMark), before);
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))), before);
 
         QVERIFY(r.goTo(5));
         boxes.queueAnswer(Answer::No);
-        r.w().M_SetMarkClick();
+        trigger(r.window(), QStringLiteral("M_SetMark"));
         QCOMPARE(boxes.requests.size(), 1);
         QVERIFY(r.marksAre({4}));
-        QCOMPARE(menuCaptions(r.w().PopupMenuMark), before);
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))), before);
 
         boxes.queueAnswer(Answer::No);
-        r.w().M_DelAllMarkClick();
+        trigger(r.window(), QStringLiteral("M_DelAllMark"));
         QCOMPARE(boxes.requests.last().text, QStringLiteral("确实要删除所有的书签吗？"));
         QVERIFY(r.marksAre({4}));
     }
@@ -272,23 +262,23 @@ private slots:
     void anOpenDuringTheQuestionVoidsTheAnswer()
     {
         Reader r;
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("a.txt"), bookOfPages(8, "a")), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(8, "a")), false));
         const QString other = r.file(QStringLiteral("b.txt"), bookOfPages(8, "b"));
         QVERIFY(r.goTo(5));
         ModalDialogs::setHook([&](QDialog &) {
-            r.w().OpenBook(other, false);
+            openBook(r.window(), other, false);
             return int(QDialog::Accepted);
         });
-        r.w().M_SetMarkClick();
+        trigger(r.window(), QStringLiteral("M_SetMark"));
         ModalDialogs::setHook({});
-        QCOMPARE(r.w().openBookPath(), other);
+        QCOMPARE(openBookPath(r.window()), other);
         QVERIFY(r.marksAre({}));
     }
 
     void theDialogLeftAloneSetsTheMarkAfterItsThirdTick()
     {
         Reader r;
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(6)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(6)), false));
         QVERIFY(r.goTo(2));
         const int saved = ConfirmMarkDialog::tickInterval();
         ConfirmMarkDialog::setTickInterval(10);
@@ -302,13 +292,14 @@ private slots:
                 QTimer::singleShot(0, qApp, watch);
                 return;
             }
-            QObject::connect(DialogTestSupport::child<QTimer>(*dialog, "Timer1"), &QTimer::timeout, dialog, [&, dialog] {
-                ++ticks;
-                countDownAtLastTick = dialog->secondsLeft();
-            });
+            QObject::connect(DialogTestSupport::child<QTimer>(*dialog, "Timer1"), &QTimer::timeout, dialog,
+                             [&, dialog] {
+                                 ++ticks;
+                                 countDownAtLastTick = dialog->secondsLeft();
+                             });
         };
         QTimer::singleShot(0, qApp, watch);
-        r.w().M_SetMarkClick();
+        trigger(r.window(), QStringLiteral("M_SetMark"));
         QCOMPARE(ticks, 3);
         QCOMPARE(countDownAtLastTick, 0);
         QVERIFY(r.marksAre({1}));
@@ -334,11 +325,11 @@ private slots:
         const QByteArray record = "0/40^3/485";
         r.writeMarkFile(digestOf(path) + '=' + record + "\r\n");
 
-        r.w().AutoLocation = autoLocation;
-        QVERIFY(r.w().OpenBook(path, noLocate));
-        QCOMPARE(r.w().CurrentPage, page);
+        changeOptions(r.window(), [&](Options &o) { o.AutoLocation = autoLocation; });
+        QVERIFY(openBook(r.window(), path, noLocate));
+        QCOMPARE(currentPage(r.window()), page);
         QCOMPARE(r.selectedRow(), page - 1);
-        QCOMPARE(r.w().LoadedMark, QString::fromLatin1(record));
+        QCOMPARE(loadedMark(r.window()), QString::fromLatin1(record));
         QVERIFY(r.marksAre({1}));
     }
 
@@ -350,13 +341,13 @@ private slots:
         // reading position past the end: the view stays at its top.
         const QByteArray record = "0/40|12|5/999999|0/200|7/40^0/9999";
         r.writeMarkFile(digestOf(path) + '=' + record + "\r\n");
-        QVERIFY(r.w().OpenBook(path, false));
+        QVERIFY(openBook(r.window(), path, false));
         QVERIFY(r.marksAre({1, 5}));
-        QCOMPARE(menuCaptions(r.w().M_GoToMark),
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("M_GoToMark"))),
                  (QStringList{QStringLiteral("第002 页 (line 40)"), QStringLiteral("第006 页 (line 200)")}));
         // No row is selected for the position; the view stays at its top, where page 1 is current.
         QCOMPARE(r.view()->verticalPosition(), 0);
-        QCOMPARE(r.w().CurrentPage, 1);
+        QCOMPARE(currentPage(r.window()), 1);
     }
 
     void captionsShowThePaddedPageAndTheCutFirstLine()
@@ -375,34 +366,37 @@ private slots:
             for (int i = 1; i < 40; ++i)
                 book += "x\r\n";
         }
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("c.txt"), book), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("c.txt"), book), false));
         for (int n = 7; n <= 10; ++n)
             QVERIFY(r.mark(n));
-        QCOMPARE(menuCaptions(r.w().PopupMenuMark), (QStringList{
-                                                    QStringLiteral("第007 页 (Chapter One: The Lon...)"),
-                                                    QStringLiteral("第008 页 (一二三四五六七八九十...)"),
-                                                    QStringLiteral("第009 页 (1一二三四五六七八九...)"),
-                                                    QStringLiteral("第010 页 (Tom && Jerry)"),
-                                                }));
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))),
+                 (QStringList{
+                     QStringLiteral("第007 页 (Chapter One: The Lon...)"),
+                     QStringLiteral("第008 页 (一二三四五六七八九十...)"),
+                     QStringLiteral("第009 页 (1一二三四五六七八九...)"),
+                     QStringLiteral("第010 页 (Tom && Jerry)"),
+                 }));
         // Three-digit and longer page numbers stay as they are.
         Reader big;
-        QVERIFY(big.w().OpenBook(big.file(QStringLiteral("big.txt"), bookOfPages(1001)), false));
+        QVERIFY(openBook(big.window(), big.file(QStringLiteral("big.txt"), bookOfPages(1001)), false));
         QVERIFY(big.mark(1001));
-        QCOMPARE(menuCaptions(big.w().M_GoToMark), QStringList{QStringLiteral("第1001 页 (line 40000)")});
+        QCOMPARE(menuCaptions(child<QMenu>(big.window(), QStringLiteral("M_GoToMark"))),
+                 QStringList{QStringLiteral("第1001 页 (line 40000)")});
     }
 
     void deleteAllLeavesNoGlyphOnAnyVisiblePage()
     {
         Reader r;
-        r.newWindow(QSize(1000, 1300));
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
-        const QSize glyph = r.w().PageMsg.MarkBitmap.size();
+        r.start(QSize(1000, 1300));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(20)), false));
+        const QSize glyph = pageMsg(r.window()).MarkBitmap.size();
         QVERIFY(!glyph.isEmpty());
         // Both glyph places of pages 1 and 2 lie in the view.
         const QRect viewport = r.view()->viewport()->rect();
         QList<int> visible;
         for (int k = 0; k < 20; ++k) {
-            if (r.view()->hasSurface(k) && viewport.contains(QRect(r.view()->surfaceRect(k).topLeft() + QPoint(12, 12), glyph)))
+            if (r.view()->hasSurface(k) &&
+                viewport.contains(QRect(r.view()->surfaceRect(k).topLeft() + QPoint(12, 12), glyph)))
                 visible << k;
         }
         QCOMPARE(visible, (QList<int>{0, 1}));
@@ -420,22 +414,24 @@ private slots:
         QVERIFY(glyphArea(1) != plain1);
 
         MessageBoxRecorder boxes;
-        r.w().M_DelAllMarkClick();
+        trigger(r.window(), QStringLiteral("M_DelAllMark"));
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, QStringLiteral("确实要删除所有的书签吗？"));
         QCOMPARE(glyphArea(0), plain0);
         QCOMPARE(glyphArea(1), plain1);
         QVERIFY(r.marksAre({}));
-        QCOMPARE(menuCaptions(r.w().PopupMenuMark), QStringList{QStringLiteral("无")});
-        QCOMPARE(menuCaptions(r.w().M_GoToMark), QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))),
+                 QStringList{QStringLiteral("无")});
+        QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("M_GoToMark"))),
+                 QStringList{QStringLiteral("无")});
     }
 
     void ctrlMWorksFromThePageViewAndThePageList()
     {
         Reader r;
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(6)), false));
-        r.w().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(6)), false));
+        r.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&r.window()));
         QVERIFY(r.goTo(3));
         {
             ConfirmAnswer ok;
@@ -445,8 +441,9 @@ private slots:
         }
         QVERIFY(r.marksAre({2}));
         MessageBoxRecorder yes;
-        r.w().RzListViewPages->setFocus();
-        QTest::keyClick(r.w().RzListViewPages, Qt::Key_M, Qt::ControlModifier);
+        child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->setFocus();
+        QTest::keyClick(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages")), Qt::Key_M,
+                        Qt::ControlModifier);
         QCOMPARE(yes.requests.size(), 1);
         QVERIFY(r.marksAre({}));
     }
@@ -456,31 +453,31 @@ private slots:
         Reader r;
         const QString novel = r.file(QStringLiteral("novel.txt"), TestFiles::novelUtf8());
         const QString other = r.file(QStringLiteral("other.txt"), bookOfPages(3));
-        QVERIFY(r.w().OpenBook(novel, false));
-        QVERIFY(r.w().pages().pageCount() > 150);
+        QVERIFY(openBook(r.window(), novel, false));
+        QVERIFY(pages(r.window()).pageCount() > 150);
         QVERIFY(r.mark(40));
         QVERIFY(r.mark(9));
         QVERIFY(r.goTo(123));
         auto pos = [&](int k) {
-            const TLinePos p = r.w().pages().pageStart(k);
+            const TLinePos p = pages(r.window()).pageStart(k);
             return QByteArray::number(p.Offset) + '/' + QByteArray::number(p.SourceLine);
         };
         const QByteArray expectedLine = digestOf(novel) + '=' + pos(8) + '|' + pos(39) + '^' + pos(122) + "\r\n";
-        const QStringList menu = menuCaptions(r.w().PopupMenuMark);
+        const QStringList menu = menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark")));
         QCOMPARE(menu.size(), 2);
         QVERIFY(menu[0].startsWith(QStringLiteral("第009 页 (")));
         QVERIFY(menu[1].startsWith(QStringLiteral("第040 页 (")));
 
         // Replacing the book stores the record; the other book, on its first page, gets none.
-        QVERIFY(r.w().OpenBook(other, false));
+        QVERIFY(openBook(r.window(), other, false));
         QCOMPARE(TestFiles::read(r.markFile()), expectedLine);
         QVERIFY(r.marksAre({}));
 
         auto checkRestored = [&]() {
-            QVERIFY(r.w().OpenBook(novel, false));
+            QVERIFY(openBook(r.window(), novel, false));
             QVERIFY(r.marksAre({8, 39}));
-            QCOMPARE(menuCaptions(r.w().PopupMenuMark), menu);
-            QCOMPARE(r.w().CurrentPage, 123);
+            QCOMPARE(menuCaptions(child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))), menu);
+            QCOMPARE(currentPage(r.window()), 123);
             QCOMPARE(r.selectedRow(), 122);
         };
         checkRestored();
@@ -489,7 +486,7 @@ private slots:
 
         // A new window on the same program folder: the close wrote nothing new.
         const QDateTime written = QFileInfo(r.markFile()).lastModified();
-        r.newWindow();
+        r.start();
         QCOMPARE(TestFiles::read(r.markFile()), expectedLine);
         QCOMPARE(QFileInfo(r.markFile()).lastModified(), written);
         checkRestored();
@@ -516,18 +513,18 @@ private slots:
         const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(4, "a"));
         const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(4, "b"));
         MessageBoxRecorder boxes;
-        QVERIFY(r.w().OpenBook(a, false));
+        QVERIFY(openBook(r.window(), a, false));
         QVERIFY(r.mark(2));
-        QVERIFY(r.w().OpenBook(b, false));
-        QCOMPARE(r.w().openBookPath(), b);
+        QVERIFY(openBook(r.window(), b, false));
+        QCOMPARE(openBookPath(r.window()), b);
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
         QVERIFY2(boxes.requests[0].text.contains(r.markFile()), qPrintable(boxes.requests[0].text));
         QVERIFY(r.mark(3));
-        QVERIFY(r.w().OpenBook(a, false));
-        QCOMPARE(r.w().openBookPath(), a);
+        QVERIFY(openBook(r.window(), a, false));
+        QCOMPARE(openBookPath(r.window()), a);
         QVERIFY(r.mark(4));
-        r.w().close();
+        r.window().close();
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(QFileInfo(r.home.file(folder)).isDir(), folder != u"Data");
     }
@@ -553,13 +550,13 @@ private slots:
         r.writeMarkFile(bytes);
 
         // The entry is found without regard to case; its good token and its position work.
-        QVERIFY(r.w().OpenBook(path, false));
+        QVERIFY(openBook(r.window(), path, false));
         QVERIFY(r.marksAre({2}));
-        QCOMPARE(r.w().CurrentPage, 4);
+        QCOMPARE(currentPage(r.window()), 4);
         QVERIFY(r.mark(6));
 
         MessageBoxRecorder boxes;
-        QVERIFY(r.w().OpenBook(r.file(QStringLiteral("other.txt"), bookOfPages(2)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("other.txt"), bookOfPages(2)), false));
         QVERIFY(boxes.requests.isEmpty());
         QList<QByteArray> after = before;
         after[4] = id + "=0/80|0/200^0/200";

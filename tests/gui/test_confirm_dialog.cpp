@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "bookmarks/ConfirmMarkDialog.h"
 #include "platform/ModalDialogs.h"
 
@@ -75,11 +76,12 @@ class ConfirmDialogTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
+
         ConfirmMarkDialog::setTickInterval(1000);
     }
 

@@ -1,14 +1,14 @@
 #include "GbkNovelText.h"
 #include "GuiTestSupport.h"
 #include "Iconv.h"
-#include "ReaderSession.h"
+#include "ReaderFixture.h"
 #include "platform/Cp936Codec.h"
-#include "text/FileDigest.h"
 #include "reader/EncodingMenu.h"
 #include "reader/PageListModel.h"
-#include "text/PageModel.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
+#include "text/FileDigest.h"
+#include "text/PageModel.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,19 +18,22 @@
 #include <QTreeWidget>
 #include <memory>
 
+using namespace ReaderAccess;
+
 namespace {
 
 // A restartable reader with the encoding menu at hand.
-struct Session : ReaderSession
+struct Session : ReaderFixture::Reader
 {
+    Session() : Reader(Start::Later) {}
     QAction *action(const QString &name)
     {
-        return window->findChild<QAction *>(name);
+        return window().findChild<QAction *>(name);
     }
     void choose(const char *name)
     {
         // As the user would: the submenu opens (and sets its entries up), then one is chosen.
-        emit window->encodingMenu().menu()->aboutToShow();
+        emit child<QMenu>(window(), QStringLiteral("M_Encoding"))->aboutToShow();
         QAction *a = action(QStringLiteral("M_Encoding_") + QLatin1StringView(name));
         QVERIFY(a);
         QVERIFY(a->isEnabled());
@@ -38,7 +41,7 @@ struct Session : ReaderSession
     }
     QString pane()
     {
-        return window->RzStatusPane3->text();
+        return child<QLabel>(window(), QStringLiteral("RzStatusPane3"))->text();
     }
     QByteArray choices()
     {
@@ -47,10 +50,10 @@ struct Session : ReaderSession
     // The page holding the start of source line `line`, found display line by display line.
     int pageHoldingLine(int line)
     {
-        const PageModel &pages = window->pages();
-        for (int p = 0; p < pages.pageCount(); ++p) {
-            for (int n = 0; n < pages.lineCount(p); ++n) {
-                const TLinePos pos = pages.linePos(p, n);
+        const PageModel &book = pages(window());
+        for (int p = 0; p < book.pageCount(); ++p) {
+            for (int n = 0; n < book.lineCount(p); ++n) {
+                const TLinePos pos = book.linePos(p, n);
                 if (pos.SourceLine == line && pos.Offset == 0)
                     return p;
             }
@@ -95,14 +98,18 @@ class EncodingMenuTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void theSubmenuIsLastInTheOptionsMenuBehindASeparator()
     {
         Session s;
         TFrmPagelark &w = s.start();
-        const QList<QAction *> items = w.M_Option->actions();
+        const QList<QAction *> items = child<QMenu>(w, QStringLiteral("M_Option"))->actions();
         QVERIFY(items.size() >= 3);
         QCOMPARE(items.last()->objectName(), QStringLiteral("M_Encoding"));
         QCOMPARE(items.last()->text(), QStringLiteral("编码"));
@@ -124,58 +131,58 @@ private slots:
     {
         Session s;
         const DamagedUtf8Book book;
-        const QString path = s.file(QStringLiteral("damaged.txt"), book.bytes);
+        const QString path = s.book(QStringLiteral("damaged.txt"), book.bytes);
         const QString digest = FileDigest(path);
         TFrmPagelark &w = s.start();
-        QVERIFY(w.OpenBook(path, false));
+        QVERIFY(openBook(w, path, false));
         QCOMPARE(s.pane(), QStringLiteral(" ANSI编码 "));
-        const int autoPages = w.pages().pageCount();
+        const int autoPages = pages(w).pageCount();
 
         // Read on to page 12; the line it starts with is the reading place.
-        w.selectPageRow(11);
-        QCOMPARE(w.CurrentPage, 12);
-        const int line = w.pages().pageStart(11).SourceLine;
+        selectPageRow(w, 11);
+        QCOMPARE(currentPage(w), 12);
+        const int line = pages(w).pageStart(11).SourceLine;
         QVERIFY(line > 40);
 
         s.choose("utf-8");
         QCOMPARE(s.pane(), QStringLiteral(" UTF-8编码 "));
-        QVERIFY(w.pages().pageCount() < autoPages);
-        QCOMPARE(w.RzStatusPane4->text(), path);
-        QCOMPARE(w.BookId, digest);
+        QVERIFY(pages(w).pageCount() < autoPages);
+        QCOMPARE(child<QLabel>(w, QStringLiteral("RzStatusPane4"))->text(), path);
+        QCOMPARE(bookId(w), digest);
         const int page = s.pageHoldingLine(line);
         QVERIFY(page >= 0 && page != 11);
-        QCOMPARE(w.CurrentPage, page + 1);
-        QCOMPARE(EncodingMenu::pageOfSourceLine(w.pages(), line), page);
-        QCOMPARE(w.pages().text().line(line).toByteArray(), book.line(line));
+        QCOMPARE(currentPage(w), page + 1);
+        QCOMPARE(EncodingMenu::pageOfSourceLine(pages(w), line), page);
+        QCOMPARE(pages(w).text().line(line).toByteArray(), book.line(line));
         QVERIFY(s.action(QStringLiteral("M_Encoding_utf-8"))->isChecked());
         QCOMPARE(s.choices(), digest.toLatin1() + "=utf-8\r\n");
 
         // After a restart every way of opening the book decodes it as chosen.
         s.close();
         TFrmPagelark &again = s.start();
-        QVERIFY(again.OpenBook(path, true)); // as auto-scroll opens the next file
+        QVERIFY(openBook(again, path, true)); // as auto-scroll opens the next file
         QCOMPARE(s.pane(), QStringLiteral(" UTF-8编码 "));
-        QCOMPARE(again.pages().text().line(4).toByteArray(), book.line(4));
-        emit again.encodingMenu().menu()->aboutToShow();
+        QCOMPARE(pages(again).text().line(4).toByteArray(), book.line(4));
+        emit child<QMenu>(again, QStringLiteral("M_Encoding"))->aboutToShow();
         QVERIFY(s.action(QStringLiteral("M_Encoding_utf-8"))->isChecked());
         QVERIFY(s.action(QStringLiteral("M_Encoding_big5"))->isEnabled());
 
         s.close();
         s.start().openPaths({path}); // a drop
-        QTRY_COMPARE(s.window->BookId, digest);
+        QTRY_COMPARE(bookId(s.window()), digest);
         QCOMPARE(s.pane(), QStringLiteral(" UTF-8编码 "));
 
         s.close();
         TFrmPagelark &third = s.start();
-        QVERIFY(third.FileHistory.size() > 0);
-        third.HisFileClick(0); // the file history
-        QCOMPARE(third.BookId, digest);
+        QVERIFY(fileHistory(third).size() > 0);
+        child<QMenu>(third, QStringLiteral("M_HisFile"))->actions().at(0)->trigger(); // the file history
+        QCOMPARE(bookId(third), digest);
         QCOMPARE(s.pane(), QStringLiteral(" UTF-8编码 "));
 
         // 自动检测 forgets the choice.
         s.choose("auto");
         QCOMPARE(s.pane(), QStringLiteral(" ANSI编码 "));
-        QCOMPARE(third.pages().pageCount(), autoPages);
+        QCOMPARE(pages(third).pageCount(), autoPages);
         QCOMPARE(s.choices(), QByteArray());
     }
 
@@ -188,25 +195,25 @@ private slots:
         const QByteArray big5 = iconvBytes(text.toUtf8(), QStringLiteral("UTF-8"), QStringLiteral("BIG5"));
         QVERIFY2(!big5.isEmpty(), "iconv is needed to make the Big5 book");
         const QByteArray expected = iconvBytes(big5, QStringLiteral("BIG5"), QStringLiteral("CP936"));
-        const QString path = s.file(QStringLiteral("big5.txt"), big5);
+        const QString path = s.book(QStringLiteral("big5.txt"), big5);
 
         TFrmPagelark &w = s.start();
-        QVERIFY(w.OpenBook(path, false));
+        QVERIFY(openBook(w, path, false));
         QCOMPARE(s.pane(), QStringLiteral(" ANSI编码 "));
-        QVERIFY(w.pages().line(0, 0).toByteArray() != expected.left(expected.indexOf('\r')));
+        QVERIFY(pages(w).line(0, 0).toByteArray() != expected.left(expected.indexOf('\r')));
         s.choose("big5");
         QCOMPARE(s.pane(), QStringLiteral(" Big5编码 "));
-        QCOMPARE(w.pages().line(0, 0).toByteArray(), expected.left(expected.indexOf('\r')));
-        QCOMPARE(w.pageListModel()->row(1).firstLine,
+        QCOMPARE(pages(w).line(0, 0).toByteArray(), expected.left(expected.indexOf('\r')));
+        QCOMPARE(pageListModel(w)->row(1).firstLine,
                  QStringLiteral("　　第40行：話說天下大勢，分久必合，合久必分。「這個時候們都來了！」"));
 
         // Choosing the encoding the book already has keeps it and leaves the view as it is.
-        w.selectPageRow(2);
-        w.ScrollBoxPages->setVerticalPosition(w.ScrollBoxPages->verticalPosition() + 123);
-        const int position = w.ScrollBoxPages->verticalPosition();
+        selectPageRow(w, 2);
+        pageView(w)->setVerticalPosition(pageView(w)->verticalPosition() + 123);
+        const int position = pageView(w)->verticalPosition();
         s.choose("big5");
         QCOMPARE(s.pane(), QStringLiteral(" Big5编码 "));
-        QCOMPARE(w.ScrollBoxPages->verticalPosition(), position);
+        QCOMPARE(pageView(w)->verticalPosition(), position);
         QVERIFY(s.choices().endsWith("=big5\r\n"));
     }
 
@@ -218,9 +225,9 @@ private slots:
         QByteArray utf16("\xFE\xFF", 2);
         for (const QChar c : QStringLiteral("大\r\n小"))
             utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xFF);
-        const QString path = s.file(QStringLiteral("be.txt"), utf16);
+        const QString path = s.book(QStringLiteral("be.txt"), utf16);
         TFrmPagelark &w = s.start();
-        QVERIFY(w.OpenBook(path, false));
+        QVERIFY(openBook(w, path, false));
         QCOMPARE(s.pane(), QStringLiteral(" Unicode Big Endian编码 "));
         s.choose("utf-16le");
         QCOMPARE(boxes.requests.size(), 1);
@@ -229,7 +236,7 @@ private slots:
         QCOMPARE(s.pane(), QStringLiteral(" UTF-16 LE编码 "));
         // The mark of the other byte order is not skipped, and the units pair up the other way.
         const QChar units[] = {QChar(0xFFFE), QChar(0x2759), QChar(0x0D00), QChar(0x0A00), QChar(0x0F5C)};
-        QCOMPARE(w.pages().line(0, 0).toByteArray(), Cp936::fromUnicode(QStringView(units, 5)));
+        QCOMPARE(pages(w).line(0, 0).toByteArray(), Cp936::fromUnicode(QStringView(units, 5)));
         QVERIFY(QFileInfo(s.home.file(QStringLiteral("Data/Encoding.dat"))).isDir());
     }
 };

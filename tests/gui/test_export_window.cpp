@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace ReaderAccess;
+
 namespace {
 using ReaderFixture::bookOfPages;
 using ReaderFixture::Reader;
@@ -36,11 +38,14 @@ struct SaveDriver
     {
         ModalDialogs::setHook([this, &window](QDialog &d) {
             called = true;
-            savingWhileOpen = window.isSavingPictures();
+            savingWhileOpen = isSavingPictures(window);
             modalParent = d.parentWidget() == &window;
             auto &dialog = *qobject_cast<SavePicturesDialog *>(&d);
             for (const QString &row : rows)
-                DialogTestSupport::listWidget(dialog, "RzListBox1")->findItems(row, Qt::MatchExactly).first()->setSelected(true);
+                DialogTestSupport::listWidget(dialog, "RzListBox1")
+                    ->findItems(row, Qt::MatchExactly)
+                    .first()
+                    ->setSelected(true);
             DialogTestSupport::button(dialog, "BtnAdd")->click();
             DialogTestSupport::lineEdit(dialog, "RzButtonEdit1")->setText(folder);
             DialogTestSupport::comboBox(dialog, "RzComboBox1")->setCurrentIndex(format);
@@ -62,12 +67,12 @@ class ExportWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
 
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
     }
 
     void withoutABookTheNoticeAndNoDialog()
@@ -75,8 +80,8 @@ private slots:
         Reader r;
         MessageBoxRecorder boxes;
         SaveDriver driver;
-        driver.install(r.window);
-        r.window.BtnSaveAsClick();
+        driver.install(r.window());
+        trigger(r.window(), QStringLiteral("M_SaveAs"));
         QVERIFY(!driver.called);
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, QStringLiteral("请先打开一个文件"));
@@ -88,43 +93,44 @@ private slots:
     {
         Reader r;
         MessageBoxRecorder boxes;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("novel.txt"), bookOfPages(3)), false));
-        QVERIFY(r.window.ShowMarkInPage);
-        QVERIFY(!r.window.PageMsg.MarkBitmap.isNull());
-        r.window.pages().setBookmarked(1, true);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("novel.txt"), bookOfPages(3)), false));
+        QVERIFY(options(r.window()).ShowMarkInPage);
+        QVERIFY(!pageMsg(r.window()).MarkBitmap.isNull());
+        pages(r.window()).setBookmarked(1, true);
         QTemporaryDir out;
         SaveDriver driver;
         driver.rows = {QStringLiteral("第2页")};
         driver.folder = out.path();
-        driver.install(r.window);
-        r.window.BtnSaveAsClick();
+        driver.install(r.window());
+        trigger(r.window(), QStringLiteral("M_SaveAs"));
         QVERIFY(boxes.requests.isEmpty());
         QVERIFY(driver.called);
         QVERIFY(driver.savingWhileOpen);
         QVERIFY(driver.modalParent);
-        QVERIFY(!r.window.isSavingPictures());
+        QVERIFY(!isSavingPictures(r.window()));
 
         const QImage saved(QDir(out.path()).filePath(QStringLiteral("novel_第2页.png")));
         QCOMPARE(saved.size(), QSize(720, 1018));
-        QCOMPARE(r.window.pages().width(1) - 5, 720);
+        QCOMPARE(pages(r.window()).width(1) - 5, 720);
 
         // No mark: the picture is the page as drawn without its bookmark.
-        r.window.pages().setBookmarked(1, false);
-        const QImage unmarked =
-            PagePicture::draw(r.window.pages(), 1, r.window.PageMsg, r.window.LineFonts[1], r.window.SmoothFont);
-        r.window.pages().setBookmarked(1, true);
+        pages(r.window()).setBookmarked(1, false);
+        const QImage unmarked = PagePicture::draw(pages(r.window()), 1, pageMsg(r.window()), textFont(r.window()),
+                                                  options(r.window()).SmoothFont);
+        pages(r.window()).setBookmarked(1, true);
         QCOMPARE(rgb(saved), rgb(unmarked));
         // ... which the surface's drawing with the mark is not.
         QImage marked(saved.size(), QImage::Format_RGB32);
         marked.fill(Qt::white);
         PageDrawInput in;
         in.pageIndex = 1;
-        in.width = r.window.pages().width(1);
-        in.height = r.window.pages().height(1);
+        in.width = pages(r.window()).width(1);
+        in.height = pages(r.window()).height(1);
         in.bookmarked = true;
-        for (const QByteArray &l : r.window.pages().lines(1))
+        for (const QByteArray &l : pages(r.window()).lines(1))
             in.lines << QString::fromLatin1(l);
-        DrawPage(marked, in, r.window.PageMsg, r.window.LineFonts[1], true, r.window.SmoothFont, true, false);
+        DrawPage(marked, in, pageMsg(r.window()), textFont(r.window()), true, options(r.window()).SmoothFont, true,
+                 false);
         QVERIFY(rgb(marked) != rgb(saved));
 
         // No shadow: the last column and row are the sheet's black frame, nothing blended beside it.
@@ -138,22 +144,22 @@ private slots:
     void autoScrollWaitsWhileTheDialogIsUp()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), bookOfPages(2)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(2)), false));
         bool saving = false;
         bool modal = false;
         ModalDialogs::setHook({});
         // The real modal loop, closed from inside it.
         QTimer::singleShot(0, [&] {
-            saving = r.window.isSavingPictures();
+            saving = isSavingPictures(r.window());
             QWidget *dialog = QApplication::activeModalWidget();
             modal = qobject_cast<SavePicturesDialog *>(dialog) != nullptr;
             if (dialog)
                 qobject_cast<QDialog *>(dialog)->reject();
         });
-        r.window.BtnSaveAsClick();
+        trigger(r.window(), QStringLiteral("M_SaveAs"));
         QVERIFY(saving);
         QVERIFY(modal);
-        QVERIFY(!r.window.isSavingPictures());
+        QVERIFY(!isSavingPictures(r.window()));
     }
 };
 

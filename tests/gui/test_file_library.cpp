@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "ShellTestSupport.h"
 #include "library/FileListController.h"
 #include "platform/ModalDialogs.h"
@@ -25,34 +26,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace ReaderAccess;
+
 namespace {
-// A code page 936 book of `pages` pages of 40 short lines, tagged so books differ.
-QByteArray book(int pages, const QByteArray &tag)
-{
-    QByteArray text;
-    for (int i = 0; i < pages * 40; ++i)
-        text += tag + ' ' + QByteArray::number(i) + "\r\n";
-    return text;
-}
+using ReaderFixture::bookOfPages;
 
 using DialogHook = DialogTestSupport::ScopedHook;
 
-struct Reader
+struct Reader : ReaderFixture::Reader
 {
-    TestFiles::TempAppHome home;
-    QTemporaryDir books;
-    TFrmPagelark window;
-    Reader()
-    {
-        window.resize(1000, 700);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("window not exposed");
-    }
     // Writes a file under the books folder (sub folders created) and gives its full path.
     QString file(const QString &relative, const QByteArray &bytes = "text\r\n")
     {
-        return TestFiles::write(books, relative, bytes);
+        return book(relative, bytes);
     }
     QString folder(const QString &relative)
     {
@@ -61,7 +47,7 @@ struct Reader
     }
     QTreeWidget *list()
     {
-        return window.RzListViewFiles;
+        return child<QTreeWidget>(window(), QStringLiteral("RzListViewFiles"));
     }
     QStringList column(int c)
     {
@@ -98,7 +84,7 @@ struct Reader
     }
     QAction *action(const char *name)
     {
-        return window.findChild<QAction *>(QString::fromLatin1(name));
+        return child<QAction>(window(), QString::fromLatin1(name));
     }
 };
 
@@ -153,8 +139,12 @@ class FileLibraryTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     // ---- Folders ----
@@ -164,13 +154,13 @@ private slots:
         Reader r;
         MessageBoxRecorder boxes;
         const QString dir = r.folder(QStringLiteral("novel"));
-        r.file(QStringLiteral("novel/第10章.txt"), book(1, "ten"));
-        const QString second = r.file(QStringLiteral("novel/第2章.txt"), book(2, "two"));
-        r.file(QStringLiteral("novel/第3章.TXT"), book(1, "three"));
-        r.file(QStringLiteral("novel/.第1章.txt"), book(1, "hidden"));
+        r.file(QStringLiteral("novel/第10章.txt"), bookOfPages(1, "ten"));
+        const QString second = r.file(QStringLiteral("novel/第2章.txt"), bookOfPages(2, "two"));
+        r.file(QStringLiteral("novel/第3章.TXT"), bookOfPages(1, "three"));
+        r.file(QStringLiteral("novel/.第1章.txt"), bookOfPages(1, "hidden"));
         r.file(QStringLiteral("novel/readme.md"));
         r.file(QStringLiteral("novel/sub/第0章.txt"));
-        r.window.OpenFolder(dir);
+        openFolder(r.window(), dir);
         QCOMPARE(r.column(0),
                  (QStringList{QStringLiteral("第2章.txt"), QStringLiteral("第3章.TXT"), QStringLiteral("第10章.txt")}));
         QCOMPARE(r.rowPaths().first(), second);
@@ -178,13 +168,13 @@ private slots:
         QVERIFY(!r.list()->topLevelItem(0)->icon(0).isNull());
         QCOMPARE(r.list()->topLevelItem(0)->textAlignment(1), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(r.selectedRow(), 0);
-        QCOMPARE(r.window.openBookPath(), second);
-        QCOMPARE(r.window.pages().pageCount(), 2);
-        QCOMPARE(r.window.FolderHistory.entries(), QStringList{dir + u'/'});
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(r.window.ScrollBoxPages));
+        QCOMPARE(openBookPath(r.window()), second);
+        QCOMPARE(pages(r.window()).pageCount(), 2);
+        QCOMPARE(folderHistory(r.window()).entries(), QStringList{dir + u'/'});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pageView(r.window())));
         QVERIFY(boxes.requests.isEmpty());
         // A missing folder does nothing at all.
-        r.window.OpenFolder(dir + QStringLiteral("/gone"));
+        openFolder(r.window(), dir + QStringLiteral("/gone"));
         QCOMPARE(r.list()->topLevelItemCount(), 3);
         QVERIFY(boxes.requests.isEmpty());
     }
@@ -195,7 +185,7 @@ private slots:
         const QList<qint64> sizes{0, 1, 1024, 1025, 1536, 1048576, 5000000};
         for (int i = 0; i < sizes.size(); ++i)
             r.file(QStringLiteral("sizes/%1.txt").arg(i + 1), QByteArray(sizes[i], 'a'));
-        r.window.OpenFolder(r.books.filePath(QStringLiteral("sizes")));
+        openFolder(r.window(), r.books.filePath(QStringLiteral("sizes")));
         QCOMPARE(r.column(1), (QStringList{QStringLiteral("0KB"), QStringLiteral("1KB"), QStringLiteral("1KB"),
                                            QStringLiteral("1KB"), QStringLiteral("2KB"), QStringLiteral("1,024KB"),
                                            QStringLiteral("4,883KB")}));
@@ -205,19 +195,19 @@ private slots:
     {
         Reader r;
         MessageBoxRecorder boxes;
-        const QString earlier = r.file(QStringLiteral("earlier.txt"), book(1, "earlier"));
-        r.window.AddFiles({earlier});
+        const QString earlier = r.file(QStringLiteral("earlier.txt"), bookOfPages(1, "earlier"));
+        addFiles(r.window(), {earlier});
         const QString dir = r.folder(QStringLiteral("hidden"));
         r.file(QStringLiteral("hidden/.only.txt"));
         r.file(QStringLiteral("hidden/notes.doc"));
-        r.window.OpenFolder(dir);
+        openFolder(r.window(), dir);
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, dir + QStringLiteral("\r\n文件夹中没有TXT文本文件"));
         QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
         QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Information);
         QCOMPARE(r.rowPaths(), QStringList{earlier});
-        QCOMPARE(r.window.openBookPath(), earlier);
-        QVERIFY(r.window.FolderHistory.entries().isEmpty());
+        QCOMPARE(openBookPath(r.window()), earlier);
+        QVERIFY(folderHistory(r.window()).entries().isEmpty());
     }
 
     // The first file's name is GBK bytes, not UTF-8 (unpacked from a Chinese Windows archive): it is
@@ -229,28 +219,28 @@ private slots:
         MessageBoxRecorder boxes;
         const QString dir = r.folder(QStringLiteral("gbk"));
         const QByteArray gbkName("0\xb0\xa1.txt");
-        writeNativeName(dir, gbkName, book(1, "gbk"));
+        writeNativeName(dir, gbkName, bookOfPages(1, "gbk"));
         auto removeGbk = qScopeGuard([&] { ::unlink(nativePath(dir, gbkName).constData()); });
-        const QString readable = r.file(QStringLiteral("gbk/1.txt"), book(1, "one"));
+        const QString readable = r.file(QStringLiteral("gbk/1.txt"), bookOfPages(1, "one"));
         const QString gbkPath = dir + QStringLiteral("/0啊.txt");
-        const QString gbkDigest =
-            QString::fromLatin1(QCryptographicHash::hash(book(1, "gbk"), QCryptographicHash::Md5).toHex().toUpper());
+        const QString gbkDigest = QString::fromLatin1(
+            QCryptographicHash::hash(bookOfPages(1, "gbk"), QCryptographicHash::Md5).toHex().toUpper());
 
-        r.window.OpenFolder(dir);
+        openFolder(r.window(), dir);
         QCOMPARE(r.column(0), (QStringList{QStringLiteral("0啊.txt"), QStringLiteral("1.txt")}));
-        QCOMPARE(r.window.openBookPath(), gbkPath);
-        QCOMPARE(r.window.BookId, gbkDigest);
-        QCOMPARE(r.window.FolderHistory.entries(), QStringList{dir + u'/'});
+        QCOMPARE(openBookPath(r.window()), gbkPath);
+        QCOMPARE(bookId(r.window()), gbkDigest);
+        QCOMPARE(folderHistory(r.window()).entries(), QStringList{dir + u'/'});
 
         r.doubleClick(r.rowCenter(1));
-        QCOMPARE(r.window.openBookPath(), readable);
-        QCOMPARE(r.window.FileHistory.entries(), (QStringList{readable, gbkPath}));
-        r.window.M_HisFile->actions().at(1)->trigger();
-        QCOMPARE(r.window.openBookPath(), gbkPath);
-        QCOMPARE(r.window.BookId, gbkDigest);
+        QCOMPARE(openBookPath(r.window()), readable);
+        QCOMPARE(fileHistory(r.window()).entries(), (QStringList{readable, gbkPath}));
+        child<QMenu>(r.window(), QStringLiteral("M_HisFile"))->actions().at(1)->trigger();
+        QCOMPARE(openBookPath(r.window()), gbkPath);
+        QCOMPARE(bookId(r.window()), gbkDigest);
         QVERIFY(boxes.requests.isEmpty());
 
-        r.window.close();
+        r.window().close();
         QCOMPARE(TestFiles::read(r.home.file(QStringLiteral("Files.his"))),
                  QFile::encodeName(gbkPath.chopped(6)) + "0\xb0\xa1.txt\r\n" + QFile::encodeName(readable) + "\r\n");
     }
@@ -263,20 +253,20 @@ private slots:
             r.file(QStringLiteral("many/第%1章.txt").arg(i), "x");
         QElapsedTimer timer;
         timer.start();
-        r.window.OpenFolder(dir);
+        openFolder(r.window(), dir);
         qInfo("OpenFolder of 10,000 .txt files: %lld ms", timer.elapsed());
         QCOMPARE(r.list()->topLevelItemCount(), 10000);
         QCOMPARE(r.list()->topLevelItem(0)->text(0), QStringLiteral("第1章.txt"));
         QCOMPARE(r.list()->topLevelItem(9999)->text(0), QStringLiteral("第10000章.txt"));
-        QCOMPARE(r.window.openBookPath(), dir + QStringLiteral("/第1章.txt"));
+        QCOMPARE(openBookPath(r.window()), dir + QStringLiteral("/第1章.txt"));
     }
 
     void folderBrowserStartsAtTheOpenBooksFolder()
     {
         Reader r;
-        const QString first = r.file(QStringLiteral("one/a.txt"), book(1, "a"));
+        const QString first = r.file(QStringLiteral("one/a.txt"), bookOfPages(1, "a"));
         const QString other = r.folder(QStringLiteral("two"));
-        const QString inOther = r.file(QStringLiteral("two/b.txt"), book(1, "b"));
+        const QString inOther = r.file(QStringLiteral("two/b.txt"), bookOfPages(1, "b"));
         QStringList seen;
         QString answer;
         DialogHook hook([&](QDialog &dialog) {
@@ -288,17 +278,18 @@ private slots:
             files->selectFile(answer);
             return int(QDialog::Accepted);
         });
-        r.window.BtnOpenFolder->click(); // no book open: starts anywhere, cancelled changes nothing
+        child<QToolButton>(r.window(), QStringLiteral("BtnOpenFolder"))
+            ->click(); // no book open: starts anywhere, cancelled changes nothing
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0], QStringLiteral("选择文件夹"));
         QCOMPARE(r.list()->topLevelItemCount(), 0);
         seen.clear();
-        r.window.AddFiles({first});
+        addFiles(r.window(), {first});
         answer = other;
-        r.window.BtnOpenFolder->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnOpenFolder"))->click();
         QCOMPARE(seen, (QStringList{QStringLiteral("选择文件夹"), r.books.filePath(QStringLiteral("one"))}));
         QCOMPARE(r.rowPaths(), QStringList{inOther});
-        QCOMPARE(r.window.openBookPath(), inOther);
+        QCOMPARE(openBookPath(r.window()), inOther);
     }
 
     // ---- Chosen files ----
@@ -306,8 +297,8 @@ private slots:
     void sameFileChosenTwiceGivesTwoRowsAndEveryChoiceOpens()
     {
         Reader r;
-        const QString a = r.file(QStringLiteral("a.txt"), book(1, "a"));
-        const QString b = r.file(QStringLiteral("b.txt"), book(3, "b"));
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(1, "a"));
+        const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(3, "b"));
         QString pick;
         QStringList seen;
         DialogHook hook([&](QDialog &dialog) {
@@ -318,23 +309,23 @@ private slots:
             return int(QDialog::Accepted);
         });
         pick = a;
-        r.window.BtnOpen->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnOpen"))->click();
         QCOMPARE(seen,
                  (QStringList{QStringLiteral("OpenDialogTxt"), QStringLiteral("打开文件"),
                               QStringLiteral("文本文件(*.txt)"), QString::number(int(QFileDialog::ExistingFiles))}));
-        r.window.BtnOpen->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnOpen"))->click();
         QCOMPARE(r.rowPaths(), (QStringList{a, a}));
         QCOMPARE(r.column(1), (QStringList{QStringLiteral("1KB"), QStringLiteral("1KB")}));
         QCOMPARE(r.selectedRow(), 1);
         QCOMPARE(r.list()->selectedItems().size(), 1);
-        QCOMPARE(r.window.openBookPath(), a);
+        QCOMPARE(openBookPath(r.window()), a);
         // With rows already present the chosen file is still opened: the reader asked for it.
         pick = b;
-        r.window.findChild<QAction *>(QStringLiteral("M_Open"))->trigger();
+        trigger(r.window(), QStringLiteral("M_Open"));
         QCOMPARE(r.rowPaths(), (QStringList{a, a, b}));
         QCOMPARE(r.selectedRow(), 2);
-        QCOMPARE(r.window.openBookPath(), b);
-        QCOMPARE(r.window.pages().pageCount(), 3);
+        QCOMPARE(openBookPath(r.window()), b);
+        QCOMPARE(pages(r.window()).pageCount(), 3);
     }
 
     void addedMissingFileGetsTheUnknownSizeAndTheErrorBox()
@@ -342,11 +333,11 @@ private slots:
         Reader r;
         MessageBoxRecorder boxes;
         const QString gone = r.books.filePath(QStringLiteral("gone.txt"));
-        r.window.AddFiles({gone});
+        addFiles(r.window(), {gone});
         QCOMPARE(r.column(1), QStringList{QStringLiteral("1KB")});
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, QStringLiteral("无法打开文件\r\n") + gone);
-        r.window.AddFiles({});
+        addFiles(r.window(), {});
         QCOMPARE(r.list()->topLevelItemCount(), 1);
     }
 
@@ -355,73 +346,73 @@ private slots:
     void doubleClickOpensOtherRowsButNotTheOpenBookNorEmptySpace()
     {
         Reader r;
-        const QString a = r.file(QStringLiteral("a.txt"), book(2, "a"));
-        const QString b = r.file(QStringLiteral("b.txt"), book(3, "b"));
-        r.window.AddFiles({a, b});
-        QCOMPARE(r.window.openBookPath(), a);
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(2, "a"));
+        const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(3, "b"));
+        addFiles(r.window(), {a, b});
+        QCOMPARE(openBookPath(r.window()), a);
         // The open book changed on disk: opening its row again would show 5 pages.
-        TestFiles::write(r.books, QStringLiteral("a.txt"), book(5, "a"));
+        TestFiles::write(r.books, QStringLiteral("a.txt"), bookOfPages(5, "a"));
         r.doubleClick(r.rowCenter(0));
-        QCOMPARE(r.window.pages().pageCount(), 2);
+        QCOMPARE(pages(r.window()).pageCount(), 2);
         // A press on empty space forgets the row; neither a double-click nor "阅读" opens anything.
         QTest::mousePress(r.list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.rowCenter(1));
-        QCOMPARE(r.window.fileList().FileItem(), r.list()->topLevelItem(1));
+        QCOMPARE(fileList(r.window()).FileItem(), r.list()->topLevelItem(1));
         QTest::mouseRelease(r.list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.rowCenter(1));
         r.doubleClick(r.emptySpace());
-        QCOMPARE(r.window.fileList().FileItem(), nullptr);
+        QCOMPARE(fileList(r.window()).FileItem(), nullptr);
         r.action("PM_OpenTxt")->trigger();
-        QCOMPARE(r.window.openBookPath(), a);
+        QCOMPARE(openBookPath(r.window()), a);
         r.doubleClick(r.rowCenter(1));
-        QCOMPARE(r.window.openBookPath(), b);
+        QCOMPARE(openBookPath(r.window()), b);
     }
 
     void enterReadsTheCurrentRow()
     {
         Reader r;
-        const QString a = r.file(QStringLiteral("a.txt"), book(2, "a"));
-        const QString b = r.file(QStringLiteral("b.txt"), book(3, "b"));
-        r.window.AddFiles({a, b});
-        QCOMPARE(r.window.openBookPath(), a);
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(2, "a"));
+        const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(3, "b"));
+        addFiles(r.window(), {a, b});
+        QCOMPARE(openBookPath(r.window()), a);
         r.list()->setFocus();
         r.list()->setCurrentItem(r.list()->topLevelItem(1));
         QTest::keyClick(r.list(), Qt::Key_Return);
-        QCOMPARE(r.window.openBookPath(), b);
-        QCOMPARE(r.window.pages().pageCount(), 3);
+        QCOMPARE(openBookPath(r.window()), b);
+        QCOMPARE(pages(r.window()).pageCount(), 3);
         // Not while auto-scroll runs.
         r.list()->setCurrentItem(r.list()->topLevelItem(0));
-        r.window.BtnAutoScroll->setChecked(true);
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->setChecked(true);
         QTest::keyClick(r.list(), Qt::Key_Return);
-        QCOMPARE(r.window.openBookPath(), b);
-        r.window.BtnAutoScroll->setChecked(false);
+        QCOMPARE(openBookPath(r.window()), b);
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->setChecked(false);
     }
 
     void whileAutoScrollRunsDoubleAndRightClicksDoNothing()
     {
         Reader r;
-        const QString a = r.file(QStringLiteral("a.txt"), book(1, "a"));
-        const QString b = r.file(QStringLiteral("b.txt"), book(1, "b"));
-        r.window.AddFiles({a, b});
-        r.window.BtnAutoScroll->setChecked(true);
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(1, "a"));
+        const QString b = r.file(QStringLiteral("b.txt"), bookOfPages(1, "b"));
+        addFiles(r.window(), {a, b});
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->setChecked(true);
         r.doubleClick(r.rowCenter(1));
-        QCOMPARE(r.window.openBookPath(), a);
+        QCOMPARE(openBookPath(r.window()), a);
         QTest::mouseClick(r.list()->viewport(), Qt::RightButton, Qt::NoModifier, r.rowCenter(1));
-        QVERIFY(!r.window.PopupMenuFiles->isVisible());
-        QCOMPARE(r.window.fileList().FileItem(), nullptr);
+        QVERIFY(!child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->isVisible());
+        QCOMPARE(fileList(r.window()).FileItem(), nullptr);
         r.action("PM_OpenTxt")->trigger();
-        QCOMPARE(r.window.openBookPath(), a);
+        QCOMPARE(openBookPath(r.window()), a);
 
-        r.window.BtnAutoScroll->setChecked(false);
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->setChecked(false);
         QTest::mouseClick(r.list()->viewport(), Qt::RightButton, Qt::NoModifier, r.rowCenter(1));
-        QTRY_VERIFY(r.window.PopupMenuFiles->isVisible());
-        QCOMPARE(r.window.fileList().FileItem(), r.list()->topLevelItem(1));
-        r.window.PopupMenuFiles->hide();
+        QTRY_VERIFY(child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->isVisible());
+        QCOMPARE(fileList(r.window()).FileItem(), r.list()->topLevelItem(1));
+        child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->hide();
         // A right-click on empty space opens no menu.
         QTest::mouseClick(r.list()->viewport(), Qt::RightButton, Qt::NoModifier, r.emptySpace());
-        QVERIFY(!r.window.PopupMenuFiles->isVisible());
+        QVERIFY(!child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->isVisible());
         // The auto-scroll switch pauses the list only while it is on: "阅读" now opens the row.
         QTest::mousePress(r.list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.rowCenter(1));
         r.action("PM_OpenTxt")->trigger();
-        QCOMPARE(r.window.openBookPath(), b);
+        QCOMPARE(openBookPath(r.window()), b);
     }
 
     void removeDeletesEverySelectedRowWhicheverWasRightClicked_data()
@@ -437,22 +428,22 @@ private slots:
         Reader r;
         QStringList paths;
         for (int i = 0; i < 4; ++i)
-            paths << r.file(QStringLiteral("%1.txt").arg(i), book(2, QByteArray::number(i)));
-        r.window.AddFiles(paths);
-        const QString id = r.window.BookId;
+            paths << r.file(QStringLiteral("%1.txt").arg(i), bookOfPages(2, QByteArray::number(i)));
+        addFiles(r.window(), paths);
+        const QString id = bookId(r.window());
         for (int i = 0; i < 3; ++i)
             r.list()->topLevelItem(i)->setSelected(true);
         QTest::mouseClick(r.list()->viewport(), Qt::RightButton, Qt::NoModifier, r.rowCenter(clicked));
-        QTRY_VERIFY(r.window.PopupMenuFiles->isVisible());
+        QTRY_VERIFY(child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->isVisible());
         QCOMPARE(r.list()->selectedItems().size(), 3);
         r.action("PM_CloseTxt")->trigger();
-        r.window.PopupMenuFiles->hide();
+        child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->hide();
         QCOMPARE(r.rowPaths(), QStringList{paths[3]});
-        QCOMPARE(r.window.fileList().FileItem(), nullptr);
+        QCOMPARE(fileList(r.window()).FileItem(), nullptr);
         // The open book's row went, the book stays open.
-        QCOMPARE(r.window.BookId, id);
-        QCOMPARE(r.window.openBookPath(), paths[0]);
-        QCOMPARE(r.window.pages().pageCount(), 2);
+        QCOMPARE(bookId(r.window()), id);
+        QCOMPARE(openBookPath(r.window()), paths[0]);
+        QCOMPARE(pages(r.window()).pageCount(), 2);
     }
 
     void rowCommandsActOnTheRightClickedFile()
@@ -460,8 +451,8 @@ private slots:
         Reader r;
         TempXdgData xdg;
         xdg.addEntry(xdg.dataDir(0), QStringLiteral("ed.desktop"), TempXdgData::entry("Ed", "/usr/bin/ed -s %f"));
-        const QString tricky = r.file(QStringLiteral("my books/a \"b\" 'c'; rm -rf ~.txt"), book(1, "t"));
-        r.window.AddFiles({tricky});
+        const QString tricky = r.file(QStringLiteral("my books/a \"b\" 'c'; rm -rf ~.txt"), bookOfPages(1, "t"));
+        addFiles(r.window(), {tricky});
         LaunchRecorder launches;
         QStringList shown;
         DialogHook hook([&](QDialog &dialog) {
@@ -481,7 +472,7 @@ private slots:
         QVERIFY(shown.isEmpty());
 
         QTest::mouseClick(r.list()->viewport(), Qt::RightButton, Qt::NoModifier, r.rowCenter(0));
-        r.window.PopupMenuFiles->hide();
+        child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->hide();
         r.action("PM_OpenShellEx")->trigger();
         QCOMPARE(launches.started(),
                  (QList<QStringList>{{QStringLiteral("/usr/bin/ed"), QStringLiteral("-s"), tricky}}));
@@ -509,14 +500,14 @@ private slots:
     void dropTakesTxtFilesWhateverTheirCaseAndIgnoresOthers()
     {
         Reader r;
-        const QString upper = r.file(QStringLiteral("A.TXT"), book(1, "upper"));
+        const QString upper = r.file(QStringLiteral("A.TXT"), bookOfPages(1, "upper"));
         const QString bak = r.file(QStringLiteral("a.txt.bak"));
         const QString picture = r.file(QStringLiteral("a.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
         const DropResult onlyOthers = dropOn(r.list()->viewport(), urls({bak, picture}));
         QVERIFY(onlyOthers.entered && onlyOthers.dropped);
         QCoreApplication::processEvents();
         QCOMPARE(r.list()->topLevelItemCount(), 0);
-        QVERIFY(r.window.BookId.isEmpty());
+        QVERIFY(bookId(r.window()).isEmpty());
 
         const DropResult result = dropOn(r.list()->viewport(), urls({bak, upper, picture}));
         QVERIFY(result.entered && result.dropped);
@@ -525,46 +516,46 @@ private slots:
         // Taken from the event loop, after the drop has returned to the source.
         QCOMPARE(r.list()->topLevelItemCount(), 0);
         QTRY_COMPARE(r.rowPaths(), QStringList{upper});
-        QCOMPARE(r.window.openBookPath(), upper);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(r.window.ScrollBoxPages));
+        QCOMPARE(openBookPath(r.window()), upper);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pageView(r.window())));
     }
 
     void dropOfAFileAndAFolderListsThreeRowsAndOpensTheFile()
     {
         Reader r;
-        const QString single = r.file(QStringLiteral("zz.txt"), book(1, "single"));
+        const QString single = r.file(QStringLiteral("zz.txt"), bookOfPages(1, "single"));
         const QString folder = r.folder(QStringLiteral("pair"));
-        r.file(QStringLiteral("pair/a.txt"), book(1, "a"));
-        r.file(QStringLiteral("pair/b.txt"), book(1, "b"));
-        QVERIFY(dropOn(r.window.ScrollBoxPages->viewport(), urls({single, folder})).dropped);
+        r.file(QStringLiteral("pair/a.txt"), bookOfPages(1, "a"));
+        r.file(QStringLiteral("pair/b.txt"), bookOfPages(1, "b"));
+        QVERIFY(dropOn(pageView(r.window())->viewport(), urls({single, folder})).dropped);
         QTRY_COMPARE(r.list()->topLevelItemCount(), 3);
         QCOMPARE(r.rowPaths(),
                  (QStringList{single, folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/b.txt")}));
         QCOMPARE(r.selectedRow(), 0);
-        QCOMPARE(r.window.openBookPath(), single);
-        QCOMPARE(r.window.FolderHistory.entries(), QStringList{folder + u'/'});
+        QCOMPARE(openBookPath(r.window()), single);
+        QCOMPARE(folderHistory(r.window()).entries(), QStringList{folder + u'/'});
     }
 
     void dropOfAFolderWithTxtOnlyInSubfoldersChangesNothing()
     {
         Reader r;
-        const QString earlier = r.file(QStringLiteral("earlier.txt"), book(1, "e"));
-        r.window.AddFiles({earlier});
+        const QString earlier = r.file(QStringLiteral("earlier.txt"), bookOfPages(1, "e"));
+        addFiles(r.window(), {earlier});
         const QString folder = r.folder(QStringLiteral("deep"));
         r.file(QStringLiteral("deep/inner/a.txt"));
         r.file(QStringLiteral("deep/note.md"));
         QVERIFY(dropOn(r.list()->viewport(), urls({folder})).dropped);
         QCoreApplication::processEvents();
         QCOMPARE(r.rowPaths(), QStringList{earlier});
-        QCOMPARE(r.window.openBookPath(), earlier);
-        QVERIFY(r.window.FolderHistory.entries().isEmpty());
+        QCOMPARE(openBookPath(r.window()), earlier);
+        QVERIFY(folderHistory(r.window()).entries().isEmpty());
     }
 
     void fileDroppedAloneAndInsideItsFolderIsListedTwice()
     {
         Reader r;
         const QString folder = r.folder(QStringLiteral("f"));
-        const QString a = r.file(QStringLiteral("f/a.txt"), book(1, "a"));
+        const QString a = r.file(QStringLiteral("f/a.txt"), bookOfPages(1, "a"));
         QVERIFY(dropOn(r.list(), urls({a, folder})).dropped);
         QTRY_COMPARE(r.rowPaths(), (QStringList{a, a}));
     }
@@ -572,19 +563,20 @@ private slots:
     void dropReplacesRowsAddedFromTheOpenDialog()
     {
         Reader r;
-        const QString chosen = r.file(QStringLiteral("chosen.txt"), book(1, "c"));
-        const QString dropped = r.file(QStringLiteral("dropped.txt"), book(1, "d"));
+        const QString chosen = r.file(QStringLiteral("chosen.txt"), bookOfPages(1, "c"));
+        const QString dropped = r.file(QStringLiteral("dropped.txt"), bookOfPages(1, "d"));
         DialogHook hook([&](QDialog &dialog) {
             qobject_cast<QFileDialog *>(&dialog)->selectFile(chosen);
             return int(QDialog::Accepted);
         });
-        r.window.BtnOpen->click();
-        r.window.BtnOpen->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnOpen"))->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnOpen"))->click();
         QCOMPARE(r.list()->topLevelItemCount(), 2);
-        r.window.BtnAutoScroll->setChecked(true); // drops are taken while auto-scroll runs
+        child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))
+            ->setChecked(true); // drops are taken while auto-scroll runs
         QVERIFY(dropOn(r.list()->viewport(), urls({dropped})).dropped);
         QTRY_COMPARE(r.rowPaths(), QStringList{dropped});
-        QCOMPARE(r.window.openBookPath(), dropped);
+        QCOMPARE(openBookPath(r.window()), dropped);
     }
 
     // The drop's handling runs from the event loop, which an open lets run: it waits for that open
@@ -592,21 +584,23 @@ private slots:
     void dropTakenWhileABookOpensWaitsForTheOpen()
     {
         Reader r;
-        const QString opening = r.file(QStringLiteral("opening.txt"), book(3, "opening"));
-        const QString dropped = r.file(QStringLiteral("dropped.txt"), book(2, "dropped"));
+        const QString opening = r.file(QStringLiteral("opening.txt"), bookOfPages(3, "opening"));
+        const QString dropped = r.file(QStringLiteral("dropped.txt"), bookOfPages(2, "dropped"));
         QVERIFY(dropOn(r.list()->viewport(), urls({dropped})).dropped);
-        QVERIFY(r.window.OpenBook(opening, false));
-        QTRY_COMPARE(r.window.openBookPath(), dropped);
+        QVERIFY(openBook(r.window(), opening, false));
+        QTRY_COMPARE(openBookPath(r.window()), dropped);
         QCOMPARE(r.rowPaths(), QStringList{dropped});
-        QCOMPARE(r.window.pages().pageCount(), 2);
+        QCOMPARE(pages(r.window()).pageCount(), 2);
     }
 
     void onlyThePageViewAndTheFileListTakeDrops()
     {
         Reader r;
-        const QString a = r.file(QStringLiteral("a.txt"), book(1, "a"));
-        const QList<QWidget *> refused{r.window.RzListViewPages->viewport(), r.window.RzListViewPages,
-                                       r.window.RzPanelTop, r.window.statusBar(), r.window.RzPanel2};
+        const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(1, "a"));
+        const QList<QWidget *> refused{child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->viewport(),
+                                       child<QTreeView>(r.window(), QStringLiteral("RzListViewPages")),
+                                       child<QWidget>(r.window(), QStringLiteral("RzPanelTop")), r.window().statusBar(),
+                                       child<QWidget>(r.window(), QStringLiteral("RzPanel2"))};
         for (QWidget *target : refused) {
             const DropResult result = dropOn(target, urls({a}));
             QVERIFY2(!result.entered && !result.dropped, qPrintable(target->objectName()));
@@ -618,8 +612,8 @@ private slots:
         QVERIFY(!dropOn(r.list()->viewport(), {QUrl(QStringLiteral("https://example.org/a.txt"))}).entered);
         QCoreApplication::processEvents();
         QCOMPARE(r.list()->topLevelItemCount(), 0);
-        QVERIFY(!r.window.RzListViewPages->viewport()->acceptDrops());
-        QVERIFY(r.window.ScrollBoxPages->viewport()->acceptDrops());
+        QVERIFY(!child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->viewport()->acceptDrops());
+        QVERIFY(pageView(r.window())->viewport()->acceptDrops());
         QVERIFY(r.list()->viewport()->acceptDrops());
     }
 
@@ -629,23 +623,23 @@ private slots:
         QString relative;
         for (int i = 0; i < 6; ++i)
             relative += QStringLiteral("长长长长长长长长长长长长长长长长长长长长/"); // 60 bytes a level
-        const QString path = r.file(relative + QStringLiteral("书.txt"), book(1, "long"));
+        const QString path = r.file(relative + QStringLiteral("书.txt"), bookOfPages(1, "long"));
         QVERIFY(QFile::encodeName(path).size() > 254);
         QVERIFY(dropOn(r.list()->viewport(), urls({path})).dropped);
         QTRY_COMPARE(r.rowPaths(), QStringList{path});
-        QCOMPARE(r.window.openBookPath(), path);
+        QCOMPARE(openBookPath(r.window()), path);
     }
 
     void pathsFromTheCommandLineAreHandledLikeADrop()
     {
         Reader r;
-        const QString single = r.file(QStringLiteral("s.txt"), book(1, "s"));
+        const QString single = r.file(QStringLiteral("s.txt"), bookOfPages(1, "s"));
         const QString folder = r.folder(QStringLiteral("f"));
         r.file(QStringLiteral("f/1.txt"));
-        r.window.openPaths({single, r.books.filePath(QStringLiteral("x.bak")), folder});
+        r.window().openPaths({single, r.books.filePath(QStringLiteral("x.bak")), folder});
         QCOMPARE(r.rowPaths(), (QStringList{single, folder + QStringLiteral("/1.txt")}));
-        QCOMPARE(r.window.openBookPath(), single);
-        QCOMPARE(r.window.FolderHistory.entries(), QStringList{folder + u'/'});
+        QCOMPARE(openBookPath(r.window()), single);
+        QCOMPARE(folderHistory(r.window()).entries(), QStringList{folder + u'/'});
     }
 };
 

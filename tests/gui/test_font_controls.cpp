@@ -1,6 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
-#include "ReaderWindowFixture.h"
+#include "ReaderFixture.h"
 #include "platform/ModalDialogs.h"
 #include "platform/WinColor.h"
 #include "settings/ClampingSpinBox.h"
@@ -17,8 +17,12 @@
 #include <functional>
 #include <optional>
 
+using namespace ReaderAccess;
+
+using ReaderFixture::bookOfPages;
+using ReaderFixture::Reader;
+
 namespace {
-using Reader = ReaderWindowFixture;
 
 // Answers the font dialog with drive; what the dialog showed when it opened lands in shown.
 void hookFontDialog(std::function<void(FontDialog &)> drive, std::optional<FontChoice> *shown = nullptr)
@@ -62,11 +66,11 @@ class FontControlsTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
     }
 
     void sizeSliderEndsGive24And8Points_data()
@@ -80,54 +84,50 @@ private slots:
         QFETCH(bool, withBook);
         Reader r;
         if (withBook)
-            QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(5)), false));
+            QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(5)), false));
         const QSize viewPage = r.view()->pageSize();
-        const TLineFont &font = r.window.LineFonts[1];
+        const TLineFont &font = textFont(r.window());
         for (int end : {16, 0}) {
-            r.window.TrackBarFontSize->setValue(end);
+            child<QSlider>(r.window(), QStringLiteral("TrackBarFontSize"))->setValue(end);
             const int points = end + 8;
             QCOMPARE(font.Size, points);
-            QCOMPARE(r.window.Label1->text(), QString::number(points));
+            QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label1"))->text(), QString::number(points));
             QCOMPARE(QSize(font.TextWidth, font.TextHeight), measured(font.Name, points));
             if (withBook) {
-                QCOMPARE(r.window.pages().width(4), font.TextWidth + 125);
-                QCOMPARE(r.window.pages().height(4), 40 * font.TextHeight + 39 * 6 + 189);
-                QCOMPARE(r.view()->pageSize(), QSize(font.TextWidth + 125, r.window.pages().height(4)));
+                QCOMPARE(pages(r.window()).width(4), font.TextWidth + 125);
+                QCOMPARE(pages(r.window()).height(4), 40 * font.TextHeight + 39 * 6 + 189);
+                QCOMPARE(r.view()->pageSize(), QSize(font.TextWidth + 125, pages(r.window()).height(4)));
             } else {
-                QCOMPARE(r.window.pages().pageCount(), 0);
+                QCOMPARE(pages(r.window()).pageCount(), 0);
                 QCOMPARE(r.view()->pageSize(), viewPage);
             }
         }
         QCOMPARE(r.relayouts, 2);
         // The slider clamps what it is given.
-        r.window.TrackBarFontSize->setValue(40);
+        child<QSlider>(r.window(), QStringLiteral("TrackBarFontSize"))->setValue(40);
         QCOMPARE(font.Size, 24);
     }
 
     void spacingSliderWithNoBookUpdatesValueAndLabel()
     {
         Reader r;
-        r.window.TrackBarHJJ->setValue(13);
-        QCOMPARE(r.window.PageMsg.LineSpacing, 13);
-        QCOMPARE(r.window.Label2->text(), QStringLiteral("13"));
+        child<QSlider>(r.window(), QStringLiteral("TrackBarHJJ"))->setValue(13);
+        QCOMPARE(pageMsg(r.window()).LineSpacing, 13);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label2"))->text(), QStringLiteral("13"));
         QCOMPARE(r.relayouts, 1);
-        QCOMPARE(r.window.pages().pageCount(), 0);
+        QCOMPARE(pages(r.window()).pageCount(), 0);
         QCOMPARE(r.view()->pageCount(), 0);
     }
 
     void guardedSlidersOnlyUpdateTheirLabels()
     {
         Reader r;
-        r.window.TrackBarFontSizeTag = -1;
-        r.window.TrackBarFontSize->setValue(10);
-        r.window.TrackBarFontSizeTag = 0;
-        r.window.TrackBarHJJTag = -1;
-        r.window.TrackBarHJJ->setValue(15);
-        r.window.TrackBarHJJTag = 0;
-        QCOMPARE(r.window.Label1->text(), QStringLiteral("18"));
-        QCOMPARE(r.window.Label2->text(), QStringLiteral("15"));
-        QCOMPARE(r.window.LineFonts[1].Size, 11);
-        QCOMPARE(r.window.PageMsg.LineSpacing, 6);
+        setSliderQuietly(r.window(), QStringLiteral("TrackBarFontSize"), 10);
+        setSliderQuietly(r.window(), QStringLiteral("TrackBarHJJ"), 15);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label1"))->text(), QStringLiteral("18"));
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label2"))->text(), QStringLiteral("15"));
+        QCOMPARE(textFont(r.window()).Size, 11);
+        QCOMPARE(pageMsg(r.window()).LineSpacing, 6);
         QCOMPARE(r.relayouts, 0);
     }
 
@@ -146,34 +146,34 @@ private slots:
         QFETCH(int, size);
         QFETCH(int, slider);
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(5)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(5)), false));
         hookFontDialog([&](FontDialog &d) {
             typeSize(d, typed);
             DialogTestSupport::button(d, "BtnOK")->click();
         });
-        r.window.BtnFont->click();
-        const TLineFont &font = r.window.LineFonts[1];
+        child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();
+        const TLineFont &font = textFont(r.window());
         QCOMPARE(font.Size, size);
         QCOMPARE(font.LineBytes, 80);
-        QCOMPARE(r.window.TrackBarFontSize->value(), slider);
-        QCOMPARE(r.window.Label1->text(), QString::number(size));
+        QCOMPARE(child<QSlider>(r.window(), QStringLiteral("TrackBarFontSize"))->value(), slider);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label1"))->text(), QString::number(size));
         QCOMPARE(QSize(font.TextWidth, font.TextHeight), measured(font.Name, size));
         // One re-layout: the slider moved behind its guard.
         QCOMPARE(r.relayouts, 1);
-        QCOMPARE(r.window.pages().height(0), 40 * font.TextHeight + 39 * 6 + 189);
+        QCOMPARE(pages(r.window()).height(0), 40 * font.TextHeight + 39 * 6 + 189);
     }
 
     void boldOrItalicLeavesTheMetrics()
     {
         Reader r;
-        const TLineFont &font = r.window.LineFonts[1];
+        const TLineFont &font = textFont(r.window());
         const QSize before(font.TextWidth, font.TextHeight);
         hookFontDialog([](FontDialog &d) {
             DialogTestSupport::checkBox(d, "CheckBoxBold")->setChecked(true);
             DialogTestSupport::checkBox(d, "CheckBoxItalic")->setChecked(true);
             DialogTestSupport::button(d, "BtnOK")->click();
         });
-        r.window.BtnFont->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();
         QVERIFY(font.Bold);
         QVERIFY(font.Italic);
         QVERIFY(!font.Underline);
@@ -184,7 +184,7 @@ private slots:
     void fontDialogOpensWithTheCurrentFontAndCancelChangesNothing()
     {
         Reader r;
-        TLineFont &font = r.window.LineFonts[1];
+        TLineFont &font = textFont(r.window());
         font.Size = 14;
         font.Color = int(colorToInt(QColor(10, 20, 30)));
         font.Bold = true;
@@ -198,7 +198,7 @@ private slots:
                 DialogTestSupport::button(d, "BtnCancel")->click();
             },
             &shown);
-        r.window.BtnFont->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();
         QVERIFY(shown);
         QCOMPARE(*shown, (FontChoice{font.Name, 14, QColor(10, 20, 30), true, false, false, true}));
         QCOMPARE(font.Size, before.Size);
@@ -214,10 +214,10 @@ private slots:
             DialogTestSupport::checkBox(d, "CheckBoxUnderline")->setChecked(true);
             DialogTestSupport::button(d, "BtnOK")->click();
         });
-        r.window.LineFonts[1].LineBytes = 0;
-        r.window.BtnFont->click();
-        QVERIFY(r.window.LineFonts[1].Underline);
-        QCOMPARE(r.window.LineFonts[1].LineBytes, 80);
+        textFont(r.window()).LineBytes = 0;
+        child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();
+        QVERIFY(textFont(r.window()).Underline);
+        QCOMPARE(textFont(r.window()).LineBytes, 80);
         QCOMPARE(r.relayouts, 1);
     }
 
@@ -239,15 +239,15 @@ private slots:
         QFETCH(int, spacing);
         QFETCH(int, runs);
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("a.txt"), Reader::bookOfPages(5)), false));
-        const int h = r.window.pages().height(0);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(5)), false));
+        const int h = pages(r.window()).height(0);
         hookLineSpace(typed, ok);
-        r.window.BtnLineSpace->click();
-        QCOMPARE(r.window.PageMsg.LineSpacing, spacing);
-        QCOMPARE(r.window.TrackBarHJJ->value(), spacing);
-        QCOMPARE(r.window.Label2->text(), QString::number(spacing));
+        child<QToolButton>(r.window(), QStringLiteral("BtnLineSpace"))->click();
+        QCOMPARE(pageMsg(r.window()).LineSpacing, spacing);
+        QCOMPARE(child<QSlider>(r.window(), QStringLiteral("TrackBarHJJ"))->value(), spacing);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("Label2"))->text(), QString::number(spacing));
         QCOMPARE(r.relayouts, runs);
-        QCOMPARE(r.window.pages().height(0), h + 39 * (spacing - 6));
+        QCOMPARE(pages(r.window()).height(0), h + 39 * (spacing - 6));
     }
 };
 

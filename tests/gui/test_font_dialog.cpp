@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ColorSwatch.h"
 #include "settings/FontDialog.h"
@@ -54,11 +55,11 @@ class FontDialogTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
     }
 
     void opensWithTheCurrentFont_data()

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "SmallDisk.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QTest>
 #include <algorithm>
+
+using namespace ReaderAccess;
 
 namespace {
 
@@ -26,7 +29,11 @@ class FullDiskWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     // Reading a book, then closing the window with the program folder on a full disk: every kept
@@ -67,8 +74,8 @@ private slots:
             window.resize(1000, 700);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QVERIFY(window.OpenBook(book, false));
-            window.findChild<QAction *>(QStringLiteral("M_SetMark"))->trigger(); // a record to keep
+            QVERIFY(openBook(window, book, false));
+            trigger(window, QStringLiteral("M_SetMark")); // a record to keep
             QVERIFY(boxes.requests.isEmpty());
             QVERIFY(disk.fill());
             window.close();

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/LineSpaceDialog.h"
@@ -47,7 +48,11 @@ class LineSpaceDialogTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void layoutAndTexts()

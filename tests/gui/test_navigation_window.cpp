@@ -1,6 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
-#include "ReaderWindowFixture.h"
+#include "ReaderFixture.h"
 #include "export/PagePicture.h"
 #include "navigation/ChapterListModel.h"
 #include "navigation/ChapterRules.h"
@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTreeView>
+
+using namespace ReaderAccess;
 
 namespace {
 
@@ -61,20 +63,20 @@ int orangePixels(const QImage &image, const QRect &rect)
     return n;
 }
 
-struct Nav : ReaderWindowFixture
+struct Nav : ReaderFixture::Reader
 {
     NavigationController &nav()
     {
-        return window.navigation();
+        return navigation(window());
     }
     QAction *action(const char *name)
     {
-        return window.findChild<QAction *>(QLatin1StringView(name));
+        return child<QAction>(window(), QLatin1StringView(name));
     }
     void activate()
     {
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
+        window().activateWindow();
+        if (!QTest::qWaitForWindowActive(&window()))
             qFatal("window not active");
     }
     // The current hit's first box in the view's coordinates.
@@ -93,22 +95,22 @@ class NavigationWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
     }
 
     void findMenuStandsBetweenApplyAndHelp()
     {
         Nav r;
         QStringList names;
-        for (QAction *a : r.window.menuBar()->actions())
+        for (QAction *a : r.window().menuBar()->actions())
             names << a->objectName();
         QCOMPARE(names, (QStringList{QStringLiteral("M_File"), QStringLiteral("M_Mark"), QStringLiteral("M_Option"),
                                      QStringLiteral("M_Aplay"), QStringLiteral("M_Find"), QStringLiteral("H3")}));
-        const QMenu *find = r.window.findChild<QMenu *>(QStringLiteral("M_Find"));
+        const QMenu *find = child<QMenu>(r.window(), QStringLiteral("M_Find"));
         QCOMPARE(find->title(), QStringLiteral("  查找(&S) "));
         QCOMPARE(menuCaptions(find),
                  (QStringList{QStringLiteral("查找..."), QStringLiteral("查找下一个"), QStringLiteral("查找上一个"),
@@ -124,8 +126,8 @@ private slots:
     {
         Nav r;
         const QString hit = QStringLiteral(" 宝玉来了");
-        QVERIFY(
-            r.window.OpenBook(r.file(QStringLiteral("b.txt"), book(30, {{100, hit}, {500, hit}, {900, hit}})), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), book(30, {{100, hit}, {500, hit}, {900, hit}})),
+                         false));
         r.activate();
         r.view()->setFocus();
         QTest::keyClick(r.view(), Qt::Key_F, Qt::ControlModifier);
@@ -135,7 +137,7 @@ private slots:
         type(bar->edit(), QStringLiteral("宝玉"));
         QCOMPARE(bar->text(), QStringLiteral("宝玉"));
         QTest::keyClick(bar->edit(), Qt::Key_F3);
-        QTRY_COMPARE(r.window.CurrentPage, 3);
+        QTRY_COMPARE(currentPage(r.window()), 3);
         QCOMPARE(r.nav().currentHit(), 0);
         QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("FindCount"))->text(), QStringLiteral("1 / 3"));
 
@@ -146,21 +148,21 @@ private slots:
         QImage shot = r.view()->viewport()->grab().toImage();
         QVERIFY(orangePixels(shot, mark) > mark.width() * mark.height() / 2);
         QCOMPARE(orangePixels(shot, mark.translated(-mark.width() - 8, 0)), 0); // "line 100" before it
-        const QImage picture = PagePicture::draw(r.window.pages(), 2, r.window.PageMsg, r.window.LineFonts[1], true);
+        const QImage picture = PagePicture::draw(pages(r.window()), 2, pageMsg(r.window()), textFont(r.window()), true);
         QCOMPARE(orangePixels(picture, r.nav().hitRects(2).first()), 0);
 
         // Enter and F3 go on, Shift+F3 back; the mark follows.
         QTest::keyClick(bar->edit(), Qt::Key_Return);
-        QTRY_COMPARE(r.window.CurrentPage, 13);
+        QTRY_COMPARE(currentPage(r.window()), 13);
         QCOMPARE(r.nav().hitRects(2).size(), 0);
         QTest::keyClick(bar->edit(), Qt::Key_F3);
-        QTRY_COMPARE(r.window.CurrentPage, 23);
+        QTRY_COMPARE(currentPage(r.window()), 23);
         shot = r.view()->viewport()->grab().toImage();
         QVERIFY(orangePixels(shot, r.markInView(22)) > 0);
         QTest::keyClick(bar->edit(), Qt::Key_F3); // wraps to the first
-        QTRY_COMPARE(r.window.CurrentPage, 3);
+        QTRY_COMPARE(currentPage(r.window()), 3);
         QTest::keyClick(bar->edit(), Qt::Key_F3, Qt::ShiftModifier);
-        QTRY_COMPARE(r.window.CurrentPage, 23);
+        QTRY_COMPARE(currentPage(r.window()), 23);
         QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("FindCount"))->text(), QStringLiteral("3 / 3"));
 
         // Esc closes the bar and takes the mark away.
@@ -177,7 +179,7 @@ private slots:
         // 39 letters, then 宝玉 at bytes 39..42: the wrap at 80 bytes falls after "宝玉" only when
         // the line is longer; put the word across byte 80.
         const QString line = QString(78, u'x') + QStringLiteral("宝玉") + QString(20, u'y');
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("w.txt"), book(2, {}, {{5, line}})), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("w.txt"), book(2, {}, {{5, line}})), false));
         r.nav().find();
         type(r.nav().findBar()->edit(), QStringLiteral("宝玉"));
         r.nav().findNext();
@@ -187,14 +189,14 @@ private slots:
         const QList<QRect> rects = r.nav().hitRects(0);
         QCOMPARE(rects.size(), 2);
         QVERIFY(rects[1].top() > rects[0].top());
-        QCOMPARE(rects[1].left(), r.window.pages().leftMargin(0));
+        QCOMPARE(rects[1].left(), pages(r.window()).leftMargin(0));
     }
 
     void queryInEitherScriptFindsTheTextAsShown()
     {
         Nav r;
         QVERIFY(
-            r.window.OpenBook(r.file(QStringLiteral("s.txt"), book(3, {{60, QStringLiteral(" 头发很长")}})), false));
+            openBook(r.window(), r.file(QStringLiteral("s.txt"), book(3, {{60, QStringLiteral(" 头发很长")}})), false));
         r.action("M_JTFT")->trigger();
         r.nav().find();
         for (const QString &query : {QStringLiteral("頭髮"), QStringLiteral("头发")}) {
@@ -203,7 +205,7 @@ private slots:
             r.nav().findNext();
             QTRY_COMPARE(r.nav().currentHit(), 0);
             QCOMPARE(r.nav().hits().size(), size_t(1));
-            QCOMPARE(r.window.CurrentPage, 2);
+            QCOMPARE(currentPage(r.window()), 2);
         }
     }
 
@@ -214,7 +216,7 @@ private slots:
                                                                   {{0, QStringLiteral("第一章 开始")},
                                                                    {200, QStringLiteral("　　第二章　中间")},
                                                                    {600, QStringLiteral("第三章 结束")}}));
-        QVERIFY(r.window.OpenBook(path, false));
+        QVERIFY(openBook(r.window(), path, false));
         ChapterListModel *model = r.nav().chapterModel();
         QTRY_COMPARE(model->rowCount(), 3);
         QCOMPARE(model->chapter(1).title, QStringLiteral("第二章　中间"));
@@ -227,25 +229,25 @@ private slots:
         QCOMPARE(r.nav().pageTabs()->currentWidget()->objectName(), QStringLiteral("ChapterPane"));
         QTreeView *list = r.nav().chapterList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(1, 0)).center());
-        QTRY_COMPARE(r.window.CurrentPage, 6);
-        QCOMPARE(r.window.RzListViewPages->currentIndex().row(), 5);
+        QTRY_COMPARE(currentPage(r.window()), 6);
+        QCOMPARE(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->currentIndex().row(), 5);
         QCOMPARE(list->currentIndex().row(), 1);
         // Reading on: the chapter being read is selected.
-        r.window.selectPageRow(17);
-        QTRY_COMPARE(r.window.CurrentPage, 18);
+        selectPageRow(r.window(), 17);
+        QTRY_COMPARE(currentPage(r.window()), 18);
         QCOMPARE(list->currentIndex().row(), 2);
-        QVERIFY(!r.window.findChild<QLabel *>(QStringLiteral("ChapterHint"))->isVisible());
+        QVERIFY(!child<QLabel>(r.window(), QStringLiteral("ChapterHint"))->isVisible());
 
         // A book without headings, opened while the previous one's detection may still run: an
         // empty list and a hint, and nothing of the previous book comes in late.
-        QVERIFY(
-            r.window.OpenBook(path, false) &&
-            r.window.OpenBook(r.file(QStringLiteral("x.txt"), book(30, {}, {{0, QStringLiteral("第一回")}})), false));
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("none.txt"), book(3)), false));
+        QVERIFY(openBook(r.window(), path, false) &&
+                openBook(r.window(), r.file(QStringLiteral("x.txt"), book(30, {}, {{0, QStringLiteral("第一回")}})),
+                         false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("none.txt"), book(3)), false));
         QTRY_VERIFY(!r.nav().detecting());
         QTest::qWait(100);
         QCOMPARE(model->rowCount(), 0);
-        auto *hint = r.window.findChild<QLabel *>(QStringLiteral("ChapterHint"));
+        auto *hint = child<QLabel>(r.window(), QStringLiteral("ChapterHint"));
         QVERIFY(hint->isVisible());
         QVERIFY(hint->text().contains(QStringLiteral("没有找到章节标题")));
     }
@@ -253,13 +255,14 @@ private slots:
     void rulesEditedInTheOptionsDialogAreWrittenAndUsed()
     {
         Nav r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("r.txt"), book(3)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("r.txt"), book(3)), false));
         QTRY_VERIFY(!r.nav().detecting());
         QCOMPARE(r.nav().chapterModel()->rowCount(), 0);
         const QString rules = QStringLiteral("# lines forty to forty-nine\n^line 4[0-9]$\n");
         ModalDialogs::setHook([&](QDialog &dialog) {
             auto &options = static_cast<OptionsDialog &>(dialog);
-            if (DialogTestSupport::child<ChapterRulesTab>(options, "TabSheetChapters")->text() != ChapterRules::defaultText())
+            if (DialogTestSupport::child<ChapterRulesTab>(options, "TabSheetChapters")->text() !=
+                ChapterRules::defaultText())
                 return int(QDialog::Rejected);
             DialogTestSupport::child<ChapterRulesTab>(options, "TabSheetChapters")->edit()->setPlainText(rules);
             return int(QDialog::Accepted);
@@ -272,7 +275,9 @@ private slots:
         // A rule that does not compile is named to the user; the others still work.
         MessageBoxRecorder boxes;
         ModalDialogs::setHook([&](QDialog &dialog) {
-            DialogTestSupport::child<ChapterRulesTab>(dialog, "TabSheetChapters")->edit()->setPlainText(rules + QStringLiteral("(\n"));
+            DialogTestSupport::child<ChapterRulesTab>(dialog, "TabSheetChapters")
+                ->edit()
+                ->setPlainText(rules + QStringLiteral("(\n"));
             return int(QDialog::Accepted);
         });
         r.action("M_Options")->trigger();
@@ -284,7 +289,7 @@ private slots:
     void goToTakesPageNumbersAndPercentagesAndExplainsBadInput()
     {
         Nav r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("g.txt"), book(30)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("g.txt"), book(30)), false));
         QString answer;
         ModalDialogs::setHook([&](QDialog &dialog) {
             static_cast<GoToDialog &>(dialog).edit()->setText(answer);
@@ -292,25 +297,25 @@ private slots:
         });
         answer = QStringLiteral("50%");
         r.action("M_GoToPage")->trigger();
-        QTRY_COMPARE(r.window.CurrentPage, 15);
+        QTRY_COMPARE(currentPage(r.window()), 15);
         answer = QStringLiteral("27");
         r.action("M_GoToPage")->trigger();
-        QTRY_COMPARE(r.window.CurrentPage, 27);
+        QTRY_COMPARE(currentPage(r.window()), 27);
         MessageBoxRecorder boxes;
         answer = QStringLiteral("31");
         r.action("M_GoToPage")->trigger();
         QCOMPARE(boxes.requests.size(), 1);
         QVERIFY(boxes.requests.first().text.contains(QStringLiteral("1 到 30")));
-        QCOMPARE(r.window.CurrentPage, 27);
+        QCOMPARE(currentPage(r.window()), 27);
     }
 
     void readingKeysTurnPagesAndMoveByADisplayLine()
     {
         Nav r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("k.txt"), book(30)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("k.txt"), book(30)), false));
         r.activate();
         r.view()->setFocus();
-        const int advance = r.window.LineFonts[1].TextHeight + r.window.PageMsg.LineSpacing;
+        const int advance = textFont(r.window()).TextHeight + pageMsg(r.window()).LineSpacing;
         const int screen = r.view()->viewport()->height() - advance;
         int y = r.view()->verticalPosition();
         QTest::keyClick(r.view(), Qt::Key_Space);
@@ -326,9 +331,9 @@ private slots:
         QTest::keyClick(r.view(), Qt::Key_Up);
         QCOMPARE(r.view()->verticalPosition(), y - advance);
         QTest::keyClick(r.view(), Qt::Key_End);
-        QTRY_COMPARE(r.window.CurrentPage, 30);
+        QTRY_COMPARE(currentPage(r.window()), 30);
         QTest::keyClick(r.view(), Qt::Key_Home);
-        QTRY_COMPARE(r.window.CurrentPage, 1);
+        QTRY_COMPARE(currentPage(r.window()), 1);
 
         // Keys typed into the find bar stay there.
         r.nav().find();
@@ -337,7 +342,7 @@ private slots:
         QTest::keyClick(r.nav().findBar()->edit(), Qt::Key_End);
         QCOMPARE(r.nav().findBar()->text(), QStringLiteral(" "));
         QCOMPARE(r.view()->verticalPosition(), y);
-        QCOMPARE(r.window.CurrentPage, 1);
+        QCOMPARE(currentPage(r.window()), 1);
     }
 };
 

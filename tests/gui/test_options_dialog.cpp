@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "platform/ModalDialogs.h"
 #include "platform/WinColor.h"
 #include "settings/ClampingSpinBox.h"
@@ -139,11 +140,11 @@ class OptionsDialogTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
     }
 
     void tabsControlsAndTexts()

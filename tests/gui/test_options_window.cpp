@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+using namespace ReaderAccess;
+
 namespace {
 // A picture with a different colour in every pixel, so tiling shows.
 QImage pattern(int shift)
@@ -86,7 +88,7 @@ struct Reader : ReaderFixture::Reader
 {
     // Options.ini holds the defaults changed by settings; more lays down other files first.
     explicit Reader(bool withAssets = true, const std::function<void(Options &)> &settings = {}, Prepare more = {})
-        : ReaderFixture::Reader(withAssets, [settings, more](TestFiles::TempAppHome &home) {
+        : ReaderFixture::Reader(Start::Now, withAssets, [settings, more](TestFiles::TempAppHome &home) {
               Options o;
               if (settings)
                   settings(o);
@@ -124,7 +126,7 @@ bool runOptions(TFrmPagelark &w, const std::function<bool(OptionsDialog &)> &dri
         dialog.hide();
         return dialog.result();
     });
-    w.M_OptionsClick();
+    trigger(w, QStringLiteral("M_Options"));
     ModalDialogs::setHook({});
     return true;
 }
@@ -132,8 +134,8 @@ bool runOptions(TFrmPagelark &w, const std::function<bool(OptionsDialog &)> &dri
 // The text region of the first page as shown in the view.
 QImage textRegion(TFrmPagelark &w)
 {
-    const QImage shot = w.ScrollBoxPages->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect page = w.ScrollBoxPages->surfaceRect(0);
+    const QImage shot = pageView(w)->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect page = pageView(w)->surfaceRect(0);
     return shot.copy(QRect(page.left() + 60, page.top() + 92, 300, 120));
 }
 
@@ -153,11 +155,11 @@ class OptionsWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
     }
 
     void confirmingWithoutChangesRewritesTheSameFileAndRebuildsTheBackground()
@@ -179,59 +181,64 @@ private slots:
             },
             picture(QStringLiteral("pattern.bmp")));
         const QByteArray written = classicBytes(r.iniPath());
-        TFrmPagelark &w = r.window;
-        QVERIFY(w.PageMsg.UseBg);
-        QCOMPARE(w.PageMsg.PageBitmap.pixel(3, 3), pattern(0).pixel(3, 3));
+        TFrmPagelark &w = r.window();
+        QVERIFY(pageMsg(w).UseBg);
+        QCOMPARE(pageMsg(w).PageBitmap.pixel(3, 3), pattern(0).pixel(3, 3));
         QVERIFY(QFile::remove(r.iniPath()));
         // The picture changes on disk: OK loads it again.
         QVERIFY(pattern(99).save(r.home.file(QStringLiteral("PagePic/pattern.bmp")), "BMP"));
         runOptions(w, [](OptionsDialog &) { return true; });
         QCOMPARE(classicBytes(r.iniPath()), written);
-        QVERIFY(w.PageMsg.UseBg);
-        QCOMPARE(w.PageMsg.PageBitmap.pixel(3, 3), pattern(99).pixel(3, 3));
+        QVERIFY(pageMsg(w).UseBg);
+        QCOMPARE(pageMsg(w).PageBitmap.pixel(3, 3), pattern(99).pixel(3, 3));
     }
 
     void storedFileLimitOfHundredShowsThirtyAndCutsTheHistory()
     {
         Reader r(
             true, [](Options &o) { o.HisFileCount = 100; }, history(QStringLiteral("Files.his"), 40));
-        TFrmPagelark &w = r.window;
-        QCOMPARE(w.HisFileCount, 100);
-        QCOMPARE(w.FileHistory.size(), 40);
+        TFrmPagelark &w = r.window();
+        QCOMPARE(options(w).HisFileCount, 100);
+        QCOMPARE(fileHistory(w).size(), 40);
         int shown = 0;
         runOptions(w, [&](OptionsDialog &d) {
             shown = DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit1")->value();
             return true;
         });
         QCOMPARE(shown, 30);
-        QCOMPARE(w.HisFileCount, 30);
+        QCOMPARE(options(w).HisFileCount, 30);
         QCOMPARE(r.stored().HisFileCount, 30);
-        QCOMPARE(w.FileHistory.size(), 30);
-        QCOMPARE(w.FileHistory.at(29), QStringLiteral("/books/files29"));
-        QCOMPARE(menuEntries(w.M_HisFile), 30);
+        QCOMPARE(fileHistory(w).size(), 30);
+        QCOMPARE(fileHistory(w).at(29), QStringLiteral("/books/files29"));
+        QCOMPARE(menuEntries(child<QMenu>(w, QStringLiteral("M_HisFile"))), 30);
     }
 
     void loweringTheFolderLimitCutsAtOnceRaisingDoesNotRestore()
     {
         Reader r(
             true, [](Options &o) { o.HisFolderCount = 10; }, history(QStringLiteral("Folders.his"), 10));
-        TFrmPagelark &w = r.window;
-        QCOMPARE(menuEntries(w.M_HisFolder), 10);
+        TFrmPagelark &w = r.window();
+        QCOMPARE(menuEntries(child<QMenu>(w, QStringLiteral("M_HisFolder"))), 10);
         runOptions(w, [](OptionsDialog &d) {
             DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit2")->setValue(5);
             return true;
         });
-        QCOMPARE(w.FolderHistory.size(), 5);
-        QCOMPARE(w.FolderHistory.at(4), QStringLiteral("/books/folders4"));
-        QCOMPARE(menuEntries(w.M_HisFolder), 5);
-        QCOMPARE(w.M_HisFolder->actions().last()->text().contains(QStringLiteral("folders4")), true);
+        QCOMPARE(folderHistory(w).size(), 5);
+        QCOMPARE(folderHistory(w).at(4), QStringLiteral("/books/folders4"));
+        QCOMPARE(menuEntries(child<QMenu>(w, QStringLiteral("M_HisFolder"))), 5);
+        QCOMPARE(child<QMenu>(w, QStringLiteral("M_HisFolder"))
+                     ->actions()
+                     .last()
+                     ->text()
+                     .contains(QStringLiteral("folders4")),
+                 true);
         runOptions(w, [](OptionsDialog &d) {
             DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit2")->setValue(10);
             return true;
         });
-        QCOMPARE(w.HisFolderCount, 10);
-        QCOMPARE(w.FolderHistory.size(), 5);
-        QCOMPARE(menuEntries(w.M_HisFolder), 5);
+        QCOMPARE(options(w).HisFolderCount, 10);
+        QCOMPARE(folderHistory(w).size(), 5);
+        QCOMPARE(menuEntries(child<QMenu>(w, QStringLiteral("M_HisFolder"))), 5);
     }
 
     void backgroundPictureOpensSelectedAndPreviewed_data()
@@ -251,7 +258,7 @@ private slots:
                 o.BgFile = QStringLiteral("pattern.bmp");
             },
             picture(QStringLiteral("pattern.bmp")));
-        TFrmPagelark &w = r.window;
+        TFrmPagelark &w = r.window();
         bool ticked = !useBg;
         bool enabled = !useBg;
         QString selected;
@@ -273,17 +280,17 @@ private slots:
     void smoothingOffChangesTheGlyphsAtTheNextRepaintPagesKeepTheirSize()
     {
         Reader r;
-        TFrmPagelark &w = r.window;
-        QVERIFY(w.OpenBook(r.book(), false));
-        QVERIFY(w.SmoothFont);
+        TFrmPagelark &w = r.window();
+        QVERIFY(openBook(w, r.book(), false));
+        QVERIFY(options(w).SmoothFont);
         const QImage smooth = textRegion(w);
-        const QSize pageSize = w.ScrollBoxPages->pageSize();
-        const int textWidth = w.LineFonts[1].TextWidth;
+        const QSize pageSize = pageView(w)->pageSize();
+        const int textWidth = textFont(w).TextWidth;
         runOptions(w, [](OptionsDialog &d) {
             DialogTestSupport::checkBox(d, "RzCheckBox4")->setChecked(false);
             return true;
         });
-        QVERIFY(!w.SmoothFont);
+        QVERIFY(!options(w).SmoothFont);
         QVERIFY(!r.stored().SmoothFont);
         const QImage hard = textRegion(w);
         QCOMPARE(hard.size(), smooth.size());
@@ -294,18 +301,18 @@ private slots:
             for (int x = 0; x < hard.width(); ++x)
                 colours.insert(hard.pixel(x, y));
         QCOMPARE(colours.size(), 2);
-        QCOMPARE(w.ScrollBoxPages->pageSize(), pageSize);
-        QCOMPARE(w.pages().width(0), pageSize.width());
-        QCOMPARE(w.pages().height(0), pageSize.height());
-        QCOMPARE(w.LineFonts[1].TextWidth, textWidth);
+        QCOMPARE(pageView(w)->pageSize(), pageSize);
+        QCOMPARE(pages(w).width(0), pageSize.width());
+        QCOMPARE(pages(w).height(0), pageSize.height());
+        QCOMPARE(textFont(w).TextWidth, textWidth);
     }
 
     void newPageColourThenCancelLeavesThePages()
     {
         Reader r;
-        TFrmPagelark &w = r.window;
-        QVERIFY(w.OpenBook(r.book(), false));
-        const int colour = w.PageMsg.PageColor;
+        TFrmPagelark &w = r.window();
+        QVERIFY(openBook(w, r.book(), false));
+        const int colour = pageMsg(w).PageColor;
         const QImage before = textRegion(w);
         QVERIFY(QFile::remove(r.iniPath()));
         runOptions(w, [](OptionsDialog &d) {
@@ -313,8 +320,8 @@ private slots:
             DialogTestSupport::child<ColorSwatch>(d, "RzPanel3")->setColor(QColor(10, 200, 30));
             return false;
         });
-        QCOMPARE(w.PageMsg.PageColor, colour);
-        QCOMPARE(w.ScrollBoxPages->viewColor(), colorFromInt(10329501));
+        QCOMPARE(pageMsg(w).PageColor, colour);
+        QCOMPARE(pageView(w)->viewColor(), colorFromInt(10329501));
         QCOMPARE(textRegion(w), before);
         QVERIFY(!QFile::exists(r.iniPath()));
 
@@ -323,7 +330,7 @@ private slots:
             DialogTestSupport::child<ColorSwatch>(d, "RzPanel1")->setColor(QColor(200, 30, 30));
             return true;
         });
-        QCOMPARE(w.PageMsg.PageColor, int(colorToInt(QColor(200, 30, 30))));
+        QCOMPARE(pageMsg(w).PageColor, int(colorToInt(QColor(200, 30, 30))));
         QVERIFY(textRegion(w) != before);
     }
 
@@ -339,7 +346,7 @@ private slots:
         QFETCH(int, situation);
         Reader r(false, {}, situation == 1 ? picture(QStringLiteral("pattern.bmp")) : Prepare());
         const QString picturePath = r.home.file(QStringLiteral("PagePic/pattern.bmp"));
-        TFrmPagelark &w = r.window;
+        TFrmPagelark &w = r.window();
         int listed = -1;
         runOptions(w, [&](OptionsDialog &d) {
             listed = DialogTestSupport::comboBox(d, "RzComboBox1")->count();
@@ -351,7 +358,7 @@ private slots:
             return true;
         });
         QCOMPARE(listed, situation);
-        QVERIFY(!w.PageMsg.UseBg);
+        QVERIFY(!pageMsg(w).UseBg);
         QVERIFY(!r.stored().UseBg);
         QCOMPARE(IniFile(r.iniPath()).readValue("PAGE", "UseBg").value_or("x"), QByteArray("0"));
     }
@@ -365,8 +372,8 @@ private slots:
                 o.BgFile = QStringLiteral("bad.bmp");
             },
             picture(QStringLiteral("bad.bmp"), QByteArray("BM\x10\0\0\0not a bitmap at all", 26)));
-        TFrmPagelark &w = r.window;
-        QVERIFY(!w.PageMsg.UseBg); // the picture cannot be loaded at start either
+        TFrmPagelark &w = r.window();
+        QVERIFY(!pageMsg(w).UseBg); // the picture cannot be loaded at start either
         bool opened = false;
         QString selected;
         bool previewEmpty = false;
@@ -374,7 +381,8 @@ private slots:
             w,
             [&](OptionsDialog &d) {
                 selected = DialogTestSupport::comboBox(d, "RzComboBox1")->currentText();
-                previewEmpty = d.previewImage().isNull() && DialogTestSupport::child<QLabel>(d, "Image1")->pixmap().isNull();
+                previewEmpty =
+                    d.previewImage().isNull() && DialogTestSupport::child<QLabel>(d, "Image1")->pixmap().isNull();
                 return false;
             },
             &opened);

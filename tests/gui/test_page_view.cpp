@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "reader/PageView.h"
 
 #include <QScrollBar>
@@ -31,7 +32,14 @@ class PageViewTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { prepareGuiTestApplication(); }
+    void initTestCase()
+    {
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
+    }
 
     void threePagesStackInTheirSlots()
     {

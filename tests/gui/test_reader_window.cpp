@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "platform/StepTrace.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
@@ -14,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+
+using namespace ReaderAccess;
 
 namespace {
 // "caption" for an entry, "-" for a separator, "caption>" for a submenu.
@@ -34,7 +37,14 @@ class ReaderWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { prepareGuiTestApplication(); }
+    void initTestCase()
+    {
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
+    }
 
     void titleAndSize()
     {
@@ -46,7 +56,7 @@ private slots:
         QCOMPARE(w.size(), QSize(720, 520));
         // 16183522 is 0xF6F0E2.
         QCOMPARE(w.palette().color(QPalette::Window), QColor(226, 240, 246));
-        QCOMPARE(w.ScrollBoxPages->viewColor(), QColor(157, 157, 157));
+        QCOMPARE(pageView(w)->viewColor(), QColor(157, 157, 157));
     }
 
     void menuTree()
@@ -56,33 +66,39 @@ private slots:
         QStringList top;
         for (QAction *a : w.menuBar()->actions())
             top << a->text();
-        QCOMPARE(top, (QStringList{QStringLiteral("  文件(&F) "), QStringLiteral("  书签(&M) "), QStringLiteral("  选项(&O) "),
-                                   QStringLiteral("  应用(&A) "), QStringLiteral("  查找(&S) "),
-                                   QStringLiteral("  帮助(&H) ")}));
-        QCOMPARE(entries(w.M_File), (QStringList{QStringLiteral("选择文件(&O)"), QStringLiteral("打开文件夹(&F)"), QStringLiteral("-"),
-                                                 QStringLiteral("另存为图片(&S)"), QStringLiteral("-"),
-                                                 QStringLiteral("历史记录 - 文件(&H)>"), QStringLiteral("历史记录 - 文件夹(&L)>"),
-                                                 QStringLiteral("-"), QStringLiteral("退出(&X)")}));
-        QCOMPARE(entries(w.M_Mark), (QStringList{QStringLiteral("当前页设书签(&M)"), QStringLiteral("-"),
-                                                 QStringLiteral("跳转到书签(&G)>"), QStringLiteral("删除所有书签(&D)")}));
+        QCOMPARE(top, (QStringList{QStringLiteral("  文件(&F) "), QStringLiteral("  书签(&M) "),
+                                   QStringLiteral("  选项(&O) "), QStringLiteral("  应用(&A) "),
+                                   QStringLiteral("  查找(&S) "), QStringLiteral("  帮助(&H) ")}));
+        QCOMPARE(
+            entries(child<QMenu>(w, QStringLiteral("M_File"))),
+            (QStringList{QStringLiteral("选择文件(&O)"), QStringLiteral("打开文件夹(&F)"), QStringLiteral("-"),
+                         QStringLiteral("另存为图片(&S)"), QStringLiteral("-"), QStringLiteral("历史记录 - 文件(&H)>"),
+                         QStringLiteral("历史记录 - 文件夹(&L)>"), QStringLiteral("-"), QStringLiteral("退出(&X)")}));
+        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Mark"))),
+                 (QStringList{QStringLiteral("当前页设书签(&M)"), QStringLiteral("-"),
+                              QStringLiteral("跳转到书签(&G)>"), QStringLiteral("删除所有书签(&D)")}));
         // The menu's own items first; the room and night paper commands behind a separator.
-        QCOMPARE(entries(w.M_Option),
+        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Option"))),
                  (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)"),
                               QStringLiteral("-"), QStringLiteral("显示侧栏(&P)"), QStringLiteral("全屏(&U)"),
-                              QStringLiteral("夜间纸张(&N)"),
-                              QStringLiteral("-"), QStringLiteral("编码>")}));
-        QCOMPARE(entries(w.M_Aplay), (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"),
-                                                  QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
-        QCOMPARE(entries(w.H3), (QStringList{QStringLiteral("主页(&P)")}));
-        for (QMenu *sub : {w.M_HisFile, w.M_HisFolder, w.M_GoToMark, w.PopupMenuMark}) {
+                              QStringLiteral("夜间纸张(&N)"), QStringLiteral("-"), QStringLiteral("编码>")}));
+        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Aplay"))),
+                 (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"),
+                              QStringLiteral("简体转繁体(&J)")}));
+        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("H3"))), (QStringList{QStringLiteral("主页(&P)")}));
+        for (QMenu *sub :
+             {child<QMenu>(w, QStringLiteral("M_HisFile")), child<QMenu>(w, QStringLiteral("M_HisFolder")),
+              child<QMenu>(w, QStringLiteral("M_GoToMark")), child<QMenu>(w, QStringLiteral("PopupMenuMark"))}) {
             QCOMPARE(entries(sub), QStringList{QStringLiteral("无")});
             QCOMPARE(sub->actions().first()->data().toInt(), -1);
         }
-        QCOMPARE(w.M_SetMark->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
-        QCOMPARE(entries(w.PopupMenuPages), QStringList{QStringLiteral("当前页设书签")});
-        QCOMPARE(entries(w.PopupMenuFiles),
-                 (QStringList{QStringLiteral("阅读"), QStringLiteral("-"), QStringLiteral("外部打开"), QStringLiteral("使用指定软件打开"),
-                              QStringLiteral("-"), QStringLiteral("移除"), QStringLiteral("-"), QStringLiteral("属性")}));
+        QCOMPARE(child<QAction>(w, QStringLiteral("M_SetMark"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("PopupMenuPages"))),
+                 QStringList{QStringLiteral("当前页设书签")});
+        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("PopupMenuFiles"))),
+                 (QStringList{QStringLiteral("阅读"), QStringLiteral("-"), QStringLiteral("外部打开"),
+                              QStringLiteral("使用指定软件打开"), QStringLiteral("-"), QStringLiteral("移除"),
+                              QStringLiteral("-"), QStringLiteral("属性")}));
     }
 
     void toolBarHintsAndRanges()
@@ -90,21 +106,27 @@ private slots:
         TestFiles::TempAppHome home;
         TFrmPagelark w;
         const QList<QPair<QString, QString>> hints = {
-            {QStringLiteral("BtnOpen"), QStringLiteral("选择文件")},      {QStringLiteral("BtnOpenFolder"), QStringLiteral("打开文件夹")},
-            {QStringLiteral("BtnSaveAs"), QStringLiteral("另存为图片")},  {QStringLiteral("BtnFont"), QStringLiteral("字体")},
-            {QStringLiteral("BtnLineSpace"), QStringLiteral("行间距")},   {QStringLiteral("BtnAutoScroll"), QStringLiteral("自动滚屏")},
-            {QStringLiteral("BtnFirst"), QStringLiteral("第一页")},       {QStringLiteral("BtnUp"), QStringLiteral("上一页")},
-            {QStringLiteral("BtnDown"), QStringLiteral("下一页")},        {QStringLiteral("RzToolButton3"), QStringLiteral("最后一页")},
-            {QStringLiteral("BtnGoTo"), QStringLiteral("跳转到书签")},    {QStringLiteral("BtnMark"), QStringLiteral("当前页设书签")},
+            {QStringLiteral("BtnOpen"), QStringLiteral("选择文件")},
+            {QStringLiteral("BtnOpenFolder"), QStringLiteral("打开文件夹")},
+            {QStringLiteral("BtnSaveAs"), QStringLiteral("另存为图片")},
+            {QStringLiteral("BtnFont"), QStringLiteral("字体")},
+            {QStringLiteral("BtnLineSpace"), QStringLiteral("行间距")},
+            {QStringLiteral("BtnAutoScroll"), QStringLiteral("自动滚屏")},
+            {QStringLiteral("BtnFirst"), QStringLiteral("第一页")},
+            {QStringLiteral("BtnUp"), QStringLiteral("上一页")},
+            {QStringLiteral("BtnDown"), QStringLiteral("下一页")},
+            {QStringLiteral("RzToolButton3"), QStringLiteral("最后一页")},
+            {QStringLiteral("BtnGoTo"), QStringLiteral("跳转到书签")},
+            {QStringLiteral("BtnMark"), QStringLiteral("当前页设书签")},
         };
         for (const auto &[name, hint] : hints) {
             auto *b = w.findChild<QToolButton *>(name);
             QVERIFY2(b, qPrintable(name));
             QCOMPARE(b->toolTip(), hint);
         }
-        QCOMPARE(w.BtnOpen->text(), QStringLiteral("选择文件"));
-        QCOMPARE(w.BtnOpen->size(), QSize(74, 54));
-        QVERIFY(w.BtnAutoScroll->isCheckable());
+        QCOMPARE(child<QToolButton>(w, QStringLiteral("BtnOpen"))->text(), QStringLiteral("选择文件"));
+        QCOMPARE(child<QToolButton>(w, QStringLiteral("BtnOpen"))->size(), QSize(74, 54));
+        QVERIFY(child<QToolButton>(w, QStringLiteral("BtnAutoScroll"))->isCheckable());
         const QList<std::tuple<QString, QString, int>> sliders = {
             {QStringLiteral("TrackBarFontSize"), QStringLiteral("字体大小"), 16},
             {QStringLiteral("TrackBarHJJ"), QStringLiteral("行间距"), 20},
@@ -117,21 +139,21 @@ private slots:
             QCOMPARE(s->minimum(), 0);
             QCOMPARE(s->maximum(), max);
         }
-        QCOMPARE(w.RzPanelTop->height(), 68);
+        QCOMPARE(child<QWidget>(w, QStringLiteral("RzPanelTop"))->height(), 68);
     }
 
     void listColumnsAndStatusPanes()
     {
         TestFiles::TempAppHome home;
         TFrmPagelark w;
-        QTreeWidget *files = w.RzListViewFiles;
+        QTreeWidget *files = child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"));
         QCOMPARE(files->headerItem()->text(0), QStringLiteral("文件"));
         QCOMPARE(files->headerItem()->text(1), QStringLiteral("大小"));
         QCOMPARE(files->columnWidth(0), 161);
         QCOMPARE(files->columnWidth(1), 55);
         QVERIFY(files->headerItem()->textAlignment(1) & Qt::AlignRight);
         QCOMPARE(files->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QTreeView *pages = w.RzListViewPages;
+        QTreeView *pages = child<QTreeView>(w, QStringLiteral("RzListViewPages"));
         QCOMPARE(pages->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("页码"));
         QCOMPARE(pages->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("首行内容"));
         QCOMPARE(pages->columnWidth(1), 166);
@@ -139,7 +161,9 @@ private slots:
 
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QList<QLabel *> panes = {w.RzStatusPane1, w.RzStatusPane3, w.RzStatusPane2, w.RzStatusPane4};
+        QList<QLabel *> panes = {
+            child<QLabel>(w, QStringLiteral("RzStatusPane1")), child<QLabel>(w, QStringLiteral("RzStatusPane3")),
+            child<QLabel>(w, QStringLiteral("RzStatusPane2")), child<QLabel>(w, QStringLiteral("RzStatusPane4"))};
         int lastX = -1;
         for (QLabel *pane : panes) {
             const int x = pane->mapTo(&w, QPoint(0, 0)).x();
@@ -156,10 +180,11 @@ private slots:
         TFrmPagelark w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.ScrollBoxPages->setFocus();
-        QTRY_COMPARE(w.RzStatusPane2->text(), QStringLiteral("可使用PageUp、PageDown键翻屏 "));
-        w.RzListViewPages->setFocus();
-        QTRY_COMPARE(w.RzStatusPane2->text(), QString());
+        pageView(w)->setFocus();
+        QTRY_COMPARE(child<QLabel>(w, QStringLiteral("RzStatusPane2"))->text(),
+                     QStringLiteral("可使用PageUp、PageDown键翻屏 "));
+        child<QTreeView>(w, QStringLiteral("RzListViewPages"))->setFocus();
+        QTRY_COMPARE(child<QLabel>(w, QStringLiteral("RzStatusPane2"))->text(), QString());
     }
 
     void closingWithoutABookSavesSettingsThenHistories()
@@ -181,8 +206,9 @@ private slots:
         QCOMPARE(closing, (QStringList{QStringLiteral("SaveOptions"), QStringLiteral("SaveFileHistory"),
                                        QStringLiteral("SaveFolderHistory"), QStringLiteral("FormDestroy")}));
         const QStringList starting = steps.mid(0, close);
-        QCOMPARE(starting, (QStringList{QStringLiteral("FormCreate"), QStringLiteral("LoadOptions"), QStringLiteral("LoadFileHistory"),
-                                        QStringLiteral("LoadFolderHistory"), QStringLiteral("RegisterDropTargets")}));
+        QCOMPARE(starting, (QStringList{QStringLiteral("FormCreate"), QStringLiteral("LoadOptions"),
+                                        QStringLiteral("LoadFileHistory"), QStringLiteral("LoadFolderHistory"),
+                                        QStringLiteral("RegisterDropTargets")}));
     }
 };
 

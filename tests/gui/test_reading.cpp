@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "platform/AvailableMemory.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
@@ -9,41 +10,22 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
+
+using namespace ReaderAccess;
 
 namespace {
-// A code page 936 book of exactly `pages` pages of 40 short lines each.
-QByteArray bookOfPages(int pages, const QByteArray &tag = "line")
-{
-    QByteArray text;
-    for (int i = 0; i < pages * 40; ++i)
-        text += tag + ' ' + QByteArray::number(i) + "\r\n";
-    return text;
-}
+using ReaderFixture::bookOfPages;
 
-struct Reader {
-    TestFiles::TempAppHome home;
-    TFrmPagelark window;
-    Reader()
+struct Reader : ReaderFixture::Reader
+{
+    int selectedRow()
     {
-        window.resize(1000, 700);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("window not exposed");
+        return child<QTreeView>(window(), QStringLiteral("RzListViewPages"))->selectionModel()->currentIndex().row();
     }
-    PageView *view() { return window.ScrollBoxPages; }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = home.file(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
-    int selectedRow() { return window.RzListViewPages->selectionModel()->currentIndex().row(); }
 };
 } // namespace
 
@@ -53,17 +35,21 @@ class ReadingTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void positionTextPercentagesAndSeparators()
     {
         const QLocale en(QLocale::English, QLocale::UnitedStates);
-        QCOMPARE(TFrmPagelark::positionText(1, 8, 100, en), QStringLiteral("1/8页 约100字 已读12% "));
-        QCOMPARE(TFrmPagelark::positionText(3, 8, 100, en), QStringLiteral("3/8页 约100字 已读38% "));
-        QCOMPARE(TFrmPagelark::positionText(1, 200, 100, en), QStringLiteral("1/200页 约100字 已读0% "));
-        QCOMPARE(TFrmPagelark::positionText(7, 7, 1234567, en), QStringLiteral("7/7页 约1,234,567字 已读100% "));
+        QCOMPARE(positionText(1, 8, 100, en), QStringLiteral("1/8页 约100字 已读12% "));
+        QCOMPARE(positionText(3, 8, 100, en), QStringLiteral("3/8页 约100字 已读38% "));
+        QCOMPARE(positionText(1, 200, 100, en), QStringLiteral("1/200页 约100字 已读0% "));
+        QCOMPARE(positionText(7, 7, 1234567, en), QStringLiteral("7/7页 约1,234,567字 已读100% "));
     }
 
     void openingABookBuildsSurfacesRowsAndPanes()
@@ -71,17 +57,18 @@ private slots:
         Reader r;
         MessageBoxRecorder boxes;
         const QString path = r.file(QStringLiteral("twenty-five.txt"), bookOfPages(25));
-        QVERIFY(r.window.OpenBook(path, false));
-        QCOMPARE(r.window.pages().pageCount(), 25);
-        QCOMPARE(r.window.pageListModel()->rowCount(), 25);
-        QCOMPARE(r.window.pageListModel()->caption(24), QStringLiteral("25"));
-        QCOMPARE(r.window.pageListModel()->row(1).firstLine, QStringLiteral("line 40"));
+        QVERIFY(openBook(r.window(), path, false));
+        QCOMPARE(pages(r.window()).pageCount(), 25);
+        QCOMPARE(pageListModel(r.window())->rowCount(), 25);
+        QCOMPARE(pageListModel(r.window())->caption(24), QStringLiteral("25"));
+        QCOMPARE(pageListModel(r.window())->row(1).firstLine, QStringLiteral("line 40"));
         for (int k = 0; k < 25; ++k)
             QCOMPARE(r.view()->hasSurface(k), k < 10 || k == 24);
-        QCOMPARE(r.window.RzStatusPane3->text(), QStringLiteral(" ANSI编码 "));
-        QCOMPARE(r.window.RzStatusPane4->text(), path);
-        QCOMPARE(r.window.CurrentPage, 1);
-        QVERIFY(r.window.RzStatusPane1->text().startsWith(QStringLiteral("1/25页 约")));
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("RzStatusPane3"))->text(), QStringLiteral(" ANSI编码 "));
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("RzStatusPane4"))->text(), path);
+        QCOMPARE(currentPage(r.window()), 1);
+        QVERIFY(
+            child<QLabel>(r.window(), QStringLiteral("RzStatusPane1"))->text().startsWith(QStringLiteral("1/25页 约")));
         QCOMPARE(r.selectedRow(), 0);
         QVERIFY(boxes.requests.isEmpty());
     }
@@ -91,23 +78,23 @@ private slots:
         Reader r;
         const QString path = r.file(QStringLiteral("a.txt"), bookOfPages(5));
         const QString copy = r.file(QStringLiteral("copy.txt"), bookOfPages(5));
-        QVERIFY(r.window.OpenBook(path, false));
+        QVERIFY(openBook(r.window(), path, false));
         r.view()->setVerticalPosition(500);
-        QVERIFY(r.window.OpenBook(path, false));
-        QVERIFY(r.window.OpenBook(copy, false));
-        QCOMPARE(r.window.RzStatusPane4->text(), path);
+        QVERIFY(openBook(r.window(), path, false));
+        QVERIFY(openBook(r.window(), copy, false));
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("RzStatusPane4"))->text(), path);
         QCOMPARE(r.view()->verticalPosition(), 500);
     }
 
     void emptyFileOpensWithNoPages()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("big.txt"), bookOfPages(3)), false));
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("empty.txt"), QByteArray()), false));
-        QCOMPARE(r.window.pages().pageCount(), 0);
-        QCOMPARE(r.window.pageListModel()->rowCount(), 0);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("big.txt"), bookOfPages(3)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("empty.txt"), QByteArray()), false));
+        QCOMPARE(pages(r.window()).pageCount(), 0);
+        QCOMPARE(pageListModel(r.window())->rowCount(), 0);
         QCOMPARE(r.view()->surfaceCount(), 0);
-        QCOMPARE(r.window.RzStatusPane3->text(), QStringLiteral(" ANSI编码 "));
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("RzStatusPane3"))->text(), QStringLiteral(" ANSI编码 "));
         QCOMPARE(r.selectedRow(), -1);
     }
 
@@ -116,21 +103,21 @@ private slots:
         Reader r;
         MessageBoxRecorder boxes;
         const QString path = r.file(QStringLiteral("book.txt"), bookOfPages(4));
-        QVERIFY(r.window.OpenBook(path, false));
-        const QString id = r.window.BookId;
-        const QString status = r.window.RzStatusPane1->text();
+        QVERIFY(openBook(r.window(), path, false));
+        const QString id = bookId(r.window());
+        const QString status = child<QLabel>(r.window(), QStringLiteral("RzStatusPane1"))->text();
         const QString missing = r.home.file(QStringLiteral("gone.txt"));
-        QVERIFY(!r.window.OpenBook(missing, false));
+        QVERIFY(!openBook(r.window(), missing, false));
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, QStringLiteral("无法打开文件\r\n") + missing);
         QCOMPARE(boxes.requests[0].caption, QStringLiteral("错误"));
         QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Error);
-        QCOMPARE(r.window.BookId, id);
-        QCOMPARE(r.window.pageListModel()->rowCount(), 4);
-        QCOMPARE(r.window.RzStatusPane4->text(), path);
-        QCOMPARE(r.window.RzStatusPane1->text(), status);
+        QCOMPARE(bookId(r.window()), id);
+        QCOMPARE(pageListModel(r.window())->rowCount(), 4);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("RzStatusPane4"))->text(), path);
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("RzStatusPane1"))->text(), status);
         // A directory cannot be decoded either.
-        QVERIFY(!r.window.OpenBook(r.home.path() + QStringLiteral("Data"), false));
+        QVERIFY(!openBook(r.window(), r.home.path() + QStringLiteral("Data"), false));
         QCOMPARE(boxes.requests.size(), 2);
     }
 
@@ -138,64 +125,67 @@ private slots:
     {
         Reader r;
         MessageBoxRecorder boxes;
-        QVERIFY(!r.window.OpenBook(r.home.file(QStringLiteral("missing.txt")), false));
+        QVERIFY(!openBook(r.window(), r.home.file(QStringLiteral("missing.txt")), false));
         QCOMPARE(boxes.requests.size(), 1);
-        QVERIFY(r.window.BookId.isEmpty());
+        QVERIFY(bookId(r.window()).isEmpty());
     }
 
     void currentPageIsEvaluatedAgainAfterAnOpen()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("long.txt"), bookOfPages(30)), false));
-        r.window.GoToPage(20);
-        QTRY_COMPARE(r.window.CurrentPage, 21);
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("short.txt"), bookOfPages(3, "other")), false));
-        QCOMPARE(r.window.CurrentPage, 1);
-        QVERIFY(r.window.RzStatusPane1->text().startsWith(QStringLiteral("1/3页")));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("long.txt"), bookOfPages(30)), false));
+        goToPage(r.window(), 20);
+        QTRY_COMPARE(currentPage(r.window()), 21);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("short.txt"), bookOfPages(3, "other")), false));
+        QCOMPARE(currentPage(r.window()), 1);
+        QVERIFY(child<QLabel>(r.window(), QStringLiteral("RzStatusPane1"))->text().startsWith(QStringLiteral("1/3页")));
     }
 
     void pageButtonsAndTheListMoveTheView()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("b.txt"), bookOfPages(8)), false));
-        r.window.BtnUp->click();
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(8)), false));
+        child<QToolButton>(r.window(), QStringLiteral("BtnUp"))->click();
         QCOMPARE(r.view()->verticalPosition(), 0);
-        r.window.BtnDown->click();
-        QTRY_COMPARE(r.window.CurrentPage, 2);
-        r.window.RzToolButton3->click();
-        QTRY_COMPARE(r.window.CurrentPage, 8);
+        child<QToolButton>(r.window(), QStringLiteral("BtnDown"))->click();
+        QTRY_COMPARE(currentPage(r.window()), 2);
+        child<QToolButton>(r.window(), QStringLiteral("RzToolButton3"))->click();
+        QTRY_COMPARE(currentPage(r.window()), 8);
         const int bottom = r.view()->verticalPosition();
-        r.window.BtnDown->click();
+        child<QToolButton>(r.window(), QStringLiteral("BtnDown"))->click();
         QCOMPARE(r.view()->verticalPosition(), bottom);
-        QVERIFY(r.window.RzStatusPane1->text().endsWith(QStringLiteral("已读100% ")));
-        r.window.BtnFirst->click();
-        QTRY_COMPARE(r.window.CurrentPage, 1);
+        QVERIFY(
+            child<QLabel>(r.window(), QStringLiteral("RzStatusPane1"))->text().endsWith(QStringLiteral("已读100% ")));
+        child<QToolButton>(r.window(), QStringLiteral("BtnFirst"))->click();
+        QTRY_COMPARE(currentPage(r.window()), 1);
         // Clicking the row of the current page does not scroll.
         r.view()->setVerticalPosition(30);
-        const QRect rowRect = r.window.RzListViewPages->visualRect(r.window.pageListModel()->index(0, 0));
-        QTest::mouseClick(r.window.RzListViewPages->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect.center());
+        const QRect rowRect = child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))
+                                  ->visualRect(pageListModel(r.window())->index(0, 0));
+        QTest::mouseClick(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->viewport(), Qt::LeftButton,
+                          Qt::NoModifier, rowRect.center());
         QCOMPARE(r.view()->verticalPosition(), 30);
     }
 
     void middleLineInAGapKeepsThePage()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("g.txt"), bookOfPages(10)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("g.txt"), bookOfPages(10)), false));
         const int h = r.view()->pageSize().height();
         const int middle = r.view()->viewport()->height() / 2;
         r.view()->setVerticalPosition(20 + h + 20 + h / 2 - middle);
-        QTRY_COMPARE(r.window.CurrentPage, 2);
+        QTRY_COMPARE(currentPage(r.window()), 2);
         r.view()->setVerticalPosition(20 + 2 * h + 20 + 10 - middle); // in the gap after page 2
-        QCOMPARE(r.window.CurrentPage, 2);
+        QCOMPARE(currentPage(r.window()), 2);
     }
 
     void pageDownMovesOneViewLessOneLine()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("p.txt"), bookOfPages(10)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("p.txt"), bookOfPages(10)), false));
         r.view()->setFocus();
         QTRY_VERIFY(r.view()->hasFocus());
-        const int advance = r.window.LineFonts[1].TextHeight + r.window.PageMsg.LineSpacing;
+        const int advance = textFont(r.window()).TextHeight + pageMsg(r.window()).LineSpacing;
         const int ch = r.view()->viewport()->height();
         QTest::keyClick(r.view(), Qt::Key_PageDown);
         QCOMPARE(r.view()->verticalPosition(), ch - advance);
@@ -203,18 +193,18 @@ private slots:
         QCOMPARE(r.view()->verticalPosition(), 0);
 
         // With the page list focused the list moves its own selection too, which jumps there.
-        r.window.RzListViewPages->setFocus();
-        QTRY_VERIFY(r.window.RzListViewPages->hasFocus());
-        QTest::keyClick(r.window.RzListViewPages, Qt::Key_PageDown);
+        child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->setFocus();
+        QTRY_VERIFY(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->hasFocus());
+        QTest::keyClick(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages")), Qt::Key_PageDown);
         QVERIFY(r.selectedRow() > 0);
-        QTRY_COMPARE(r.window.CurrentPage, r.selectedRow() + 1);
+        QTRY_COMPARE(currentPage(r.window()), r.selectedRow() + 1);
     }
 
     void pageKeysOnAFocusedSliderTurnPagesButLeaveTheFont()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("s.txt"), bookOfPages(10)), false));
-        QSlider *size = r.window.TrackBarFontSize;
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("s.txt"), bookOfPages(10)), false));
+        QSlider *size = child<QSlider>(r.window(), QStringLiteral("TrackBarFontSize"));
         const int position = size->value();
         size->setFocus();
         QTRY_VERIFY(size->hasFocus());
@@ -234,7 +224,7 @@ private slots:
     void threePageBookRangeEndsAtItsLastPage()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("three.txt"), bookOfPages(3)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("three.txt"), bookOfPages(3)), false));
         const int h = r.view()->pageSize().height();
         QCOMPARE(r.view()->verticalMaximum() + r.view()->viewport()->height(), 20 + 3 * (h + 20) - 20);
     }
@@ -242,23 +232,23 @@ private slots:
     void rightClickBesideTheRowsShowsNoMenu()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("m.txt"), bookOfPages(2)), false));
-        QTreeView *list = r.window.RzListViewPages;
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("m.txt"), bookOfPages(2)), false));
+        QTreeView *list = child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"));
         const QPoint empty(5, list->viewport()->height() - 5);
         QVERIFY(!list->indexAt(empty).isValid());
         QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, empty);
-        QVERIFY(!r.window.PopupMenuPages->isVisible());
-        const QRect rowRect = list->visualRect(r.window.pageListModel()->index(1, 0));
+        QVERIFY(!child<QMenu>(r.window(), QStringLiteral("PopupMenuPages"))->isVisible());
+        const QRect rowRect = list->visualRect(pageListModel(r.window())->index(1, 0));
         QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, rowRect.center());
-        QTRY_VERIFY(r.window.PopupMenuPages->isVisible());
-        r.window.PopupMenuPages->hide();
+        QTRY_VERIFY(child<QMenu>(r.window(), QStringLiteral("PopupMenuPages"))->isVisible());
+        child<QMenu>(r.window(), QStringLiteral("PopupMenuPages"))->hide();
     }
 
     void aBookCutShortWhileOpenStillScrollsToItsLastPage()
     {
         Reader r;
         const QString path = r.file(QStringLiteral("cut.txt"), bookOfPages(60));
-        QVERIFY(r.window.OpenBook(path, false));
+        QVERIFY(openBook(r.window(), path, false));
         // Ink in the text block of a drawn page: anything not white paper inside its margins.
         auto inkInText = [&r](int page) {
             const QImage shot = r.view()->viewport()->grab().toImage();
@@ -273,13 +263,13 @@ private slots:
         QVERIFY(inkInText(0) > 0);
         QFile cut(path);
         QVERIFY(cut.resize(0));
-        r.window.RzToolButton3->click();
-        QTRY_COMPARE(r.window.CurrentPage, 60);
-        QCOMPARE(r.window.pages().pageCount(), 60);
+        child<QToolButton>(r.window(), QStringLiteral("RzToolButton3"))->click();
+        QTRY_COMPARE(currentPage(r.window()), 60);
+        QCOMPARE(pages(r.window()).pageCount(), 60);
         // The lines keep their places and read as NUL bytes: an empty page, an empty first line.
-        QCOMPARE(r.window.pages().line(59, 0).toByteArray(), QByteArray(9, '\0'));
-        QCOMPARE(r.window.pageListModel()->row(59).firstLine, QString());
-        QCOMPARE(r.window.RzStatusPane1->text().left(6), QStringLiteral("60/60页"));
+        QCOMPARE(pages(r.window()).line(59, 0).toByteArray(), QByteArray(9, '\0'));
+        QCOMPARE(pageListModel(r.window())->row(59).firstLine, QString());
+        QCOMPARE(child<QLabel>(r.window(), QStringLiteral("RzStatusPane1"))->text().left(6), QStringLiteral("60/60页"));
         // The page is painted from those bytes (the font shows a NUL as a box), frame and all.
         QVERIFY(inkInText(59) > 0);
         const QImage shot = r.view()->viewport()->grab().toImage();
@@ -293,21 +283,21 @@ private slots:
         MessageBoxRecorder boxes;
         const QString path = r.file(QStringLiteral("big.txt"), "\xE4\xB8\x80\r\n" + QByteArray(100000, 'a'));
         AvailableMemory::overrideForTests(1000);
-        const bool opened = r.window.OpenBook(path, false);
+        const bool opened = openBook(r.window(), path, false);
         AvailableMemory::overrideForTests(-1);
         QVERIFY(!opened);
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, QStringLiteral("内存不足，无法打开文件\r\n") + path);
         QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Error);
-        QCOMPARE(r.window.pages().pageCount(), 0);
-        QVERIFY(r.window.OpenBook(path, false));
-        QCOMPARE(r.window.pages().sourceLineCount(), 2);
+        QCOMPARE(pages(r.window()).pageCount(), 0);
+        QVERIFY(openBook(r.window(), path, false));
+        QCOMPARE(pages(r.window()).sourceLineCount(), 2);
     }
 
     void pagesAreDrawnInTheView()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("draw.txt"), bookOfPages(2)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("draw.txt"), bookOfPages(2)), false));
         const QImage shot = r.view()->viewport()->grab().toImage();
         const QRect page = r.view()->surfaceRect(0);
         // The sheet's black frame at its top-left corner and the white paper inside.

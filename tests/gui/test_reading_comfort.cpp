@@ -27,28 +27,17 @@
 #include <QWheelEvent>
 #include <memory>
 
+using namespace ReaderAccess;
+
 namespace {
 
 // Windows started one after another over the same program folder, as a reader restarts.
-struct Restarts
+struct Restarts : ReaderFixture::Reader
 {
-    TestFiles::TempAppHome home;
-    QTemporaryDir books;
-    std::unique_ptr<TFrmPagelark> window;
-
-    TFrmPagelark &start(const QSize &size = QSize(1000, 700))
-    {
-        window = ReaderFixture::startWindow(size);
-        return *window;
-    }
-    void close()
-    {
-        window->close();
-        window.reset();
-    }
+    Restarts() : Reader(Start::Later) {}
     QString book(const QString &name, int pages)
     {
-        return TestFiles::write(books, name, ReaderFixture::bookOfPages(pages, name.toLatin1()));
+        return Reader::book(name, ReaderFixture::bookOfPages(pages, name.toLatin1()));
     }
     QByteArray stored(const char *section, const char *key) const
     {
@@ -59,19 +48,15 @@ struct Restarts
 QStringList fileRows(const TFrmPagelark &w)
 {
     QStringList out;
-    for (int i = 0; i < w.RzListViewFiles->topLevelItemCount(); ++i)
-        out << FileListController::rowPath(w.RzListViewFiles->topLevelItem(i));
+    for (int i = 0; i < child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->topLevelItemCount(); ++i)
+        out << FileListController::rowPath(child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->topLevelItem(i));
     return out;
 }
 
 QAction *action(TFrmPagelark &w, const char *name)
 {
-    auto *a = w.findChild<QAction *>(QLatin1StringView(name));
-    if (!a)
-        qFatal("no action %s", name);
-    return a;
+    return child<QAction>(w, QLatin1StringView(name));
 }
-
 
 } // namespace
 
@@ -81,7 +66,11 @@ class ReadingComfortTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void lastBookComesBackAtItsPlaceWithItsFolder()
@@ -93,19 +82,21 @@ private slots:
         r.book(QStringLiteral("notes.dat"), 1);
         {
             TFrmPagelark &w = r.start();
-            QVERIFY(w.OpenBook(b, false));
-            w.GoToPage(40);
-            QTRY_COMPARE(w.CurrentPage, 41);
+            QVERIFY(openBook(w, b, false));
+            goToPage(w, 40);
+            QTRY_COMPARE(currentPage(w), 41);
             r.close();
         }
         QCOMPARE(r.stored("VIEWER", "ReopenLastBook"), QByteArray("1"));
         {
             MessageBoxRecorder boxes;
             TFrmPagelark &w = r.start();
-            QTRY_COMPARE(w.openBookPath(), b);
-            QTRY_COMPARE(w.CurrentPage, 41);
+            QTRY_COMPARE(openBookPath(w), b);
+            QTRY_COMPARE(currentPage(w), 41);
             QCOMPARE(fileRows(w), (QStringList{a, b, c}));
-            QCOMPARE(FileListController::rowPath(w.RzListViewFiles->currentItem()), b);
+            QCOMPARE(
+                FileListController::rowPath(child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->currentItem()),
+                b);
             QVERIFY(boxes.requests.isEmpty());
             // The option, off in the options dialog, is stored when the dialog closes with OK.
             QString caption;
@@ -116,12 +107,13 @@ private slots:
                 dialog.show();
                 caption = DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->text();
                 shownOn = DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->isChecked();
-                onReaderTab = DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->parentWidget() == DialogTestSupport::child<QWidget>(dialog, "TabSheet3");
+                onReaderTab = DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->parentWidget() ==
+                              DialogTestSupport::child<QWidget>(dialog, "TabSheet3");
                 DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->setChecked(false);
                 DialogTestSupport::button(dialog, "RzButton1")->click();
                 return dialog.result();
             });
-            w.M_OptionsClick();
+            trigger(w, QStringLiteral("M_Options"));
             ModalDialogs::setHook({});
             QCOMPARE(caption, QStringLiteral("启动时打开上次阅读的书"));
             QVERIFY(shownOn);
@@ -132,9 +124,9 @@ private slots:
         {
             TFrmPagelark &w = r.start();
             QTest::qWait(50);
-            QCOMPARE(w.openBookPath(), QString());
-            QCOMPARE(w.RzListViewFiles->topLevelItemCount(), 0);
-            QCOMPARE(w.pages().pageCount(), 0);
+            QCOMPARE(openBookPath(w), QString());
+            QCOMPARE(child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->topLevelItemCount(), 0);
+            QCOMPARE(pages(w).pageCount(), 0);
             r.close();
         }
     }
@@ -145,17 +137,17 @@ private slots:
         const QString b = r.book(QStringLiteral("b.txt"), 3);
         {
             TFrmPagelark &w = r.start();
-            QVERIFY(w.OpenBook(b, false));
+            QVERIFY(openBook(w, b, false));
             r.close();
         }
         QVERIFY(QFile::remove(b));
         MessageBoxRecorder boxes;
         TFrmPagelark &w = r.start();
         QTest::qWait(50);
-        QCOMPARE(w.openBookPath(), QString());
-        QCOMPARE(w.RzListViewFiles->topLevelItemCount(), 0);
+        QCOMPARE(openBookPath(w), QString());
+        QCOMPARE(child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->topLevelItemCount(), 0);
         QVERIFY(boxes.requests.isEmpty());
-        QCOMPARE(w.FileHistory.entries(), QStringList{b});
+        QCOMPARE(fileHistory(w).entries(), QStringList{b});
     }
 
     void sidePanelAndFullScreenToggleAndAreRemembered()
@@ -168,20 +160,20 @@ private slots:
             QCOMPARE(side->shortcut(), QKeySequence(Qt::Key_F9));
             QCOMPARE(full->shortcut(), QKeySequence(Qt::Key_F11));
             // Behind a separator, after the menu's own items.
-            const QList<QAction *> items = w.M_Option->actions();
+            const QList<QAction *> items = child<QMenu>(w, QStringLiteral("M_Option"))->actions();
             const qsizetype at = items.indexOf(side);
-            QVERIFY(at > items.indexOf(w.findChild<QAction *>(QStringLiteral("M_Options"))));
+            QVERIFY(at > items.indexOf(child<QAction>(w, QStringLiteral("M_Options"))));
             QVERIFY(items.at(at - 1)->isSeparator());
             QVERIFY(items.indexOf(full) > at);
 
-            const int viewWidth = w.ScrollBoxPages->width();
+            const int viewWidth = pageView(w)->width();
             side->trigger();
-            QVERIFY(w.Splitter1->isHidden());
-            QTRY_VERIFY(w.ScrollBoxPages->width() > viewWidth + 200);
+            QVERIFY(child<QSplitter>(w, QStringLiteral("Splitter1"))->isHidden());
+            QTRY_VERIFY(pageView(w)->width() > viewWidth + 200);
             QVERIFY(!side->isChecked());
             side->trigger();
-            QVERIFY(w.Splitter1->isVisible());
-            QTRY_COMPARE(w.ScrollBoxPages->width(), viewWidth);
+            QVERIFY(child<QSplitter>(w, QStringLiteral("Splitter1"))->isVisible());
+            QTRY_COMPARE(pageView(w)->width(), viewWidth);
             side->trigger();
 
             full->trigger();
@@ -196,9 +188,8 @@ private slots:
         QCOMPARE(r.stored("WINDOW", "SidePanel"), QByteArray("0"));
         QCOMPARE(r.stored("WINDOW", "FullScreen"), QByteArray("1"));
         {
-            r.window = std::make_unique<TFrmPagelark>();
-            TFrmPagelark &w = *r.window;
-            QVERIFY(w.Splitter1->isHidden());
+            TFrmPagelark &w = r.create();
+            QVERIFY(child<QSplitter>(w, QStringLiteral("Splitter1"))->isHidden());
             w.showAtStart();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QTRY_VERIFY(w.isFullScreen());
@@ -212,17 +203,17 @@ private slots:
     {
         Restarts r;
         {
-            r.window = std::make_unique<TFrmPagelark>();
-            r.window->showAtStart();
-            QVERIFY(QTest::qWaitForWindowExposed(r.window.get()));
-            QTRY_VERIFY(r.window->isMaximized());
-            r.window->showNormal();
-            QTRY_VERIFY(!r.window->isMaximized());
-            r.window->setGeometry(QRect(30, 40, 760, 560));
-            QTRY_COMPARE(r.window->geometry(), QRect(30, 40, 760, 560));
-            r.window->RzSplitter1->setSizes({300, 452});
-            r.window->Splitter1->setSizes({200, 290});
-            QTRY_COMPARE(r.window->RzSplitter1->sizes().value(0), 300);
+            r.create();
+            r.window().showAtStart();
+            QVERIFY(QTest::qWaitForWindowExposed(&r.window()));
+            QTRY_VERIFY(r.window().isMaximized());
+            r.window().showNormal();
+            QTRY_VERIFY(!r.window().isMaximized());
+            r.window().setGeometry(QRect(30, 40, 760, 560));
+            QTRY_COMPARE(r.window().geometry(), QRect(30, 40, 760, 560));
+            child<QSplitter>(r.window(), QStringLiteral("RzSplitter1"))->setSizes({300, 452});
+            child<QSplitter>(r.window(), QStringLiteral("Splitter1"))->setSizes({200, 290});
+            QTRY_COMPARE(child<QSplitter>(r.window(), QStringLiteral("RzSplitter1"))->sizes().value(0), 300);
             r.close();
         }
         const std::pair<const char *, QByteArray> keys[] = {
@@ -233,14 +224,13 @@ private slots:
         for (const auto &[key, value] : keys)
             QCOMPARE(r.stored("WINDOW", key), value);
         {
-            r.window = std::make_unique<TFrmPagelark>();
-            TFrmPagelark &w = *r.window;
+            TFrmPagelark &w = r.create();
             w.showAtStart();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QVERIFY(!w.isMaximized());
             QCOMPARE(w.geometry(), QRect(30, 40, 760, 560));
-            QTRY_COMPARE(w.RzSplitter1->sizes().value(0), 300);
-            QCOMPARE(w.Splitter1->sizes().value(0), 200);
+            QTRY_COMPARE(child<QSplitter>(w, QStringLiteral("RzSplitter1"))->sizes().value(0), 300);
+            QCOMPARE(child<QSplitter>(w, QStringLiteral("Splitter1"))->sizes().value(0), 200);
             // Hidden, the panel keeps its width for the next start.
             action(w, "M_SidePanel")->trigger();
             r.close();
@@ -252,13 +242,13 @@ private slots:
     void pageFitsA1024By700Window()
     {
         ReaderFixture::Reader r;
-        r.window.resize(1024, 700);
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("b.txt"), ReaderFixture::bookOfPages(3)), false));
-        PageView *view = r.window.ScrollBoxPages;
+        r.window().resize(1024, 700);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), ReaderFixture::bookOfPages(3)), false));
+        PageView *view = pageView(r.window());
         QTRY_VERIFY(view->surfaceRect(0).right() < view->viewport()->width());
         QVERIFY(view->surfaceRect(0).left() >= 0);
         // The page list's first-line column takes the width the page-number column leaves.
-        QTreeView *pages = r.window.RzListViewPages;
+        QTreeView *pages = child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"));
         QTRY_COMPARE(pages->columnWidth(0) + pages->columnWidth(1), pages->viewport()->width());
         QVERIFY(pages->columnWidth(1) > 166);
     }
@@ -268,19 +258,20 @@ private slots:
         Restarts r;
         {
             TFrmPagelark &w = r.start();
-            QVERIFY(w.OpenBook(r.book(QStringLiteral("b.txt"), 3), false));
+            QVERIFY(openBook(w, r.book(QStringLiteral("b.txt"), 3), false));
             QAction *night = action(w, "M_NightPaper");
             QCOMPARE(night->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-            QVERIFY(w.M_Option->actions().indexOf(night) > w.M_Option->actions().indexOf(action(w, "M_SidePanel")));
+            QVERIFY(child<QMenu>(w, QStringLiteral("M_Option"))->actions().indexOf(night) >
+                    child<QMenu>(w, QStringLiteral("M_Option"))->actions().indexOf(action(w, "M_SidePanel")));
             night->trigger();
             QVERIFY(night->isChecked());
-            QCOMPARE(w.PageMsg.PageColor, NightPaper::kPaper);
-            QCOMPARE(w.LineFonts[1].Color, NightPaper::kText);
-            QCOMPARE(w.ScrollBoxPages->viewColor(), colorFromInt(NightPaper::kView));
+            QCOMPARE(pageMsg(w).PageColor, NightPaper::kPaper);
+            QCOMPARE(textFont(w).Color, NightPaper::kText);
+            QCOMPARE(pageView(w)->viewColor(), colorFromInt(NightPaper::kView));
             // The rule under the header, drawn on the screen in the text colour.
-            QTRY_VERIFY(w.ScrollBoxPages->viewport()->isVisible());
-            const QImage shot = w.ScrollBoxPages->viewport()->grab().toImage();
-            const QRect page = w.ScrollBoxPages->surfaceRect(0);
+            QTRY_VERIFY(pageView(w)->viewport()->isVisible());
+            const QImage shot = pageView(w)->viewport()->grab().toImage();
+            const QRect page = pageView(w)->surfaceRect(0);
             QCOMPARE(QColor(shot.pixel(page.left() + 200, page.top() + 82)), colorFromInt(NightPaper::kText));
             QCOMPARE(QColor(shot.pixel(page.left() + 200, page.top() + 84)), colorFromInt(NightPaper::kPaper));
             r.close();
@@ -292,18 +283,18 @@ private slots:
         QCOMPARE(r.stored("WINDOW", "NightPaper"), QByteArray("1"));
         {
             TFrmPagelark &w = r.start();
-            QCOMPARE(w.PageMsg.PageColor, NightPaper::kPaper);
+            QCOMPARE(pageMsg(w).PageColor, NightPaper::kPaper);
             QVERIFY(action(w, "M_NightPaper")->isChecked());
             action(w, "M_NightPaper")->trigger();
-            QCOMPARE(w.PageMsg.PageColor, 16777215);
-            QCOMPARE(w.LineFonts[1].Color, 0);
-            QCOMPARE(w.ScrollBoxPages->viewColor(), colorFromInt(10329501));
+            QCOMPARE(pageMsg(w).PageColor, 16777215);
+            QCOMPARE(textFont(w).Color, 0);
+            QCOMPARE(pageView(w)->viewColor(), colorFromInt(10329501));
             // A colour set at night is the reader's: it stays after the night.
             action(w, "M_NightPaper")->trigger();
-            w.ScrollBoxPages->setViewColor(QColor(0x33, 0x66, 0x99));
+            pageView(w)->setViewColor(QColor(0x33, 0x66, 0x99));
             action(w, "M_NightPaper")->trigger();
-            QCOMPARE(w.ScrollBoxPages->viewColor(), QColor(0x33, 0x66, 0x99));
-            QCOMPARE(w.PageMsg.PageColor, 16777215);
+            QCOMPARE(pageView(w)->viewColor(), QColor(0x33, 0x66, 0x99));
+            QCOMPARE(pageMsg(w).PageColor, 16777215);
             r.close();
         }
         QCOMPARE(r.stored("WINDOW", "NightPaper"), QByteArray("0"));
@@ -326,12 +317,12 @@ private slots:
         const int saved = QApplication::wheelScrollLines();
         QApplication::setWheelScrollLines(lines);
         ReaderFixture::Reader r;
-        r.window.TrackBarHJJ->setValue(spacing);
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("b.txt"), ReaderFixture::bookOfPages(20)), false));
-        PageView *view = r.window.ScrollBoxPages;
+        child<QSlider>(r.window(), QStringLiteral("TrackBarHJJ"))->setValue(spacing);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), ReaderFixture::bookOfPages(20)), false));
+        PageView *view = pageView(r.window());
         view->setVerticalPosition(1000);
-        const int line = r.window.LineFonts[1].TextHeight + spacing;
-        QCOMPARE(r.window.LineFonts[1].TextHeight, 15);
+        const int line = textFont(r.window()).TextHeight + spacing;
+        QCOMPARE(textFont(r.window()).TextHeight, 15);
         const QPoint at = view->viewport()->rect().center();
 
         auto down = wheelMessage(at, QPoint(), QPoint(0, -120));
@@ -356,17 +347,23 @@ private slots:
     void toolBarLabelsHaveRoomInTheNarrowestWindow()
     {
         ReaderFixture::Reader r;
-        TFrmPagelark &w = r.window;
+        TFrmPagelark &w = r.window();
         w.resize(w.minimumSize());
         QTRY_COMPARE(w.width(), w.minimumWidth());
-        w.TrackBarSpeed->setValue(w.TrackBarSpeed->maximum() - 100);
+        child<QSlider>(w, QStringLiteral("TrackBarSpeed"))
+            ->setValue(child<QSlider>(w, QStringLiteral("TrackBarSpeed"))->maximum() - 100);
         const QList<std::pair<QLabel *, QWidget *>> labels = {
-            {w.Label1, w.TrackBarHJJ}, {w.Label2, w.TrackBarSpeed}, {w.Label3, nullptr}};
-        QTRY_VERIFY(w.Label3->width() >= w.Label3->fontMetrics().horizontalAdvance(w.Label3->text()));
+            {child<QLabel>(w, QStringLiteral("Label1")), child<QSlider>(w, QStringLiteral("TrackBarHJJ"))},
+            {child<QLabel>(w, QStringLiteral("Label2")), child<QSlider>(w, QStringLiteral("TrackBarSpeed"))},
+            {child<QLabel>(w, QStringLiteral("Label3")), nullptr}};
+        QTRY_VERIFY(child<QLabel>(w, QStringLiteral("Label3"))->width() >=
+                    child<QLabel>(w, QStringLiteral("Label3"))
+                        ->fontMetrics()
+                        .horizontalAdvance(child<QLabel>(w, QStringLiteral("Label3"))->text()));
         for (const auto &[label, next] : labels) {
             QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                      qPrintable(label->text()));
-            QVERIFY(w.RzPanelTop->rect().contains(label->geometry()));
+            QVERIFY(child<QWidget>(w, QStringLiteral("RzPanelTop"))->rect().contains(label->geometry()));
             if (next)
                 QVERIFY2(label->geometry().right() < next->geometry().left(), qPrintable(label->objectName()));
         }

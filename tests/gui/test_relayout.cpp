@@ -1,12 +1,22 @@
 #include "GuiTestSupport.h"
-#include "ReaderWindowFixture.h"
+#include "ReaderFixture.h"
 #include "reader/PageRelayout.h"
 
 #include <QSlider>
 #include <cmath>
 
+using namespace ReaderAccess;
+
+using ReaderFixture::bookOfPages;
+using ReaderFixture::Reader;
+
 namespace {
-using Reader = ReaderWindowFixture;
+// The view so that page index's top edge lies `top` pixels below the view's top edge.
+void placePage(Reader &r, int index, int top)
+{
+    goToPage(r.window(), index);
+    r.view()->setVerticalPosition(r.view()->verticalPosition() + r.view()->surfaceRect(index).top() - top);
+}
 
 // Halves to even, computed the floating-point way: the helper uses integers.
 int expectedScaled(int value, int newSize, int oldSize)
@@ -17,7 +27,7 @@ int expectedScaled(int value, int newSize, int oldSize)
 QVector<bool> surfaces(Reader &r)
 {
     QVector<bool> s;
-    for (int k = 0; k < r.window.pages().pageCount(); ++k)
+    for (int k = 0; k < pages(r.window()).pageCount(); ++k)
         s.append(r.view()->hasSurface(k));
     return s;
 }
@@ -29,7 +39,11 @@ class RelayoutTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void scaleRoundsHalvesToEven_data()
@@ -61,17 +75,17 @@ private slots:
     void withNoBookOnlyTheSheetIsRebuilt()
     {
         Reader r;
-        r.window.PageMsg.UseBg = true;
-        r.window.PageMsg.BgBitmap = QImage(8, 8, QImage::Format_RGB32);
-        r.window.PageMsg.BgBitmap.fill(Qt::red);
-        r.window.PageMsg.PageBitmap = QImage();
+        pageMsg(r.window()).UseBg = true;
+        pageMsg(r.window()).BgBitmap = QImage(8, 8, QImage::Format_RGB32);
+        pageMsg(r.window()).BgBitmap.fill(Qt::red);
+        pageMsg(r.window()).PageBitmap = QImage();
         const QSize viewPage = r.view()->pageSize();
-        r.window.PageMsg.LineSpacing = 10;
-        r.window.Relayout();
+        pageMsg(r.window()).LineSpacing = 10;
+        relayout(r.window());
         QCOMPARE(r.relayouts, 1);
-        QCOMPARE(r.window.PageMsg.PageBitmap.size(), PageResources::sheetSize(r.window.LineFonts[1], 10));
-        QCOMPARE(r.window.PageMsg.PageBitmap.pixelColor(4, 4), QColor(Qt::red));
-        QCOMPARE(r.window.pages().pageCount(), 0);
+        QCOMPARE(pageMsg(r.window()).PageBitmap.size(), PageResources::sheetSize(textFont(r.window()), 10));
+        QCOMPARE(pageMsg(r.window()).PageBitmap.pixelColor(4, 4), QColor(Qt::red));
+        QCOMPARE(pages(r.window()).pageCount(), 0);
         QCOMPARE(r.view()->pageCount(), 0);
         QCOMPARE(r.view()->pageSize(), viewPage);
         QCOMPARE(r.view()->verticalPosition(), 0);
@@ -96,39 +110,39 @@ private slots:
         QFETCH(int, top);
         QFETCH(int, sizePosition);
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("sixty.txt"), Reader::bookOfPages(60)), false));
-        r.placePage(page, top);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("sixty.txt"), bookOfPages(60)), false));
+        placePage(r, page, top);
         const QRect old = r.view()->surfaceRect(page);
         QCOMPARE(old.top(), top);
-        QCOMPARE(r.window.CurrentPage, page + 1);
-        const int oldH = r.window.pages().height(0);
+        QCOMPARE(currentPage(r.window()), page + 1);
+        const int oldH = pages(r.window()).height(0);
 
-        r.window.TrackBarFontSize->setValue(sizePosition);
+        child<QSlider>(r.window(), QStringLiteral("TrackBarFontSize"))->setValue(sizePosition);
         QCOMPARE(r.relayouts, 1);
-        const int newW = r.window.pages().width(0);
-        const int newH = r.window.pages().height(0);
+        const int newW = pages(r.window()).width(0);
+        const int newH = pages(r.window()).height(0);
         QVERIFY(newH != oldH);
         const QRect now = r.view()->surfaceRect(page);
         QCOMPARE(now.size(), QSize(newW, newH));
         QCOMPARE(now.top(), expectedScaled(old.top(), newH, oldH));
-        QCOMPARE(r.window.CurrentPage, page + 1);
+        QCOMPARE(currentPage(r.window()), page + 1);
         QCOMPARE(r.view()->pageAcrossMiddle(), page);
     }
 
     void spacingSixToTenMakesEveryPage156Taller()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("forty.txt"), Reader::bookOfPages(40)), false));
-        QCOMPARE(r.window.PageMsg.LineSpacing, 6);
-        r.placePage(20, -100);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("forty.txt"), bookOfPages(40)), false));
+        QCOMPARE(pageMsg(r.window()).LineSpacing, 6);
+        placePage(r, 20, -100);
         const QVector<bool> before = surfaces(r);
-        const int w = r.window.pages().width(0);
-        const int h = r.window.pages().height(0);
-        r.window.TrackBarHJJ->setValue(10);
+        const int w = pages(r.window()).width(0);
+        const int h = pages(r.window()).height(0);
+        child<QSlider>(r.window(), QStringLiteral("TrackBarHJJ"))->setValue(10);
         QCOMPARE(r.relayouts, 1);
         for (int k = 0; k < 40; ++k) {
-            QCOMPARE(r.window.pages().width(k), w);
-            QCOMPARE(r.window.pages().height(k), h + 156);
+            QCOMPARE(pages(r.window()).width(k), w);
+            QCOMPARE(pages(r.window()).height(k), h + 156);
         }
         QCOMPARE(surfaces(r), before);
         // Every surface at its slot of the stack.
@@ -143,17 +157,17 @@ private slots:
     void pageWithoutSurfaceGetsOneOfTheNewSizeWhenReached()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("sixty.txt"), Reader::bookOfPages(60)), false));
-        r.placePage(29, -200);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("sixty.txt"), bookOfPages(60)), false));
+        placePage(r, 29, -200);
         const QVector<bool> before = surfaces(r);
         QVERIFY(!r.view()->hasSurface(45));
-        r.window.TrackBarFontSize->setValue(10);
+        child<QSlider>(r.window(), QStringLiteral("TrackBarFontSize"))->setValue(10);
         QCOMPARE(surfaces(r), before);
         QVERIFY(!r.view()->hasSurface(45));
-        r.window.GoToPage(45);
+        goToPage(r.window(), 45);
         QVERIFY(r.view()->hasSurface(45));
-        QCOMPARE(r.view()->surfaceRect(45).size(), QSize(r.window.pages().width(0), r.window.pages().height(0)));
-        QCOMPARE(r.window.CurrentPage, 46);
+        QCOMPARE(r.view()->surfaceRect(45).size(), QSize(pages(r.window()).width(0), pages(r.window()).height(0)));
+        QCOMPARE(currentPage(r.window()), 46);
     }
 
     void withoutACurrentPageTheViewShowsTheStart_data()
@@ -166,13 +180,13 @@ private slots:
     {
         QFETCH(int, current);
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("twenty.txt"), Reader::bookOfPages(20)), false));
-        r.placePage(12, -50);
-        r.window.CurrentPage = current;
-        r.window.TrackBarHJJ->setValue(12);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("twenty.txt"), bookOfPages(20)), false));
+        placePage(r, 12, -50);
+        forceCurrentPage(r.window(), current);
+        child<QSlider>(r.window(), QStringLiteral("TrackBarHJJ"))->setValue(12);
         QCOMPARE(r.view()->verticalPosition(), 0);
         QCOMPARE(r.view()->horizontalPosition(), 0);
-        QCOMPARE(r.window.CurrentPage, 1); // the current-page rule ran on the new view
+        QCOMPARE(currentPage(r.window()), 1); // the current-page rule ran on the new view
     }
 };
 

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "export/SavePicturesDialog.h"
 #include "platform/ModalDialogs.h"
 
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace ReaderAccess;
 
 namespace {
 using DialogTestSupport::button;
@@ -65,7 +68,11 @@ class SavePicturesDialogTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void controlsAtStart()

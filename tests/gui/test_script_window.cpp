@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTreeView>
 
+using namespace ReaderAccess;
+
 namespace {
 QByteArray gbk(const QString &text)
 {
@@ -39,7 +41,7 @@ QByteArray traditionalBook(int pages, const QString &words = QStringLiteral("頭
 
 QByteArray line(TFrmPagelark &w, int page, int n)
 {
-    return w.pages().line(page, n).toByteArray();
+    return pages(w).line(page, n).toByteArray();
 }
 
 struct Reader : ReaderFixture::Reader
@@ -47,7 +49,7 @@ struct Reader : ReaderFixture::Reader
     // Scrolls so that the line between page indices k - 1 and k lies across the middle of the view.
     void showAround(int k)
     {
-        PageView *v = window.ScrollBoxPages;
+        PageView *v = pageView(window());
         v->EnsurePageSurfaces(k);
         v->EnsurePageSurfaces(k - 1);
         const int pitch = v->pageSize().height() + PageView::kGap;
@@ -66,13 +68,13 @@ class ScriptWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
         QVERIFY2(ScriptConverter::prepare(ScriptConverter::Target::Simplified).isEmpty(), "OpenCC data missing");
     }
 
     void cleanup()
     {
-        ModalDialogs::setHook({});
+        ReaderFixture::cleanupGuiTest();
     }
 
     void chosenWordsConvertBothWays_data()
@@ -96,102 +98,106 @@ private slots:
         QFETCH(bool, toTraditional);
         QFETCH(QString, expected);
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("w.txt"), gbk(source) + "\r\n"), false));
-        QCOMPARE(r.window.pageListModel()->row(0).firstLine, source);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("w.txt"), gbk(source) + "\r\n"), false));
+        QCOMPARE(pageListModel(r.window())->row(0).firstLine, source);
         if (toTraditional)
-            r.window.M_JTFTClick();
+            trigger(r.window(), QStringLiteral("M_JTFT"));
         else
-            r.window.M_FTJTClick();
-        QCOMPARE(r.window.pageListModel()->row(0).firstLine, expected);
-        QCOMPARE(line(r.window, 0, 0), gbk(expected));
-        QCOMPARE(r.window.pages().scriptMark(0), toTraditional ? 2 : 1);
+            trigger(r.window(), QStringLiteral("M_FTJT"));
+        QCOMPARE(pageListModel(r.window())->row(0).firstLine, expected);
+        QCOMPARE(line(r.window(), 0, 0), gbk(expected));
+        QCOMPARE(pages(r.window()).scriptMark(0), toTraditional ? 2 : 1);
     }
 
     void emptyLinesStayEmpty()
     {
         Reader r;
         const QByteArray book = "\r\n" + kHead + "\r\n\r\n" + kHead + "\r\n";
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("e.txt"), book), false));
-        QCOMPARE(r.window.pages().lineCount(0), 4);
-        r.window.M_FTJTClick();
-        QCOMPARE(line(r.window, 0, 0), QByteArray());
-        QCOMPARE(line(r.window, 0, 1), kHeadSimplified);
-        QCOMPARE(line(r.window, 0, 2), QByteArray());
-        QCOMPARE(line(r.window, 0, 3), kHeadSimplified);
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("e.txt"), book), false));
+        QCOMPARE(pages(r.window()).lineCount(0), 4);
+        trigger(r.window(), QStringLiteral("M_FTJT"));
+        QCOMPARE(line(r.window(), 0, 0), QByteArray());
+        QCOMPARE(line(r.window(), 0, 1), kHeadSimplified);
+        QCOMPARE(line(r.window(), 0, 2), QByteArray());
+        QCOMPARE(line(r.window(), 0, 3), kHeadSimplified);
     }
 
     void pagesInViewConvertAtOnceOthersWhenShown()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("long.txt"), traditionalBook(120)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("long.txt"), traditionalBook(120)), false));
         r.showAround(3); // pages 3 and 4 (indices 2 and 3) in view
-        const QRect viewport = r.window.ScrollBoxPages->viewport()->rect();
-        QVERIFY(r.window.ScrollBoxPages->surfaceRect(2).intersects(viewport));
-        QVERIFY(r.window.ScrollBoxPages->surfaceRect(3).intersects(viewport));
-        const QByteArray page100 = line(r.window, 99, 5);
+        const QRect viewport = pageView(r.window())->viewport()->rect();
+        QVERIFY(pageView(r.window())->surfaceRect(2).intersects(viewport));
+        QVERIFY(pageView(r.window())->surfaceRect(3).intersects(viewport));
+        const QByteArray page100 = line(r.window(), 99, 5);
 
-        r.window.M_FTJTClick();
-        QVERIFY(line(r.window, 2, 0).startsWith(kHeadSimplified));
-        QVERIFY(line(r.window, 3, 39).startsWith(kHeadSimplified));
-        QCOMPARE(r.window.pages().scriptMark(99), 1);
-        QCOMPARE(line(r.window, 99, 5), page100);
+        trigger(r.window(), QStringLiteral("M_FTJT"));
+        QVERIFY(line(r.window(), 2, 0).startsWith(kHeadSimplified));
+        QVERIFY(line(r.window(), 3, 39).startsWith(kHeadSimplified));
+        QCOMPARE(pages(r.window()).scriptMark(99), 1);
+        QCOMPARE(line(r.window(), 99, 5), page100);
         QVERIFY(page100.startsWith(kHead));
         // Every row of the page list shows the converted first line, also one not shown yet.
-        QVERIFY(r.window.pageListModel()->row(99).firstLine.startsWith(QStringLiteral("头发后来")));
+        QVERIFY(pageListModel(r.window())->row(99).firstLine.startsWith(QStringLiteral("头发后来")));
 
-        r.window.GoToPage(99);
-        QTRY_VERIFY(line(r.window, 99, 5).startsWith(kHeadSimplified));
+        goToPage(r.window(), 99);
+        QTRY_VERIFY(line(r.window(), 99, 5).startsWith(kHeadSimplified));
     }
 
     void linesConvertOncePerCommand()
     {
         Reader r;
         int calls = 0;
-        r.window.pageScript().setConverter([&calls](const QByteArray &text, ScriptConverter::Target target) {
+        pageScript(r.window()).setConverter([&calls](const QByteArray &text, ScriptConverter::Target target) {
             ++calls;
             return ScriptConverter::convert(text, target);
         });
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("once.txt"), traditionalBook(30)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("once.txt"), traditionalBook(30)), false));
         r.showAround(3);
-        const int before = r.window.pageScript().pagesConverted();
-        r.window.M_FTJTClick();
-        const int converted = r.window.pageScript().pagesConverted() - before;
-        QCOMPARE(converted, 2);              // pages 3 and 4
+        const int before = pageScript(r.window()).pagesConverted();
+        trigger(r.window(), QStringLiteral("M_FTJT"));
+        const int converted = pageScript(r.window()).pagesConverted() - before;
+        QCOMPARE(converted, 2); // pages 3 and 4
         // Their lines, and each row the page list shows (it converts a row as it shows it).
-        QTreeView *list = r.window.RzListViewPages;
+        QTreeView *list = child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"));
         list->viewport()->repaint();
         int rowsShown = 0;
-        for (int row = 0; row < r.window.pageListModel()->rowCount(); ++row)
-            rowsShown += list->visualRect(r.window.pageListModel()->index(row, 1)).intersects(list->viewport()->rect());
+        for (int row = 0; row < pageListModel(r.window())->rowCount(); ++row)
+            rowsShown +=
+                list->visualRect(pageListModel(r.window())->index(row, 1)).intersects(list->viewport()->rect());
         QVERIFY(rowsShown > 0 && rowsShown < 30);
         QCOMPARE(calls, converted * 40 + rowsShown);
-        const QByteArray shown = line(r.window, 2, 7);
+        const QByteArray shown = line(r.window(), 2, 7);
 
         // Painted again and again: nothing is converted a second time.
-        r.window.ScrollBoxPages->viewport()->repaint();
-        r.window.ScrollBoxPages->viewport()->repaint();
+        pageView(r.window())->viewport()->repaint();
+        pageView(r.window())->viewport()->repaint();
         list->viewport()->repaint();
-        QCOMPARE(r.window.pageScript().pagesConverted() - before, 2);
+        QCOMPARE(pageScript(r.window()).pagesConverted() - before, 2);
         QCOMPARE(calls, converted * 40 + rowsShown);
-        QCOMPARE(line(r.window, 2, 7), shown);
+        QCOMPARE(line(r.window(), 2, 7), shown);
 
         // A new command converts the pages in view again, to the new script.
-        r.window.M_JTFTClick();
-        QCOMPARE(r.window.pageScript().pagesConverted() - before, 4);
-        QCOMPARE(r.window.pageScript().convertedTo(r.window.pages(), 2), 2);
-        QVERIFY(line(r.window, 2, 7).startsWith(kHead));
+        trigger(r.window(), QStringLiteral("M_JTFT"));
+        QCOMPARE(pageScript(r.window()).pagesConverted() - before, 4);
+        QCOMPARE(pageScript(r.window()).convertedTo(pages(r.window()), 2), 2);
+        QVERIFY(line(r.window(), 2, 7).startsWith(kHead));
     }
 
     void unshownPageIsSavedWithItsOwnLines()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("book.txt"), traditionalBook(120)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("book.txt"), traditionalBook(120)), false));
         QTemporaryDir out;
         // Saves page 100 as PNG with the prefix given and gives the picture read back.
         auto savePage100 = [&](const QString &prefix) {
             ModalDialogs::setHook([&](QDialog &d) {
                 auto &dialog = *qobject_cast<SavePicturesDialog *>(&d);
-                DialogTestSupport::listWidget(dialog, "RzListBox1")->findItems(QStringLiteral("第100页"), Qt::MatchExactly).first()->setSelected(true);
+                DialogTestSupport::listWidget(dialog, "RzListBox1")
+                    ->findItems(QStringLiteral("第100页"), Qt::MatchExactly)
+                    .first()
+                    ->setSelected(true);
                 DialogTestSupport::button(dialog, "BtnAdd")->click();
                 DialogTestSupport::lineEdit(dialog, "RzButtonEdit1")->setText(out.path());
                 DialogTestSupport::lineEdit(dialog, "RzEdit1")->setText(prefix);
@@ -199,19 +205,19 @@ private slots:
                 DialogTestSupport::button(dialog, "BtnOk")->click();
                 return dialog.result();
             });
-            r.window.BtnSaveAsClick();
+            trigger(r.window(), QStringLiteral("M_SaveAs"));
             return QImage(QDir(out.path()).filePath(prefix + QStringLiteral("_第100页.png")));
         };
         const QImage before = savePage100(QStringLiteral("before"));
         QVERIFY(!before.isNull());
-        r.window.M_FTJTClick();
+        trigger(r.window(), QStringLiteral("M_FTJT"));
         const QImage after = savePage100(QStringLiteral("after"));
         QCOMPARE(after.convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
-        QVERIFY(line(r.window, 99, 0).startsWith(kHead));
+        QVERIFY(line(r.window(), 99, 0).startsWith(kHead));
 
         // Once shown, the page converts, and its picture changes with it.
-        r.window.GoToPage(99);
-        QTRY_VERIFY(line(r.window, 99, 0).startsWith(kHeadSimplified));
+        goToPage(r.window(), 99);
+        QTRY_VERIFY(line(r.window(), 99, 0).startsWith(kHeadSimplified));
         QVERIFY(savePage100(QStringLiteral("shown")).convertToFormat(QImage::Format_RGB32) !=
                 before.convertToFormat(QImage::Format_RGB32));
     }
@@ -219,17 +225,17 @@ private slots:
     void bookmarkCaptionsBuiltBeforeKeepTheirText()
     {
         Reader r;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("m.txt"), traditionalBook(5)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("m.txt"), traditionalBook(5)), false));
         // A bookmark entry as the bookmark menus build it: from the page list's row.
-        r.window.pages().setBookmarked(1, true);
-        r.window.pageListModel()->setImageIndex(1, 1);
-        const QString caption = MarkCaptions::MarkMenuCaption(r.window.pageListModel()->caption(1),
-                                                              r.window.pageListModel()->row(1).firstLine);
-        QAction *entry = r.window.PopupMenuMark->addAction(caption);
-        r.window.M_FTJTClick();
+        pages(r.window()).setBookmarked(1, true);
+        pageListModel(r.window())->setImageIndex(1, 1);
+        const QString caption = MarkCaptions::MarkMenuCaption(pageListModel(r.window())->caption(1),
+                                                              pageListModel(r.window())->row(1).firstLine);
+        QAction *entry = child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))->addAction(caption);
+        trigger(r.window(), QStringLiteral("M_FTJT"));
         QCOMPARE(entry->text(), caption);
         QVERIFY(caption.contains(QStringLiteral("頭髮後來")));
-        QVERIFY(r.window.pageListModel()->row(1).firstLine.startsWith(QStringLiteral("头发后来")));
+        QVERIFY(pageListModel(r.window())->row(1).firstLine.startsWith(QStringLiteral("头发后来")));
     }
 
     void bookOpenedAgainShowsAsDecoded()
@@ -237,44 +243,44 @@ private slots:
         Reader r;
         const QString a = r.file(QStringLiteral("a.txt"), traditionalBook(3, QStringLiteral("头发后来")));
         const QString b = r.file(QStringLiteral("b.txt"), traditionalBook(2, QStringLiteral("别的书")));
-        QVERIFY(r.window.OpenBook(a, false));
-        const QByteArray decoded = line(r.window, 0, 0);
-        r.window.M_JTFTClick();
-        QVERIFY(line(r.window, 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
+        QVERIFY(openBook(r.window(), a, false));
+        const QByteArray decoded = line(r.window(), 0, 0);
+        trigger(r.window(), QStringLiteral("M_JTFT"));
+        QVERIFY(line(r.window(), 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
         // The open book chosen again is not reopened: it stays converted.
-        QVERIFY(r.window.OpenBook(a, false));
-        QCOMPARE(r.window.pages().scriptMark(0), 2);
+        QVERIFY(openBook(r.window(), a, false));
+        QCOMPARE(pages(r.window()).scriptMark(0), 2);
 
-        QVERIFY(r.window.OpenBook(b, false));
-        QVERIFY(r.window.OpenBook(a, false));
-        for (int i = 0; i < r.window.pages().pageCount(); ++i)
-            QCOMPARE(r.window.pages().scriptMark(i), 0);
-        r.window.ScrollBoxPages->viewport()->repaint();
-        QCOMPARE(line(r.window, 0, 0), decoded);
-        QVERIFY(r.window.pageListModel()->row(0).firstLine.startsWith(QStringLiteral("头发后来")));
-        QCOMPARE(r.window.pageScript().convertedTo(r.window.pages(), 0), 0);
+        QVERIFY(openBook(r.window(), b, false));
+        QVERIFY(openBook(r.window(), a, false));
+        for (int i = 0; i < pages(r.window()).pageCount(); ++i)
+            QCOMPARE(pages(r.window()).scriptMark(i), 0);
+        pageView(r.window())->viewport()->repaint();
+        QCOMPARE(line(r.window(), 0, 0), decoded);
+        QVERIFY(pageListModel(r.window())->row(0).firstLine.startsWith(QStringLiteral("头发后来")));
+        QCOMPARE(pageScript(r.window()).convertedTo(pages(r.window()), 0), 0);
 
         // The memory of the first opening does not stop the same command from acting again.
-        r.window.M_JTFTClick();
-        QVERIFY(line(r.window, 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
+        trigger(r.window(), QStringLiteral("M_JTFT"));
+        QVERIFY(line(r.window(), 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
     }
 
     void converterThatCannotLoadIsReportedAndChangesNothing()
     {
         Reader r;
         MessageBoxRecorder boxes;
-        QVERIFY(r.window.OpenBook(r.file(QStringLiteral("x.txt"), traditionalBook(2)), false));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("x.txt"), traditionalBook(2)), false));
         QTemporaryDir empty;
         const QString folder = ScriptConverter::dataFolder();
         ScriptConverter::setDataFolder(empty.path());
-        r.window.M_FTJTClick();
+        trigger(r.window(), QStringLiteral("M_FTJT"));
         ScriptConverter::setDataFolder(folder);
         QCOMPARE(boxes.requests.size(), 1);
         QVERIFY(boxes.requests[0].text.contains(QStringLiteral("tw2s.json")));
         QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
-        QCOMPARE(r.window.pages().scriptMark(0), 0);
-        QVERIFY(line(r.window, 0, 0).startsWith(kHead));
-        QVERIFY(r.window.pageListModel()->row(0).firstLine.startsWith(QStringLiteral("頭髮後來")));
+        QCOMPARE(pages(r.window()).scriptMark(0), 0);
+        QVERIFY(line(r.window(), 0, 0).startsWith(kHead));
+        QVERIFY(pageListModel(r.window())->row(0).firstLine.startsWith(QStringLiteral("頭髮後來")));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "ShellTestSupport.h"
 #include "library/FilePropertiesDialog.h"
 #include "library/ProgramChooserDialog.h"
@@ -49,10 +50,11 @@ class ShellActionsTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
     }
     void cleanup()
     {
+        ReaderFixture::cleanupGuiTest();
         QLocale::setDefault(QLocale::system());
     }
 

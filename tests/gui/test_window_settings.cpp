@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "ReaderFixture.h"
 #include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
 #include "settings/ComfortOptions.h"
@@ -11,6 +12,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+
+using namespace ReaderAccess;
 
 namespace {
 
@@ -34,12 +37,12 @@ struct Sliders
 
 Sliders sliders(const TFrmPagelark &w)
 {
-    return {w.TrackBarFontSize->value(),
-            w.TrackBarHJJ->value(),
-            w.TrackBarSpeed->value(),
-            w.Label1->text(),
-            w.Label2->text(),
-            w.Label3->text()};
+    return {child<QSlider>(w, QStringLiteral("TrackBarFontSize"))->value(),
+            child<QSlider>(w, QStringLiteral("TrackBarHJJ"))->value(),
+            child<QSlider>(w, QStringLiteral("TrackBarSpeed"))->value(),
+            child<QLabel>(w, QStringLiteral("Label1"))->text(),
+            child<QLabel>(w, QStringLiteral("Label2"))->text(),
+            child<QLabel>(w, QStringLiteral("Label3"))->text()};
 }
 
 } // namespace
@@ -50,8 +53,12 @@ class WindowSettingsTest : public QObject
 private slots:
     void initTestCase()
     {
-        prepareGuiTestApplication();
+        ReaderFixture::initGuiTestCase();
         QLocale::setDefault(QLocale::c());
+    }
+    void cleanup()
+    {
+        ReaderFixture::cleanupGuiTest();
     }
 
     void defaultsWithoutFile()
@@ -59,23 +66,24 @@ private slots:
         TestFiles::TempAppHome home;
         {
             TFrmPagelark w;
-            QCOMPARE(w.ScrollBoxPages->viewColor(), QColor(157, 157, 157));
-            QCOMPARE(w.PageMsg.PageColor, 16777215);
-            QCOMPARE(w.PageMsg.LineSpacing, 6);
-            QVERIFY(!w.PageMsg.UseBg);
-            QVERIFY(w.PageMsg.BookName.isEmpty());
-            const TLineFont &f = w.LineFonts[1];
+            QCOMPARE(pageView(w)->viewColor(), QColor(157, 157, 157));
+            QCOMPARE(pageMsg(w).PageColor, 16777215);
+            QCOMPARE(pageMsg(w).LineSpacing, 6);
+            QVERIFY(!pageMsg(w).UseBg);
+            QVERIFY(pageMsg(w).BookName.isEmpty());
+            const TLineFont &f = textFont(w);
             QCOMPARE(f.Name, QStringLiteral("宋体"));
             QCOMPARE(f.Size, 11);
             QCOMPARE(f.LineBytes, 80);
             // With AR PL UMing CN behind 宋体.
             QCOMPARE(QSize(f.TextWidth, f.TextHeight), QSize(600, 15));
-            QCOMPARE(w.PageMsg.PageNoWidth, 48);
-            QCOMPARE(w.PageMsg.MarkBitmap.size(), QSize(48, 48));
-            QCOMPARE(w.TimerScroll->interval(), 1000);
-            QVERIFY(!w.TimerScroll->isActive());
-            QVERIFY(w.SmoothFont && w.ShowMarkInPage && w.AutoLocation && w.AutoOpenNext);
-            QCOMPARE(w.HisFileCount, 10);
+            QCOMPARE(pageMsg(w).PageNoWidth, 48);
+            QCOMPARE(pageMsg(w).MarkBitmap.size(), QSize(48, 48));
+            QCOMPARE(child<QTimer>(w, QStringLiteral("TimerScroll"))->interval(), 1000);
+            QVERIFY(!child<QTimer>(w, QStringLiteral("TimerScroll"))->isActive());
+            QVERIFY(options(w).SmoothFont && options(w).ShowMarkInPage && options(w).AutoLocation &&
+                    options(w).AutoOpenNext);
+            QCOMPARE(options(w).HisFileCount, 10);
             const Sliders s = sliders(w);
             QCOMPARE(s.size, 3);
             QCOMPARE(s.spacing, 6);
@@ -103,18 +111,18 @@ private slots:
                                "[TEXTFONT]\r\nSize=30\r\nName=\xCB\xCE\xCC\xE5\r\n");
         {
             TFrmPagelark w;
-            QCOMPARE(w.HisFileCount, 20);
-            QVERIFY(w.SmoothFont);
-            QVERIFY(w.ShowMarkInPage);
-            QVERIFY(!w.PageMsg.UseBg);
-            QCOMPARE(w.ScrollBoxPages->viewColor(), QColor(255, 0, 0));
-            QCOMPARE(w.LineFonts[1].Name, QStringLiteral("宋体"));
-            QCOMPARE(w.LineFonts[1].Size, 30);
-            QCOMPARE(w.LineFonts[1].TextHeight,
+            QCOMPARE(options(w).HisFileCount, 20);
+            QVERIFY(options(w).SmoothFont);
+            QVERIFY(options(w).ShowMarkInPage);
+            QVERIFY(!pageMsg(w).UseBg);
+            QCOMPARE(pageView(w)->viewColor(), QColor(255, 0, 0));
+            QCOMPARE(textFont(w).Name, QStringLiteral("宋体"));
+            QCOMPARE(textFont(w).Size, 30);
+            QCOMPARE(textFont(w).TextHeight,
                      QFontMetrics(FontMeasure::regularFont(QStringLiteral("宋体"), 30)).height());
-            QVERIFY(w.LineFonts[1].TextWidth > 1500);
-            QCOMPARE(w.PageMsg.LineSpacing, 25);
-            QCOMPARE(w.TimerScroll->interval(), 200);
+            QVERIFY(textFont(w).TextWidth > 1500);
+            QCOMPARE(pageMsg(w).LineSpacing, 25);
+            QCOMPARE(child<QTimer>(w, QStringLiteral("TimerScroll"))->interval(), 200);
             const Sliders s = sliders(w);
             QCOMPARE(s.size, 16);
             QCOMPARE(s.label1, QStringLiteral("24"));
@@ -160,12 +168,11 @@ private slots:
         TestFiles::TempAppHome home;
         writeOptionsFile(home, file);
         TFrmPagelark w;
-        QCOMPARE(w.Label1->text(), label1);
-        QCOMPARE(w.TrackBarSpeed->value(), speedPosition);
-        QCOMPARE(w.Label3->text(), label3);
-        QCOMPARE(w.TrackBarFontSizeTag, 0);
-        QCOMPARE(w.TrackBarHJJTag, 0);
-        QCOMPARE(w.TrackBarSpeedTag, 0);
+        QCOMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), label1);
+        QCOMPARE(child<QSlider>(w, QStringLiteral("TrackBarSpeed"))->value(), speedPosition);
+        QCOMPARE(child<QLabel>(w, QStringLiteral("Label3"))->text(), label3);
+        for (const char *name : {"TrackBarFontSize", "TrackBarHJJ", "TrackBarSpeed"})
+            QVERIFY(!child<QSlider>(w, QLatin1StringView(name))->signalsBlocked());
     }
 
     void scrollSpeedZeroNeverTicks()
@@ -173,21 +180,25 @@ private slots:
         for (const QByteArray &speed : {QByteArray("0"), QByteArray("-40")}) {
             TestFiles::TempAppHome home;
             writeOptionsFile(home, "[PAGE]\r\nScrollSpeed=" + speed + "\r\n");
+            const QString book = TestFiles::writeFile(home.file(QStringLiteral("book.txt")), "line\r\n");
             TFrmPagelark w;
-            QCOMPARE(w.timerScrollInterval(), speed.toInt());
-            QVERIFY(!w.startTimerScroll());
-            QVERIFY(!w.TimerScroll->isActive());
-            QCOMPARE(w.TrackBarSpeed->value(), 0);
+            QCOMPARE(autoScrollInterval(w), speed.toInt());
+            QVERIFY(openBook(w, book));
+            trigger(w, QStringLiteral("M_AutoScroll")); // refused: the timer stays stopped
+            QVERIFY(!child<QTimer>(w, QStringLiteral("TimerScroll"))->isActive());
+            QCOMPARE(child<QSlider>(w, QStringLiteral("TrackBarSpeed"))->value(), 0);
             // Started behind the window's back, it stops at its first tick instead of spinning.
-            w.TimerScroll->start();
-            QTRY_VERIFY_WITH_TIMEOUT(!w.TimerScroll->isActive(), 2000);
+            child<QTimer>(w, QStringLiteral("TimerScroll"))->start();
+            QTRY_VERIFY_WITH_TIMEOUT(!child<QTimer>(w, QStringLiteral("TimerScroll"))->isActive(), 2000);
         }
         TestFiles::TempAppHome home;
         writeOptionsFile(home, "[PAGE]\r\nScrollSpeed=200\r\n");
+        const QString book = TestFiles::writeFile(home.file(QStringLiteral("book.txt")), "line\r\n");
         TFrmPagelark w;
-        QVERIFY(w.startTimerScroll());
-        QVERIFY(w.TimerScroll->isActive());
-        QCOMPARE(w.TimerScroll->interval(), 200);
+        QVERIFY(openBook(w, book));
+        trigger(w, QStringLiteral("M_AutoScroll"));
+        QVERIFY(child<QTimer>(w, QStringLiteral("TimerScroll"))->isActive());
+        QCOMPARE(child<QTimer>(w, QStringLiteral("TimerScroll"))->interval(), 200);
     }
 
     void missingBackgroundTurnsOffAndKeepsName()
@@ -196,8 +207,8 @@ private slots:
         writeOptionsFile(home, "[PAGE]\r\nUseBg=1\r\nBgFile=gone.bmp\r\n");
         {
             TFrmPagelark w;
-            QVERIFY(!w.PageMsg.UseBg);
-            QCOMPARE(w.PageMsg.BgFile, QStringLiteral("gone.bmp"));
+            QVERIFY(!pageMsg(w).UseBg);
+            QCOMPARE(pageMsg(w).BgFile, QStringLiteral("gone.bmp"));
             w.close();
         }
         QCOMPARE(savedValue(home, "PAGE", "UseBg"), QByteArray("0"));
@@ -212,10 +223,10 @@ private slots:
         QVERIFY(!pics.isEmpty());
         writeOptionsFile(home, "[PAGE]\r\nUseBg=1\r\nBgFile=" + pics.first().toLatin1() + "\r\n");
         TFrmPagelark w;
-        QVERIFY(w.PageMsg.UseBg);
-        QCOMPARE(w.PageMsg.PageBitmap.size(), QSize(720, 1018));
-        QCOMPARE(w.PageMsg.PageBitmap.pixel(0, 0), qRgb(0, 0, 0));
-        QCOMPARE(w.PageMsg.PageBitmap.pixel(1, 1), w.PageMsg.BgBitmap.pixel(1, 1));
+        QVERIFY(pageMsg(w).UseBg);
+        QCOMPARE(pageMsg(w).PageBitmap.size(), QSize(720, 1018));
+        QCOMPARE(pageMsg(w).PageBitmap.pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(pageMsg(w).PageBitmap.pixel(1, 1), pageMsg(w).BgBitmap.pixel(1, 1));
     }
 
     void unknownFontFallsBackAndForeignLinesStay()
@@ -224,8 +235,8 @@ private slots:
         writeOptionsFile(home, "; kept\r\n[Extra]\r\nA=1\r\n[TEXTFONT]\r\nName=NoSuchFamilyAnywhere\r\nMine=2\r\n");
         {
             TFrmPagelark w;
-            QCOMPARE(w.LineFonts[1].Name, QStringLiteral("宋体"));
-            QCOMPARE(w.LineFonts[1].TextWidth, 600);
+            QCOMPARE(textFont(w).Name, QStringLiteral("宋体"));
+            QCOMPARE(textFont(w).TextWidth, 600);
             w.close();
         }
         const QByteArray saved = TestFiles::read(home.file(QStringLiteral("Options.ini")));
@@ -264,10 +275,10 @@ private slots:
         mark.write("BM garbage");
         mark.close();
         TFrmPagelark w;
-        QCOMPARE(w.LineFonts[1].Size, 11);
-        QCOMPARE(w.ScrollBoxPages->viewColor(), QColor(157, 157, 157));
-        QVERIFY(w.PageMsg.MarkBitmap.isNull());
-        QCOMPARE(w.TimerScroll->interval(), 1000);
+        QCOMPARE(textFont(w).Size, 11);
+        QCOMPARE(pageView(w)->viewColor(), QColor(157, 157, 157));
+        QVERIFY(pageMsg(w).MarkBitmap.isNull());
+        QCOMPARE(child<QTimer>(w, QStringLiteral("TimerScroll"))->interval(), 1000);
     }
 };
 

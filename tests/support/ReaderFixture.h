@@ -1,69 +1,141 @@
 #pragma once
 
 #include "TestFiles.h"
+#include "reader/PageView.h"
 #include "reader/TFrmPagelark.h"
+#include "settings/Options.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
 
+class FileListController;
+class NavigationController;
+class HistoryList;
+class QLocale;
+class PageListModel;
+class PageModel;
+class PageView;
+struct TLineFont;
+struct TPagePublicMsg;
+
+// The one way tests reach the reader window beyond its QWidget API, its object names and its few
+// start-up calls: everything else a test needs of the window goes through these functions.
+namespace ReaderAccess {
+
+template <typename T> T *child(const QObject &window, const QString &objectName)
+{
+    T *found = window.findChild<T *>(objectName);
+    if (!found)
+        qFatal("the window has no %s", qPrintable(objectName));
+    return found;
+}
+// Triggers the window's action of that object name.
+void trigger(QObject &window, const QString &actionName);
+
+bool openBook(TFrmPagelark &w, const QString &path, bool noLocate = false);
+bool reopenBook(TFrmPagelark &w);
+int currentPage(const TFrmPagelark &w); // 1-based, 0 when none
+// Forces the current page, to reach the states the re-layout must survive (none, beyond the book).
+void forceCurrentPage(TFrmPagelark &w, int page);
+QString bookId(const TFrmPagelark &w); // digest of the open book, empty when none
+QString openBookPath(const TFrmPagelark &w);
+QString loadedMark(const TFrmPagelark &w);
+qint64 totalChars(const TFrmPagelark &w);
+PageModel &pages(TFrmPagelark &w);
+bool isOpening(const TFrmPagelark &w);
+PageView *pageView(TFrmPagelark &w);
+PageListModel *pageListModel(TFrmPagelark &w);
+TLineFont &textFont(TFrmPagelark &w);
+TPagePublicMsg &pageMsg(TFrmPagelark &w);
+// The settings in force, as they would be saved.
+Options options(const TFrmPagelark &w);
+// Puts a changed value in force.
+void changeOptions(TFrmPagelark &w, const std::function<void(Options &)> &change);
+HistoryList &fileHistory(TFrmPagelark &w);
+HistoryList &folderHistory(TFrmPagelark &w);
+// Records a path as opening a book or a folder records it: trimmed to the settings, in the menu.
+void addFileHistory(TFrmPagelark &w, const QString &path);
+void addFolderHistory(TFrmPagelark &w, const QString &path);
+void openFolder(TFrmPagelark &w, const QString &folder);
+void addFiles(TFrmPagelark &w, const QStringList &paths);
+FileListController &fileList(TFrmPagelark &w);
+void goToPage(TFrmPagelark &w, int index);
+void selectPageRow(TFrmPagelark &w, int row);
+void relayout(TFrmPagelark &w);
+// The auto-scroll interval in force in milliseconds: the stored speed, which may lie outside the
+// speed slider's range (0 or less never ticks).
+int autoScrollInterval(const TFrmPagelark &w);
+// One tick of the auto-scroll timer.
+void tickAutoScroll(TFrmPagelark &w);
+bool isSavingPictures(const TFrmPagelark &w);
+// Chapters, search and go-to: what they found lives in the controller, not in a widget.
+NavigationController &navigation(TFrmPagelark &w);
+// The script conversion of the pages: which pages it converted, and its converter (a seam).
+PageScript &pageScript(TFrmPagelark &w);
+// The position text of the status bar for page n (1-based) of `rows` pages and `chars` characters.
+QString positionText(int n, int rows, qint64 chars, const QLocale &locale);
+// Moves a tool-bar slider as the window's own code does when it shows a loaded value: the
+// slider's label follows, no command runs.
+void setSliderQuietly(TFrmPagelark &w, const QString &sliderName, int value);
+
+} // namespace ReaderAccess
+
 namespace ReaderFixture {
 
-// A code page 936 book of `pages` pages of 40 short lines each.
-inline QByteArray bookOfPages(int pages, const QByteArray &tag = "line")
-{
-    QByteArray text;
-    for (int i = 0; i < pages * 40; ++i)
-        text += tag + ' ' + QByteArray::number(i) + "\r\n";
-    return text;
-}
+// A code page 936 book of exactly `pages` pages of 40 short lines each; page k begins at source
+// line 40 k.
+QByteArray bookOfPages(int pages, const QByteArray &tag = "line");
 
-// A new reader window over the present AppPath, sized, shown and exposed.
-inline std::unique_ptr<TFrmPagelark> startWindow(const QSize &size = QSize(1000, 700))
-{
-    auto window = std::make_unique<TFrmPagelark>();
-    window->resize(size);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qFatal("window not exposed");
-    return window;
-}
+// The steps every widget test shares: before the first test and after each one.
+void initGuiTestCase();
+void cleanupGuiTest();
 
-// The reader window over a temporary program folder, 1000 x 700 and shown. prepare runs before
-// the window starts, to lay down the settings and histories it reads at start.
-struct Reader
+// A temporary program folder, a folder of books, and the reader window over them, 1000 x 700,
+// shown and exposed; it can be closed and started again. Counts the Relayout runs while it lives.
+class Reader
 {
+public:
+    enum class Start { Now, Later };
+    using Prepare = std::function<void(TestFiles::TempAppHome &)>;
+
+    // prepare runs before the window starts, to lay down the settings and histories it reads.
+    explicit Reader(Start start = Start::Now, bool withAssets = true, const Prepare &prepare = {});
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    // A new window over the program folder, not yet shown (the one open is closed first).
+    TFrmPagelark &create();
+    // A new window over the program folder, sized, shown and exposed.
+    TFrmPagelark &start(QSize size = QSize(1000, 700));
+    // Closes the window as the user does (it stores what it keeps) and lets it go.
+    void close();
+    TFrmPagelark &window();
+    bool started() const
+    {
+        return bool(m_window);
+    }
+    PageView *view();
+
+    // Writes bytes to name in the program folder and gives the full path.
+    QString file(const QString &name, const QByteArray &bytes);
+    // Writes bytes to name in the folder of books and gives the full path.
+    QString book(const QString &name, const QByteArray &bytes);
+    // The bytes of a file of the program folder (empty when missing).
+    QByteArray stored(const QString &name) const;
+
     TestFiles::TempAppHome home;
-    std::unique_ptr<TFrmPagelark> started;
-    TFrmPagelark &window;
-
-    explicit Reader(bool withAssets = true, const std::function<void(TestFiles::TempAppHome &)> &prepare = {})
-        : home(withAssets), started(begin(home, prepare)), window(*started)
-    {
-        window.resize(1000, 700);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("window not exposed");
-    }
-    // Writes bytes to the program folder and gives the full path.
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = home.file(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write a fixture");
-        return path;
-    }
+    QTemporaryDir books;
+    int relayouts = 0;
 
 private:
-    static std::unique_ptr<TFrmPagelark> begin(TestFiles::TempAppHome &home,
-                                               const std::function<void(TestFiles::TempAppHome &)> &prepare)
-    {
-        if (prepare)
-            prepare(home);
-        return std::make_unique<TFrmPagelark>();
-    }
+    std::unique_ptr<TFrmPagelark> m_window;
 };
 
 } // namespace ReaderFixture

@@ -9,15 +9,18 @@
 
 namespace TestFiles {
 
-QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+QString writeFile(const QString &path, const QByteArray &bytes)
 {
-    const QString path = dir.filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         qFatal("cannot write fixture %s", qPrintable(path));
-    f.write(bytes);
     return path;
+}
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    return writeFile(dir.filePath(name), bytes);
 }
 
 QByteArray read(const QString &path)
@@ -42,7 +45,8 @@ TempAppHome::TempAppHome(bool withAssets)
     if (withAssets) {
         // The build lays the assets beside the executables; copy them from there when present.
         const QString assets = AppPaths::ProgramFolder();
-        const QStringList pics = QDir(assets + QStringLiteral("PagePic")).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+        const QStringList pics =
+            QDir(assets + QStringLiteral("PagePic")).entryList({QStringLiteral("*.bmp")}, QDir::Files);
         for (const QString &pic : pics)
             QFile::copy(assets + QStringLiteral("PagePic/") + pic, root.filePath(QStringLiteral("PagePic/") + pic));
         QFile::copy(assets + QStringLiteral("Mark.bmp"), root.filePath(QStringLiteral("Mark.bmp")));

@@ -7,6 +7,8 @@
 // Fixtures for tests: byte files in a temporary folder, the generated novel, a temporary AppPath.
 namespace TestFiles {
 
+// Writes bytes to path (making its folder) and gives the path back; a failure ends the test run.
+QString writeFile(const QString &path, const QByteArray &bytes);
 // Writes bytes to dir/name and gives the full path.
 QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 QByteArray read(const QString &path);
