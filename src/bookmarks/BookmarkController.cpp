@@ -1,17 +1,17 @@
 #include "bookmarks/BookmarkController.h"
 
 #include "bookmarks/BookmarkStore.h"
+#include "bookmarks/ConfirmMarkDialog.h"
 #include "bookmarks/MarkCaptions.h"
 #include "bookmarks/MarkRecord.h"
-#include "text/PagePositions.h"
-#include "bookmarks/TFrmConfim.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/StepTrace.h"
 #include "reader/PageListModel.h"
-#include "text/PageModel.h"
 #include "reader/ReaderSession.h"
 #include "settings/SettingsStore.h"
+#include "text/PageModel.h"
+#include "text/PagePositions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -84,7 +84,8 @@ void BookmarkController::restoreMarks(bool noLocate)
 
     PageModel &pages = m_session.pages();
     const bool locate = !noLocate && m_settings.options().AutoLocation;
-    const MarkRecord::Restore plan = MarkRecord::planRestore(record, PagePositions::starts(pages), pages.lastSourceLine(), locate);
+    const MarkRecord::Restore plan =
+        MarkRecord::planRestore(record, PagePositions::starts(pages), pages.lastSourceLine(), locate);
 
     QMenu *menu = m_markList;
     const QList<QAction *> old = menu->actions();
@@ -154,7 +155,7 @@ void BookmarkController::toggleMark()
 bool BookmarkController::confirmSetMark(int page) const
 {
     const QString book = m_session.digest();
-    if (!ConfirmSetMark(m_parent))
+    if (!ConfirmMarkDialog::run(m_parent))
         return false;
     // The dialog's loop lets queued work run (a drop opens a book): the answer holds only for
     // the page it was asked about.

@@ -9,6 +9,6 @@ target_sources(pagelark_core PRIVATE
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/TFrmSavePic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SavePicturesDialog.cpp
   )
 endif()

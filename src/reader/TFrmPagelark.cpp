@@ -2,7 +2,7 @@
 
 #include "bookmarks/BookmarkController.h"
 #include "export/PagePicture.h"
-#include "export/TFrmSavePic.h"
+#include "export/SavePicturesDialog.h"
 #include "history/Histories.h"
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
@@ -25,7 +25,7 @@
 #include "settings/FontDialog.h"
 #include "settings/OptionsCommand.h"
 #include "settings/SettingsStore.h"
-#include "settings/TFrmLineSpace.h"
+#include "settings/LineSpaceDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -292,7 +292,7 @@ void TFrmPagelark::chooseFont()
 {
     const Options &o = m_settings->options();
     FontChoice choice{o.FontName, o.FontSize, colorFromInt(o.FontColor), o.Bold, o.Italic, o.Underline, o.StrikeOut};
-    if (!ChooseTextFont(this, choice))
+    if (!FontDialog::run(this, choice))
         return;
     m_settings->update([&choice](Options &s) {
         s.FontName = choice.name;
@@ -308,7 +308,7 @@ void TFrmPagelark::chooseFont()
 void TFrmPagelark::chooseLineSpacing()
 {
     int spacing = m_settings->options().LineSpacing;
-    if (!ShowLineSpaceDialog(this, spacing))
+    if (!LineSpaceDialog::run(this, spacing))
         return;
     // The spacing is what the slider takes of the number.
     setSliderQuietly(m_ui.lineSpacingSlider, spacing);
@@ -325,7 +325,7 @@ void TFrmPagelark::savePictures()
     }
     QScopedValueRollback<bool> saving(m_savingPictures, true);
     // Pictures show the lines as they are: saving converts nothing.
-    TFrmSavePic::ShowSavePic(
+    SavePicturesDialog::run(
         this, pages.pageCount(), m_session->path(),
         [this](int page) {
             return PagePicture::draw(m_session->pages(), page, m_look.sheet(), m_look.font(), m_look.smooth());

@@ -26,24 +26,24 @@ FontDialog::FontDialog(const FontChoice &initial, QWidget *parent) : QDialog(par
     setObjectName(QStringLiteral("FontDialogTxt"));
     DialogFrame::prepare(*this, QStringLiteral("字体"));
 
-    ComboBoxFace = new QComboBox(this);
-    ComboBoxFace->setObjectName(QStringLiteral("ComboBoxFace"));
+    m_faceCombo = new QComboBox(this);
+    m_faceCombo->setObjectName(QStringLiteral("ComboBoxFace"));
     QStringList families = QFontDatabase::families();
     // A stored name such as "宋体" may exist here only as a substitute; keep it as it is spelt,
     // so that confirming without a change gives back the same name.
     if (!initial.name.isEmpty() && !families.contains(initial.name, Qt::CaseInsensitive))
         families.prepend(initial.name);
-    ComboBoxFace->addItems(families);
-    ComboBoxFace->setCurrentIndex(qMax(0, ComboBoxFace->findText(initial.name, Qt::MatchFixedString)));
+    m_faceCombo->addItems(families);
+    m_faceCombo->setCurrentIndex(qMax(0, m_faceCombo->findText(initial.name, Qt::MatchFixedString)));
 
-    ComboBoxSize = new QComboBox(this);
-    ComboBoxSize->setObjectName(QStringLiteral("ComboBoxSize"));
-    ComboBoxSize->setEditable(true);
-    ComboBoxSize->setInsertPolicy(QComboBox::NoInsert);
+    m_sizeCombo = new QComboBox(this);
+    m_sizeCombo->setObjectName(QStringLiteral("ComboBoxSize"));
+    m_sizeCombo->setEditable(true);
+    m_sizeCombo->setInsertPolicy(QComboBox::NoInsert);
     for (int s = kSmallestOffered; s <= kLargestOffered; ++s)
-        ComboBoxSize->addItem(QString::number(s));
-    ComboBoxSize->setValidator(new QIntValidator(1, 999, ComboBoxSize));
-    ComboBoxSize->setEditText(QString::number(initial.size));
+        m_sizeCombo->addItem(QString::number(s));
+    m_sizeCombo->setValidator(new QIntValidator(1, 999, m_sizeCombo));
+    m_sizeCombo->setEditText(QString::number(initial.size));
 
     const auto styleBox = [this](const char *name, const QString &text, bool on) {
         auto *box = new QCheckBox(text, this);
@@ -51,52 +51,52 @@ FontDialog::FontDialog(const FontChoice &initial, QWidget *parent) : QDialog(par
         box->setChecked(on);
         return box;
     };
-    CheckBoxBold = styleBox("CheckBoxBold", QStringLiteral("粗体(&B)"), initial.bold);
-    CheckBoxItalic = styleBox("CheckBoxItalic", QStringLiteral("斜体(&I)"), initial.italic);
-    CheckBoxUnderline = styleBox("CheckBoxUnderline", QStringLiteral("下划线(&U)"), initial.underline);
-    CheckBoxStrikeOut = styleBox("CheckBoxStrikeOut", QStringLiteral("删除线(&K)"), initial.strikeOut);
+    m_boldCheck = styleBox("CheckBoxBold", QStringLiteral("粗体(&B)"), initial.bold);
+    m_italicCheck = styleBox("CheckBoxItalic", QStringLiteral("斜体(&I)"), initial.italic);
+    m_underlineCheck = styleBox("CheckBoxUnderline", QStringLiteral("下划线(&U)"), initial.underline);
+    m_strikeOutCheck = styleBox("CheckBoxStrikeOut", QStringLiteral("删除线(&K)"), initial.strikeOut);
 
-    PanelColor = new ColorSwatch(this);
-    PanelColor->setObjectName(QStringLiteral("PanelColor"));
-    PanelColor->setFixedSize(60, 21);
-    PanelColor->setColor(initial.color);
-    connect(PanelColor, &ColorSwatch::clicked, this, &FontDialog::PanelColorClick);
+    m_colorSwatch = new ColorSwatch(this);
+    m_colorSwatch->setObjectName(QStringLiteral("PanelColor"));
+    m_colorSwatch->setFixedSize(60, 21);
+    m_colorSwatch->setColor(initial.color);
+    connect(m_colorSwatch, &ColorSwatch::clicked, this, &FontDialog::pickColor);
 
-    LabelSample = new QLabel(QStringLiteral("AaBb 中文示例"), this);
-    LabelSample->setObjectName(QStringLiteral("LabelSample"));
-    LabelSample->setAlignment(Qt::AlignCenter);
-    LabelSample->setFrameShape(QFrame::StyledPanel);
-    LabelSample->setFixedSize(260, 64);
+    m_sampleLabel = new QLabel(QStringLiteral("AaBb 中文示例"), this);
+    m_sampleLabel->setObjectName(QStringLiteral("LabelSample"));
+    m_sampleLabel->setAlignment(Qt::AlignCenter);
+    m_sampleLabel->setFrameShape(QFrame::StyledPanel);
+    m_sampleLabel->setFixedSize(260, 64);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("字体(&F):"), ComboBoxFace);
-    form->addRow(QStringLiteral("大小(&S):"), ComboBoxSize);
-    form->addRow(QStringLiteral("颜色(&C):"), PanelColor);
+    form->addRow(QStringLiteral("字体(&F):"), m_faceCombo);
+    form->addRow(QStringLiteral("大小(&S):"), m_sizeCombo);
+    form->addRow(QStringLiteral("颜色(&C):"), m_colorSwatch);
     auto *styles = new QGridLayout;
-    styles->addWidget(CheckBoxBold, 0, 0);
-    styles->addWidget(CheckBoxItalic, 0, 1);
-    styles->addWidget(CheckBoxUnderline, 1, 0);
-    styles->addWidget(CheckBoxStrikeOut, 1, 1);
+    styles->addWidget(m_boldCheck, 0, 0);
+    styles->addWidget(m_italicCheck, 0, 1);
+    styles->addWidget(m_underlineCheck, 1, 0);
+    styles->addWidget(m_strikeOutCheck, 1, 1);
 
     auto *buttons = new QDialogButtonBox(this);
-    BtnOK = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnOK->setDefault(true);
-    BtnCancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    QPushButton *okButton = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    okButton->setObjectName(QStringLiteral("BtnOK"));
+    okButton->setDefault(true);
+    QPushButton *cancelButton = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancelButton->setObjectName(QStringLiteral("BtnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(styles);
-    layout->addWidget(LabelSample);
+    layout->addWidget(m_sampleLabel);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ComboBoxFace, &QComboBox::currentTextChanged, this, &FontDialog::updateSample);
-    connect(ComboBoxSize, &QComboBox::currentTextChanged, this, &FontDialog::updateSample);
-    for (QCheckBox *box : {CheckBoxBold, CheckBoxItalic, CheckBoxUnderline, CheckBoxStrikeOut})
+    connect(m_faceCombo, &QComboBox::currentTextChanged, this, &FontDialog::updateSample);
+    connect(m_sizeCombo, &QComboBox::currentTextChanged, this, &FontDialog::updateSample);
+    for (QCheckBox *box : {m_boldCheck, m_italicCheck, m_underlineCheck, m_strikeOutCheck})
         connect(box, &QCheckBox::toggled, this, &FontDialog::updateSample);
     updateSample();
 }
@@ -104,21 +104,21 @@ FontDialog::FontDialog(const FontChoice &initial, QWidget *parent) : QDialog(par
 FontChoice FontDialog::choice() const
 {
     FontChoice c;
-    c.name = ComboBoxFace->currentText();
+    c.name = m_faceCombo->currentText();
     bool ok = false;
-    const int size = ComboBoxSize->currentText().trimmed().toInt(&ok);
+    const int size = m_sizeCombo->currentText().trimmed().toInt(&ok);
     c.size = ok && size > 0 ? size : m_initialSize;
-    c.color = PanelColor->color();
-    c.bold = CheckBoxBold->isChecked();
-    c.italic = CheckBoxItalic->isChecked();
-    c.underline = CheckBoxUnderline->isChecked();
-    c.strikeOut = CheckBoxStrikeOut->isChecked();
+    c.color = m_colorSwatch->color();
+    c.bold = m_boldCheck->isChecked();
+    c.italic = m_italicCheck->isChecked();
+    c.underline = m_underlineCheck->isChecked();
+    c.strikeOut = m_strikeOutCheck->isChecked();
     return c;
 }
 
-void FontDialog::PanelColorClick()
+void FontDialog::pickColor()
 {
-    if (PanelColor->pickColor(QStringLiteral("ColorDialogTxt")))
+    if (m_colorSwatch->pickColor(QStringLiteral("ColorDialogTxt")))
         updateSample();
 }
 
@@ -132,13 +132,13 @@ void FontDialog::updateSample()
     font.setItalic(c.italic);
     font.setUnderline(c.underline);
     font.setStrikeOut(c.strikeOut);
-    LabelSample->setFont(font);
-    QPalette pal = LabelSample->palette();
+    m_sampleLabel->setFont(font);
+    QPalette pal = m_sampleLabel->palette();
     pal.setColor(QPalette::WindowText, c.color);
-    LabelSample->setPalette(pal);
+    m_sampleLabel->setPalette(pal);
 }
 
-bool ChooseTextFont(QWidget *parent, FontChoice &font)
+bool FontDialog::run(QWidget *parent, FontChoice &font)
 {
     FontDialog dialog(font, parent);
     if (ModalDialogs::exec(dialog) != QDialog::Accepted)

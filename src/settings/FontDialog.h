@@ -7,7 +7,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QPushButton;
 class ColorSwatch;
 
 // What the font dialog edits: the text font's face, size in points, colour and style flags.
@@ -32,29 +31,26 @@ class FontDialog final : public QDialog
 public:
     explicit FontDialog(const FontChoice &initial, QWidget *parent = nullptr);
 
+    // Runs the dialog prepared from font; on OK gives the chosen values back in font.
+    static bool run(QWidget *parent, FontChoice &font);
+
     // The values shown now; a size field without a number keeps the initial size.
     FontChoice choice() const;
 
-    QComboBox *ComboBoxFace = nullptr;
-    QComboBox *ComboBoxSize = nullptr;
-    QCheckBox *CheckBoxBold = nullptr;
-    QCheckBox *CheckBoxItalic = nullptr;
-    QCheckBox *CheckBoxUnderline = nullptr;
-    QCheckBox *CheckBoxStrikeOut = nullptr;
-    ColorSwatch *PanelColor = nullptr;
-    QLabel *LabelSample = nullptr;
-    QPushButton *BtnOK = nullptr;
-    QPushButton *BtnCancel = nullptr;
-
-public slots:
+private slots:
     // Asks the colour dialog for a new colour, starting at the current one.
-    void PanelColorClick();
+    void pickColor();
+    void updateSample();
 
 private:
-    void updateSample();
+    QComboBox *m_faceCombo = nullptr;
+    QComboBox *m_sizeCombo = nullptr;
+    QCheckBox *m_boldCheck = nullptr;
+    QCheckBox *m_italicCheck = nullptr;
+    QCheckBox *m_underlineCheck = nullptr;
+    QCheckBox *m_strikeOutCheck = nullptr;
+    ColorSwatch *m_colorSwatch = nullptr;
+    QLabel *m_sampleLabel = nullptr;
 
     int m_initialSize = 11;
 };
-
-// Runs the dialog prepared from font; on OK gives the chosen values back in font.
-bool ChooseTextFont(QWidget *parent, FontChoice &font);

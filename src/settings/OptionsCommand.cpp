@@ -4,15 +4,15 @@
 #include "navigation/NavigationController.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
+#include "settings/OptionsDialog.h"
 #include "settings/SettingsStore.h"
-#include "settings/TFrmOptions.h"
 
 namespace OptionsCommand {
 
 void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation)
 {
     OptionsDialogValues values{settings.options(), ChapterRules::load(AppPaths::chapterRulesFile()).text};
-    if (!ShowOptionsDialog(parent, values))
+    if (!OptionsDialog::run(parent, values))
         return;
     settings.set(values.options);
     save(parent, settings);

@@ -1,7 +1,8 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "bookmarks/BookmarkController.h"
-#include "bookmarks/TFrmConfim.h"
+#include "bookmarks/ConfirmMarkDialog.h"
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
 #include "reader/PageListModel.h"
@@ -44,7 +45,7 @@ struct ConfirmAnswer
     explicit ConfirmAnswer(int result = QDialog::Accepted)
     {
         ModalDialogs::setHook([this, result](QDialog &dialog) {
-            if (qobject_cast<TFrmConfim *>(&dialog))
+            if (qobject_cast<ConfirmMarkDialog *>(&dialog))
                 ++asked;
             return result;
         });
@@ -278,22 +279,23 @@ private slots:
         Reader r;
         QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(6)), false));
         QVERIFY(r.goTo(2));
-        const int saved = TFrmConfim::tickInterval();
-        TFrmConfim::setTickInterval(10);
-        auto restore = qScopeGuard([saved] { TFrmConfim::setTickInterval(saved); });
+        const int saved = ConfirmMarkDialog::tickInterval();
+        ConfirmMarkDialog::setTickInterval(10);
+        auto restore = qScopeGuard([saved] { ConfirmMarkDialog::setTickInterval(saved); });
         // Counts the ticks of the real dialog once its modal loop runs.
         int ticks = 0;
         int countDownAtLastTick = -1;
         std::function<void()> watch = [&]() {
-            auto *dialog = qobject_cast<TFrmConfim *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<ConfirmMarkDialog *>(QApplication::activeModalWidget());
             if (!dialog) {
                 QTimer::singleShot(0, qApp, watch);
                 return;
             }
-            QObject::connect(dialog->Timer1, &QTimer::timeout, dialog, [&, dialog] {
-                ++ticks;
-                countDownAtLastTick = dialog->CountDown;
-            });
+            QObject::connect(DialogTestSupport::child<QTimer>(*dialog, "Timer1"), &QTimer::timeout, dialog,
+                             [&, dialog] {
+                                 ++ticks;
+                                 countDownAtLastTick = dialog->secondsLeft();
+                             });
         };
         QTimer::singleShot(0, qApp, watch);
         trigger(r.window(), QStringLiteral("M_SetMark"));

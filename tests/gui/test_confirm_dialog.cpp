@@ -1,7 +1,7 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
-#include "bookmarks/TFrmConfim.h"
+#include "bookmarks/ConfirmMarkDialog.h"
 #include "platform/ModalDialogs.h"
 
 #include <QApplication>
@@ -12,6 +12,20 @@
 #include <functional>
 
 namespace {
+using DialogTestSupport::button;
+using DialogTestSupport::child;
+
+QTimer *timer(const QDialog &d)
+{
+    return child<QTimer>(d, "Timer1");
+}
+
+// One tick of the countdown, as its timer would deliver it.
+void tick(QDialog &d)
+{
+    QMetaObject::invokeMethod(timer(d), "timeout");
+}
+
 QString caption(int seconds)
 {
     return QString::number(seconds) + QStringLiteral("秒后自动确定(&O)");
@@ -28,7 +42,7 @@ void whenModal(std::function<void(QWidget *)> action)
     });
 }
 
-// Runs the real modal loop of ConfirmSetMark and notes where the countdown stood when it closed.
+// Runs the real modal loop of ConfirmMarkDialog::run and notes where the countdown stood when it closed.
 struct ModalRun
 {
     bool result = false;
@@ -36,21 +50,21 @@ struct ModalRun
     QStringList captionsAtTicks;
 };
 
-ModalRun runConfirm(std::function<void(TFrmConfim *)> whileOpen = {})
+ModalRun runConfirm(std::function<void(ConfirmMarkDialog *)> whileOpen = {})
 {
     ModalRun run;
     ModalDialogs::setHook([&run, whileOpen](QDialog &dialog) {
-        auto *confirm = qobject_cast<TFrmConfim *>(&dialog);
+        auto *confirm = qobject_cast<ConfirmMarkDialog *>(&dialog);
         // Connected after the dialog's own handler, so it sees the caption each tick left.
-        QObject::connect(confirm->Timer1, &QTimer::timeout, confirm,
-                         [&run, confirm]() { run.captionsAtTicks << confirm->RzButton1->text(); });
+        QObject::connect(timer(*confirm), &QTimer::timeout, confirm,
+                         [&run, confirm]() { run.captionsAtTicks << button(*confirm, "RzButton1")->text(); });
         if (whileOpen)
             whenModal([whileOpen, confirm](QWidget *) { whileOpen(confirm); });
         const int code = dialog.exec();
-        run.countDownAtClose = confirm->CountDown;
+        run.countDownAtClose = confirm->secondsLeft();
         return code;
     });
-    run.result = ConfirmSetMark(nullptr);
+    run.result = ConfirmMarkDialog::run(nullptr);
     ModalDialogs::setHook({});
     return run;
 }
@@ -68,70 +82,70 @@ private slots:
     {
         ReaderFixture::cleanupGuiTest();
 
-        TFrmConfim::setTickInterval(1000);
+        ConfirmMarkDialog::setTickInterval(1000);
     }
 
     void layoutAndTexts()
     {
-        TFrmConfim d(nullptr, 0);
+        ConfirmMarkDialog d(nullptr, 0);
         DialogTestSupport::verifyFrame(d, QStringLiteral("确认"), QSize(262, 106));
-        QCOMPARE(d.Image1->geometry(), QRect(24, 16, 33, 33));
-        const QImage icon = d.Image1->pixmap().toImage();
+        QCOMPARE(child<QLabel>(d, "Image1")->geometry(), QRect(24, 16, 33, 33));
+        const QImage icon = child<QLabel>(d, "Image1")->pixmap().toImage();
         QCOMPARE(icon.size(), QSize(33, 33));
         QCOMPARE(qAlpha(icon.pixel(0, 32)), 0); // transparent around the glyph
         QCOMPARE(qAlpha(icon.pixel(16, 16)), 255);
-        QCOMPARE(d.Label1->text(), QStringLiteral("确实要在本页设书签吗？"));
-        QCOMPARE(d.Label1->pos(), QPoint(64, 32));
-        QCOMPARE(d.RzButton1->geometry(), QRect(30, 70, 123, 23));
-        QCOMPARE(d.RzButton1->text(), caption(3));
-        QVERIFY(d.RzButton1->isDefault());
-        QCOMPARE(d.RzButton2->pos(), QPoint(158, 70));
-        QCOMPARE(d.RzButton2->text(), QStringLiteral("取消(&C)"));
+        QCOMPARE(child<QLabel>(d, "Label1")->text(), QStringLiteral("确实要在本页设书签吗？"));
+        QCOMPARE(child<QLabel>(d, "Label1")->pos(), QPoint(64, 32));
+        QCOMPARE(button(d, "RzButton1")->geometry(), QRect(30, 70, 123, 23));
+        QCOMPARE(button(d, "RzButton1")->text(), caption(3));
+        QVERIFY(button(d, "RzButton1")->isDefault());
+        QCOMPARE(button(d, "RzButton2")->pos(), QPoint(158, 70));
+        QCOMPARE(button(d, "RzButton2")->text(), QStringLiteral("取消(&C)"));
     }
 
     void timerRunsFromCreation()
     {
-        TFrmConfim byDefault;
-        QVERIFY(byDefault.Timer1->isActive());
-        QCOMPARE(byDefault.Timer1->interval(), 1000);
-        TFrmConfim::setTickInterval(250);
-        TFrmConfim shortened;
-        QCOMPARE(shortened.Timer1->interval(), 250);
-        TFrmConfim given(nullptr, 40);
-        QCOMPARE(given.Timer1->interval(), 40);
-        TFrmConfim never(nullptr, 0);
-        QVERIFY(!never.Timer1->isActive());
+        ConfirmMarkDialog byDefault;
+        QVERIFY(timer(byDefault)->isActive());
+        QCOMPARE(timer(byDefault)->interval(), 1000);
+        ConfirmMarkDialog::setTickInterval(250);
+        ConfirmMarkDialog shortened;
+        QCOMPARE(timer(shortened)->interval(), 250);
+        ConfirmMarkDialog given(nullptr, 40);
+        QCOMPARE(timer(given)->interval(), 40);
+        ConfirmMarkDialog never(nullptr, 0);
+        QVERIFY(!timer(never)->isActive());
     }
 
     void countdownCaptionsThenOk()
     {
-        TFrmConfim d(nullptr, 60000);
-        QCOMPARE(d.CountDown, 3);
-        d.Timer1Timer();
-        QCOMPARE(d.RzButton1->text(), caption(2));
+        ConfirmMarkDialog d(nullptr, 60000);
+        QCOMPARE(d.secondsLeft(), 3);
+        tick(d);
+        QCOMPARE(button(d, "RzButton1")->text(), caption(2));
         QCOMPARE(d.result(), 0);
-        d.Timer1Timer();
-        QCOMPARE(d.RzButton1->text(), caption(1));
+        tick(d);
+        QCOMPARE(button(d, "RzButton1")->text(), caption(1));
         QCOMPARE(d.result(), 0);
-        QVERIFY(d.Timer1->isActive());
-        d.Timer1Timer();
+        QVERIFY(timer(d)->isActive());
+        tick(d);
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QVERIFY(!d.Timer1->isActive());
-        QCOMPARE(d.RzButton1->text(), caption(1));
+        QVERIFY(!timer(d)->isActive());
+        QCOMPARE(button(d, "RzButton1")->text(), caption(1));
     }
 
     void anAnswerStopsTheCountdown()
     {
-        TFrmConfim d(nullptr, 60000);
+        ConfirmMarkDialog d(nullptr, 60000);
         d.show();
         QTest::keyClick(&d, Qt::Key_Escape);
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        QVERIFY(!d.Timer1->isActive());
+        QVERIFY(!timer(d)->isActive());
     }
 
     void leftAloneItClosesItselfAsOk()
     {
-        TFrmConfim::setTickInterval(15);
+        ConfirmMarkDialog::setTickInterval(15);
         const ModalRun run = runConfirm();
         QVERIFY(run.result);
         QCOMPARE(run.countDownAtClose, 0);
@@ -154,14 +168,14 @@ private slots:
     {
         QFETCH(int, action);
         QFETCH(bool, expected);
-        TFrmConfim::setTickInterval(5000);
-        const ModalRun run = runConfirm([action](TFrmConfim *d) {
+        ConfirmMarkDialog::setTickInterval(5000);
+        const ModalRun run = runConfirm([action](ConfirmMarkDialog *d) {
             switch (action) {
             case 0:
                 QTest::keyClick(d, Qt::Key_Enter);
                 break;
             case 1:
-                QTest::keyClick(d->RzButton2, Qt::Key_Return);
+                QTest::keyClick(button(*d, "RzButton2"), Qt::Key_Return);
                 break;
             case 2:
                 QTest::keyClick(d, Qt::Key_Escape);
@@ -170,7 +184,7 @@ private slots:
                 d->close();
                 break;
             default:
-                QTest::mouseClick(d->RzButton2, Qt::LeftButton);
+                QTest::mouseClick(button(*d, "RzButton2"), Qt::LeftButton);
             }
         });
         QCOMPARE(run.result, expected);
@@ -181,11 +195,11 @@ private slots:
     {
         for (const bool ok : {true, false}) {
             ModalDialogs::setHook([ok](QDialog &dialog) {
-                auto *confirm = qobject_cast<TFrmConfim *>(&dialog);
-                (ok ? confirm->RzButton1 : confirm->RzButton2)->click();
+                auto *confirm = qobject_cast<ConfirmMarkDialog *>(&dialog);
+                (ok ? button(*confirm, "RzButton1") : button(*confirm, "RzButton2"))->click();
                 return dialog.result();
             });
-            QCOMPARE(ConfirmSetMark(nullptr), ok);
+            QCOMPARE(ConfirmMarkDialog::run(nullptr), ok);
         }
     }
 };

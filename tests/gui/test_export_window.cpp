@@ -1,7 +1,8 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "export/PagePicture.h"
-#include "export/TFrmSavePic.h"
+#include "export/SavePicturesDialog.h"
 #include "platform/ModalDialogs.h"
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
@@ -39,13 +40,16 @@ struct SaveDriver
             called = true;
             savingWhileOpen = isSavingPictures(window);
             modalParent = d.parentWidget() == &window;
-            auto &dialog = *qobject_cast<TFrmSavePic *>(&d);
+            auto &dialog = *qobject_cast<SavePicturesDialog *>(&d);
             for (const QString &row : rows)
-                dialog.RzListBox1->findItems(row, Qt::MatchExactly).first()->setSelected(true);
-            dialog.BtnAdd->click();
-            dialog.RzButtonEdit1->setText(folder);
-            dialog.RzComboBox1->setCurrentIndex(format);
-            dialog.BtnOk->click();
+                DialogTestSupport::listWidget(dialog, "RzListBox1")
+                    ->findItems(row, Qt::MatchExactly)
+                    .first()
+                    ->setSelected(true);
+            DialogTestSupport::button(dialog, "BtnAdd")->click();
+            DialogTestSupport::lineEdit(dialog, "RzButtonEdit1")->setText(folder);
+            DialogTestSupport::comboBox(dialog, "RzComboBox1")->setCurrentIndex(format);
+            DialogTestSupport::button(dialog, "BtnOk")->click();
             return dialog.result();
         });
     }
@@ -148,7 +152,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             saving = isSavingPictures(r.window());
             QWidget *dialog = QApplication::activeModalWidget();
-            modal = qobject_cast<TFrmSavePic *>(dialog) != nullptr;
+            modal = qobject_cast<SavePicturesDialog *>(dialog) != nullptr;
             if (dialog)
                 qobject_cast<QDialog *>(dialog)->reject();
         });

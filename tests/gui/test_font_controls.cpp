@@ -5,7 +5,7 @@
 #include "platform/WinColor.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/FontDialog.h"
-#include "settings/TFrmLineSpace.h"
+#include "settings/LineSpaceDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,18 +38,18 @@ void hookFontDialog(std::function<void(FontDialog &)> drive, std::optional<FontC
 
 void typeSize(FontDialog &d, const QString &size)
 {
-    d.ComboBoxSize->lineEdit()->selectAll();
-    QTest::keyClick(d.ComboBoxSize->lineEdit(), Qt::Key_Delete);
-    QTest::keyClicks(d.ComboBoxSize->lineEdit(), size);
+    DialogTestSupport::comboBox(d, "ComboBoxSize")->lineEdit()->selectAll();
+    QTest::keyClick(DialogTestSupport::comboBox(d, "ComboBoxSize")->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(DialogTestSupport::comboBox(d, "ComboBoxSize")->lineEdit(), size);
 }
 
 void hookLineSpace(const QString &typed, bool ok)
 {
     ModalDialogs::setHook([typed, ok](QDialog &dialog) {
-        return DialogTestSupport::driveShown<TFrmLineSpace>(dialog, [&](TFrmLineSpace &d) {
+        return DialogTestSupport::driveShown<LineSpaceDialog>(dialog, [&](LineSpaceDialog &d) {
             if (!typed.isEmpty())
-                DialogTestSupport::typeInto(d.RzSpinEdit1, typed);
-            (ok ? d.RzButton1 : d.RzButton2)->click();
+                DialogTestSupport::typeInto(DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit1"), typed);
+            (ok ? DialogTestSupport::button(d, "RzButton1") : DialogTestSupport::button(d, "RzButton2"))->click();
         });
     });
 }
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(5)), false));
         hookFontDialog([&](FontDialog &d) {
             typeSize(d, typed);
-            d.BtnOK->click();
+            DialogTestSupport::button(d, "BtnOK")->click();
         });
         child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();
         const TLineFont &font = textFont(r.window());
@@ -169,9 +169,9 @@ private slots:
         const TLineFont &font = textFont(r.window());
         const QSize before(font.TextWidth, font.TextHeight);
         hookFontDialog([](FontDialog &d) {
-            d.CheckBoxBold->setChecked(true);
-            d.CheckBoxItalic->setChecked(true);
-            d.BtnOK->click();
+            DialogTestSupport::checkBox(d, "CheckBoxBold")->setChecked(true);
+            DialogTestSupport::checkBox(d, "CheckBoxItalic")->setChecked(true);
+            DialogTestSupport::button(d, "BtnOK")->click();
         });
         child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();
         QVERIFY(font.Bold);
@@ -194,8 +194,8 @@ private slots:
         hookFontDialog(
             [](FontDialog &d) {
                 typeSize(d, QStringLiteral("20"));
-                d.CheckBoxItalic->setChecked(true);
-                d.BtnCancel->click();
+                DialogTestSupport::checkBox(d, "CheckBoxItalic")->setChecked(true);
+                DialogTestSupport::button(d, "BtnCancel")->click();
             },
             &shown);
         child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();
@@ -211,8 +211,8 @@ private slots:
     {
         Reader r;
         hookFontDialog([](FontDialog &d) {
-            d.CheckBoxUnderline->setChecked(true);
-            d.BtnOK->click();
+            DialogTestSupport::checkBox(d, "CheckBoxUnderline")->setChecked(true);
+            DialogTestSupport::button(d, "BtnOK")->click();
         });
         textFont(r.window()).LineBytes = 0;
         child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();

@@ -18,6 +18,11 @@
 Q_DECLARE_METATYPE(FontChoice)
 
 namespace {
+using DialogTestSupport::button;
+using DialogTestSupport::checkBox;
+using DialogTestSupport::child;
+using DialogTestSupport::comboBox;
+
 // Drives the font dialog with drive; a colour dialog opened from it answers with colorAnswer
 // (an invalid colour: Cancel).
 bool runChooser(FontChoice &font, std::function<void(FontDialog &)> drive, QColor colorAnswer = QColor())
@@ -29,7 +34,7 @@ bool runChooser(FontChoice &font, std::function<void(FontDialog &)> drive, QColo
         drive(d);
         return d.result();
     });
-    const bool ok = ChooseTextFont(nullptr, font);
+    const bool ok = FontDialog::run(nullptr, font);
     ModalDialogs::setHook({});
     return ok;
 }
@@ -73,14 +78,14 @@ private slots:
         FontChoice seen;
         FontChoice kept = font;
         const bool ok = runChooser(kept, [&seen](FontDialog &d) {
-            seen.name = d.ComboBoxFace->currentText();
-            seen.size = d.ComboBoxSize->currentText().toInt();
-            seen.color = d.PanelColor->color();
-            seen.bold = d.CheckBoxBold->isChecked();
-            seen.italic = d.CheckBoxItalic->isChecked();
-            seen.underline = d.CheckBoxUnderline->isChecked();
-            seen.strikeOut = d.CheckBoxStrikeOut->isChecked();
-            d.BtnOK->click();
+            seen.name = comboBox(d, "ComboBoxFace")->currentText();
+            seen.size = comboBox(d, "ComboBoxSize")->currentText().toInt();
+            seen.color = child<ColorSwatch>(d, "PanelColor")->color();
+            seen.bold = checkBox(d, "CheckBoxBold")->isChecked();
+            seen.italic = checkBox(d, "CheckBoxItalic")->isChecked();
+            seen.underline = checkBox(d, "CheckBoxUnderline")->isChecked();
+            seen.strikeOut = checkBox(d, "CheckBoxStrikeOut")->isChecked();
+            button(d, "BtnOK")->click();
         });
         QCOMPARE(seen, font);
         // Confirming without a change gives the same values back, the face spelt as stored.
@@ -92,8 +97,8 @@ private slots:
     {
         FontDialog d(FontChoice{QStringLiteral("宋体"), 11, Qt::black, false, false, false, false});
         QStringList offered;
-        for (int i = 0; i < d.ComboBoxSize->count(); ++i)
-            offered << d.ComboBoxSize->itemText(i);
+        for (int i = 0; i < comboBox(d, "ComboBoxSize")->count(); ++i)
+            offered << comboBox(d, "ComboBoxSize")->itemText(i);
         QCOMPARE(offered.size(), 17);
         QCOMPARE(offered.first(), QStringLiteral("8"));
         QCOMPARE(offered.last(), QStringLiteral("24"));
@@ -120,19 +125,19 @@ private slots:
         const bool ok = runChooser(
             font,
             [&](FontDialog &d) {
-                d.ComboBoxFace->setCurrentIndex(d.ComboBoxFace->findText(face));
-                d.ComboBoxSize->lineEdit()->selectAll();
-                QTest::keyClick(d.ComboBoxSize->lineEdit(), Qt::Key_Delete);
-                QTest::keyClicks(d.ComboBoxSize->lineEdit(), typedSize);
-                QTest::mouseClick(d.PanelColor, Qt::LeftButton);
-                QCOMPARE(d.PanelColor->color(), picked);
-                QCOMPARE(d.LabelSample->palette().color(QPalette::WindowText), picked);
-                QTest::mouseClick(d.CheckBoxBold, Qt::LeftButton);
-                QTest::mouseClick(d.CheckBoxItalic, Qt::LeftButton);
-                QTest::mouseClick(d.CheckBoxUnderline, Qt::LeftButton);
-                QTest::mouseClick(d.CheckBoxStrikeOut, Qt::LeftButton);
-                QVERIFY(d.LabelSample->font().bold());
-                d.BtnOK->click();
+                comboBox(d, "ComboBoxFace")->setCurrentIndex(comboBox(d, "ComboBoxFace")->findText(face));
+                comboBox(d, "ComboBoxSize")->lineEdit()->selectAll();
+                QTest::keyClick(comboBox(d, "ComboBoxSize")->lineEdit(), Qt::Key_Delete);
+                QTest::keyClicks(comboBox(d, "ComboBoxSize")->lineEdit(), typedSize);
+                QTest::mouseClick(child<ColorSwatch>(d, "PanelColor"), Qt::LeftButton);
+                QCOMPARE(child<ColorSwatch>(d, "PanelColor")->color(), picked);
+                QCOMPARE(child<QLabel>(d, "LabelSample")->palette().color(QPalette::WindowText), picked);
+                QTest::mouseClick(checkBox(d, "CheckBoxBold"), Qt::LeftButton);
+                QTest::mouseClick(checkBox(d, "CheckBoxItalic"), Qt::LeftButton);
+                QTest::mouseClick(checkBox(d, "CheckBoxUnderline"), Qt::LeftButton);
+                QTest::mouseClick(checkBox(d, "CheckBoxStrikeOut"), Qt::LeftButton);
+                QVERIFY(child<QLabel>(d, "LabelSample")->font().bold());
+                button(d, "BtnOK")->click();
             },
             picked);
         QVERIFY(ok);
@@ -146,10 +151,10 @@ private slots:
         const bool ok = runChooser(
             font,
             [](FontDialog &d) {
-                QTest::mouseClick(d.PanelColor, Qt::LeftButton);
-                d.CheckBoxBold->setChecked(false);
-                d.ComboBoxSize->setEditText(QStringLiteral("20"));
-                d.BtnCancel->click();
+                QTest::mouseClick(child<ColorSwatch>(d, "PanelColor"), Qt::LeftButton);
+                checkBox(d, "CheckBoxBold")->setChecked(false);
+                comboBox(d, "ComboBoxSize")->setEditText(QStringLiteral("20"));
+                button(d, "BtnCancel")->click();
             },
             QColor(250, 250, 0));
         QVERIFY(!ok);
@@ -160,8 +165,8 @@ private slots:
     {
         FontChoice font{QStringLiteral("宋体"), 11, QColor(1, 2, 3), false, false, false, false};
         const bool ok = runChooser(font, [](FontDialog &d) {
-            QTest::mouseClick(d.PanelColor, Qt::LeftButton);
-            d.BtnOK->click();
+            QTest::mouseClick(child<ColorSwatch>(d, "PanelColor"), Qt::LeftButton);
+            button(d, "BtnOK")->click();
         });
         QVERIFY(ok);
         QCOMPARE(font.color, QColor(1, 2, 3));

@@ -3,7 +3,7 @@
 #include "ReaderFixture.h"
 #include "platform/ModalDialogs.h"
 #include "settings/ClampingSpinBox.h"
-#include "settings/TFrmLineSpace.h"
+#include "settings/LineSpaceDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,7 +12,14 @@
 #include <functional>
 
 namespace {
+using DialogTestSupport::button;
+using DialogTestSupport::child;
 using DialogTestSupport::typeInto;
+
+ClampingSpinBox *spin(const QDialog &d)
+{
+    return child<ClampingSpinBox>(d, "RzSpinEdit1");
+}
 
 void focusOut(QWidget *w)
 {
@@ -25,11 +32,11 @@ QLineEdit *editOf(QAbstractSpinBox *spin)
     return spin->findChild<QLineEdit *>();
 }
 
-// Runs ShowLineSpaceDialog with the dialog driven by drive; gives the result and the spacing.
-std::pair<bool, int> runDialog(int spacing, std::function<void(TFrmLineSpace &)> drive)
+// Runs LineSpaceDialog::run with the dialog driven by drive; gives the result and the spacing.
+std::pair<bool, int> runDialog(int spacing, std::function<void(LineSpaceDialog &)> drive)
 {
     ModalDialogs::setHook([drive](QDialog &dialog) { return DialogTestSupport::driveShown(dialog, drive); });
-    const bool ok = ShowLineSpaceDialog(nullptr, spacing);
+    const bool ok = LineSpaceDialog::run(nullptr, spacing);
     ModalDialogs::setHook({});
     return {ok, spacing};
 }
@@ -50,15 +57,15 @@ private slots:
 
     void layoutAndTexts()
     {
-        TFrmLineSpace d;
+        LineSpaceDialog d;
         DialogTestSupport::verifyFrame(d, QStringLiteral("行间距"), QSize(252, 106));
-        QCOMPARE(d.RzSpinEdit1->minimum(), 0);
-        QCOMPARE(d.RzSpinEdit1->maximum(), 20);
-        QCOMPARE(d.RzButton1->text(), QStringLiteral("确定(&O)"));
-        QVERIFY(d.RzButton1->isDefault());
-        QCOMPARE(d.RzButton2->text(), QStringLiteral("取消(&C)"));
-        QVERIFY(!d.RzButton2->isDefault());
-        QVERIFY(!d.RzButton2->autoDefault());
+        QCOMPARE(spin(d)->minimum(), 0);
+        QCOMPARE(spin(d)->maximum(), 20);
+        QCOMPARE(button(d, "RzButton1")->text(), QStringLiteral("确定(&O)"));
+        QVERIFY(button(d, "RzButton1")->isDefault());
+        QCOMPARE(button(d, "RzButton2")->text(), QStringLiteral("取消(&C)"));
+        QVERIFY(!button(d, "RzButton2")->isDefault());
+        QVERIFY(!button(d, "RzButton2")->autoDefault());
     }
 
     // What ends in the field after typing and leaving it; a plain QSpinBox would not even take
@@ -82,13 +89,13 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shownWhileTyping);
         QFETCH(int, expected);
-        TFrmLineSpace d;
+        LineSpaceDialog d;
         d.setSpacing(6);
-        typeInto(d.RzSpinEdit1, typed);
-        QCOMPARE(editOf(d.RzSpinEdit1)->text(), shownWhileTyping);
-        focusOut(d.RzSpinEdit1);
-        QCOMPARE(d.RzSpinEdit1->value(), expected);
-        QCOMPARE(editOf(d.RzSpinEdit1)->text(), QString::number(expected));
+        typeInto(spin(d), typed);
+        QCOMPARE(editOf(spin(d))->text(), shownWhileTyping);
+        focusOut(spin(d));
+        QCOMPARE(spin(d)->value(), expected);
+        QCOMPARE(editOf(spin(d))->text(), QString::number(expected));
     }
 
     void plainSpinBoxRefusesWhatOursTakes()
@@ -102,7 +109,7 @@ private slots:
 
     void givenValuesAreClamped()
     {
-        TFrmLineSpace d;
+        LineSpaceDialog d;
         d.setSpacing(35);
         QCOMPARE(d.spacing(), 20);
         d.setSpacing(-3);
@@ -132,22 +139,22 @@ private slots:
         QFETCH(int, how);
         QFETCH(bool, ok);
         QFETCH(int, expected);
-        const auto [result, spacing] = runDialog(start, [&](TFrmLineSpace &d) {
-            QCOMPARE(d.RzSpinEdit1->value(), qBound(0, start, 20));
+        const auto [result, spacing] = runDialog(start, [&](LineSpaceDialog &d) {
+            QCOMPARE(spin(d)->value(), qBound(0, start, 20));
             if (!typed.isEmpty())
-                typeInto(d.RzSpinEdit1, typed);
+                typeInto(spin(d), typed);
             switch (how) {
             case 0:
-                d.RzButton1->click();
+                button(d, "RzButton1")->click();
                 break;
             case 1:
-                QTest::keyClick(d.RzSpinEdit1, Qt::Key_Return);
+                QTest::keyClick(spin(d), Qt::Key_Return);
                 break;
             case 2:
-                QTest::keyClick(d.RzSpinEdit1, Qt::Key_Escape);
+                QTest::keyClick(spin(d), Qt::Key_Escape);
                 break;
             case 3:
-                QTest::mouseClick(d.RzButton2, Qt::LeftButton);
+                QTest::mouseClick(button(d, "RzButton2"), Qt::LeftButton);
                 break;
             default:
                 d.close();

@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "export/PagePicture.h"
@@ -10,7 +11,7 @@
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
 #include "platform/WholeFile.h"
-#include "settings/TFrmOptions.h"
+#include "settings/OptionsDialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -259,10 +260,11 @@ private slots:
         QCOMPARE(r.nav().chapterModel()->rowCount(), 0);
         const QString rules = QStringLiteral("# lines forty to forty-nine\n^line 4[0-9]$\n");
         ModalDialogs::setHook([&](QDialog &dialog) {
-            auto &options = static_cast<TFrmOptions &>(dialog);
-            if (options.TabSheetChapters->text() != ChapterRules::defaultText())
+            auto &options = static_cast<OptionsDialog &>(dialog);
+            if (DialogTestSupport::child<ChapterRulesTab>(options, "TabSheetChapters")->text() !=
+                ChapterRules::defaultText())
                 return int(QDialog::Rejected);
-            options.TabSheetChapters->edit()->setPlainText(rules);
+            DialogTestSupport::child<ChapterRulesTab>(options, "TabSheetChapters")->edit()->setPlainText(rules);
             return int(QDialog::Accepted);
         });
         r.action("M_Options")->trigger();
@@ -273,7 +275,9 @@ private slots:
         // A rule that does not compile is named to the user; the others still work.
         MessageBoxRecorder boxes;
         ModalDialogs::setHook([&](QDialog &dialog) {
-            static_cast<TFrmOptions &>(dialog).TabSheetChapters->edit()->setPlainText(rules + QStringLiteral("(\n"));
+            DialogTestSupport::child<ChapterRulesTab>(dialog, "TabSheetChapters")
+                ->edit()
+                ->setPlainText(rules + QStringLiteral("(\n"));
             return int(QDialog::Accepted);
         });
         r.action("M_Options")->trigger();

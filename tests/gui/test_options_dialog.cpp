@@ -2,9 +2,10 @@
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "platform/ModalDialogs.h"
+#include "platform/WinColor.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/ColorSwatch.h"
-#include "settings/TFrmOptions.h"
+#include "settings/OptionsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,32 @@
 Q_DECLARE_METATYPE(OptionsDialogValues)
 
 namespace {
+using DialogTestSupport::button;
+using DialogTestSupport::checkBox;
+using DialogTestSupport::child;
+using DialogTestSupport::comboBox;
+
+ClampingSpinBox *spin(const QDialog &d, const char *name)
+{
+    return child<ClampingSpinBox>(d, name);
+}
+
+ColorSwatch *swatch(const QDialog &d, const char *name)
+{
+    return child<ColorSwatch>(d, name);
+}
+
+// The list of background pictures and the label that previews the chosen one.
+QComboBox *pictures(const QDialog &d)
+{
+    return comboBox(d, "RzComboBox1");
+}
+
+QLabel *preview(const QDialog &d)
+{
+    return child<QLabel>(d, "Image1");
+}
+
 // A small picture with a different colour in every pixel, so tiling shows in the preview.
 QImage patternPicture()
 {
@@ -54,50 +81,52 @@ QImage tiled(const QImage &picture)
     return out;
 }
 
-QImage shownPreview(const TFrmOptions &d)
+QImage shownPreview(const OptionsDialog &d)
 {
-    return d.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    return preview(d)->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 OptionsDialogValues sample()
 {
     OptionsDialogValues v;
-    v.hisFileCount = 12;
-    v.hisFolderCount = 7;
-    v.clearFileHis = true;
-    v.clearFolderHis = false;
-    v.autoLocation = false;
-    v.autoOpenNext = true;
-    v.smoothFont = false;
-    v.showMarkInPage = true;
-    v.useBg = true;
-    v.pageColor = QColor(250, 240, 220);
-    v.viewColor = QColor(157, 157, 157);
-    v.bgFile = QStringLiteral("pattern.bmp");
+    Options &o = v.options;
+    o.HisFileCount = 12;
+    o.HisFolderCount = 7;
+    o.ClearFileHis = true;
+    o.ClearFolderHis = false;
+    o.AutoLocation = false;
+    o.AutoOpenNext = true;
+    o.SmoothFont = false;
+    o.ShowMarkInPage = true;
+    o.UseBg = true;
+    o.PageColor = int(colorToInt(QColor(250, 240, 220)));
+    o.ViewColor = int(colorToInt(QColor(157, 157, 157)));
+    o.BgFile = QStringLiteral("pattern.bmp");
     return v;
 }
 
 // The same values with every switch turned over, so each box is seen to follow its own value.
 OptionsDialogValues inverted(OptionsDialogValues v)
 {
-    for (bool *b : {&v.clearFileHis, &v.clearFolderHis, &v.autoLocation, &v.autoOpenNext, &v.smoothFont,
-                    &v.showMarkInPage, &v.useBg})
+    Options &o = v.options;
+    for (bool *b : {&o.ClearFileHis, &o.ClearFolderHis, &o.AutoLocation, &o.AutoOpenNext, &o.SmoothFont,
+                    &o.ShowMarkInPage, &o.UseBg})
         *b = !*b;
-    std::swap(v.hisFileCount, v.hisFolderCount);
-    std::swap(v.pageColor, v.viewColor);
+    std::swap(o.HisFileCount, o.HisFolderCount);
+    std::swap(o.PageColor, o.ViewColor);
     return v;
 }
 
-// Runs ShowOptionsDialog with the dialog shown and driven by drive; colour dialogs opened from it
+// Runs OptionsDialog::run with the dialog shown and driven by drive; colour dialogs opened from it
 // answer colorAnswer (invalid: Cancel). A dialog still open afterwards counts as cancelled.
-bool runOptions(OptionsDialogValues &values, std::function<void(TFrmOptions &)> drive, QColor colorAnswer = QColor())
+bool runOptions(OptionsDialogValues &values, std::function<void(OptionsDialog &)> drive, QColor colorAnswer = QColor())
 {
     ModalDialogs::setHook([drive, colorAnswer](QDialog &dialog) {
         if (const auto answered = DialogTestSupport::answerColourDialog(dialog, colorAnswer))
             return *answered;
         return DialogTestSupport::driveShown(dialog, drive);
     });
-    const bool ok = ShowOptionsDialog(nullptr, values);
+    const bool ok = OptionsDialog::run(nullptr, values);
     ModalDialogs::setHook({});
     return ok;
 }
@@ -121,44 +150,44 @@ private slots:
     void tabsControlsAndTexts()
     {
         TestFiles::TempAppHome home(false);
-        TFrmOptions d;
+        OptionsDialog d;
         DialogTestSupport::verifyFrame(d, QStringLiteral("设置"), QSize(352, 266));
         QStringList tabs;
-        for (int i = 0; i < d.RzPageControl1->count(); ++i)
-            tabs << d.RzPageControl1->tabText(i);
+        for (int i = 0; i < child<QTabWidget>(d, "RzPageControl1")->count(); ++i)
+            tabs << child<QTabWidget>(d, "RzPageControl1")->tabText(i);
         QCOMPARE(tabs, (QStringList{QStringLiteral("常规"), QStringLiteral("纸张"), QStringLiteral("阅读器"),
                                     QStringLiteral("历史记录"), QStringLiteral("目录")}));
-        QCOMPARE(d.RzPageControl1->currentIndex(), 0);
+        QCOMPARE(child<QTabWidget>(d, "RzPageControl1")->currentIndex(), 0);
         const QList<std::pair<QCheckBox *, QString>> boxes = {
-            {d.RzCheckBox1, QStringLiteral("使用背景图片")},
-            {d.RzCheckBox2, QStringLiteral("打开文件时自动定位到上次阅读点")},
-            {d.RzCheckBox3, QStringLiteral("滚屏到底部时自动打开文件列表中下一文件")},
-            {d.RzCheckBox4, QStringLiteral("使用平滑字体")},
-            {d.RzCheckBox5, QStringLiteral("退出时清空文件历史记录")},
-            {d.RzCheckBox6, QStringLiteral("退出时清空文件夹历史记录")},
-            {d.RzCheckBox7, QStringLiteral("在页面中显示书签")},
+            {checkBox(d, "RzCheckBox1"), QStringLiteral("使用背景图片")},
+            {checkBox(d, "RzCheckBox2"), QStringLiteral("打开文件时自动定位到上次阅读点")},
+            {checkBox(d, "RzCheckBox3"), QStringLiteral("滚屏到底部时自动打开文件列表中下一文件")},
+            {checkBox(d, "RzCheckBox4"), QStringLiteral("使用平滑字体")},
+            {checkBox(d, "RzCheckBox5"), QStringLiteral("退出时清空文件历史记录")},
+            {checkBox(d, "RzCheckBox6"), QStringLiteral("退出时清空文件夹历史记录")},
+            {checkBox(d, "RzCheckBox7"), QStringLiteral("在页面中显示书签")},
         };
         for (const auto &[box, text] : boxes) {
             QCOMPARE(box->text(), text);
             QVERIFY(!box->isChecked());
         }
-        QCOMPARE(d.RzCheckBox1->parentWidget(), d.TabSheet2);
-        QCOMPARE(d.RzCheckBox5->parentWidget(), d.TabSheet4);
-        QCOMPARE(d.Label1->text(), QStringLiteral("颜色"));
-        QCOMPARE(d.Label2->text(), QStringLiteral("背景颜色"));
-        QCOMPARE(d.Label3->text(), QStringLiteral("文件-历史记录数量"));
-        QCOMPARE(d.Label4->text(), QStringLiteral("文件夹-历史记录数量"));
-        QCOMPARE(d.RzPanel1->parentWidget(), d.TabSheet2);
-        QCOMPARE(d.RzPanel3->parentWidget(), d.TabSheet3);
-        QVERIFY(!d.RzComboBox1->isEnabled());
-        QCOMPARE(d.Image1->size(), QSize(215, 65));
-        for (ClampingSpinBox *spin : {d.RzSpinEdit1, d.RzSpinEdit2}) {
+        QCOMPARE(checkBox(d, "RzCheckBox1")->parentWidget(), child<QWidget>(d, "TabSheet2"));
+        QCOMPARE(checkBox(d, "RzCheckBox5")->parentWidget(), child<QWidget>(d, "TabSheet4"));
+        QCOMPARE(child<QLabel>(d, "Label1")->text(), QStringLiteral("颜色"));
+        QCOMPARE(child<QLabel>(d, "Label2")->text(), QStringLiteral("背景颜色"));
+        QCOMPARE(child<QLabel>(d, "Label3")->text(), QStringLiteral("文件-历史记录数量"));
+        QCOMPARE(child<QLabel>(d, "Label4")->text(), QStringLiteral("文件夹-历史记录数量"));
+        QCOMPARE(swatch(d, "RzPanel1")->parentWidget(), child<QWidget>(d, "TabSheet2"));
+        QCOMPARE(swatch(d, "RzPanel3")->parentWidget(), child<QWidget>(d, "TabSheet3"));
+        QVERIFY(!pictures(d)->isEnabled());
+        QCOMPARE(preview(d)->size(), QSize(215, 65));
+        for (ClampingSpinBox *spin : {spin(d, "RzSpinEdit1"), spin(d, "RzSpinEdit2")}) {
             QCOMPARE(spin->minimum(), 5);
             QCOMPARE(spin->maximum(), 30);
         }
-        QCOMPARE(d.RzButton1->text(), QStringLiteral("确定(&O)"));
-        QCOMPARE(d.RzButton2->text(), QStringLiteral("取消(&C)"));
-        for (QPushButton *b : {d.RzButton1, d.RzButton2}) {
+        QCOMPARE(button(d, "RzButton1")->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(button(d, "RzButton2")->text(), QStringLiteral("取消(&C)"));
+        for (QPushButton *b : {button(d, "RzButton1"), button(d, "RzButton2")}) {
             QVERIFY(!b->isDefault());
             QVERIFY(!b->autoDefault());
         }
@@ -175,25 +204,25 @@ private slots:
         QFETCH(OptionsDialogValues, values);
         TestFiles::TempAppHome home(false);
         writePicture(home, QStringLiteral("pattern.bmp"));
-        TFrmOptions d;
+        OptionsDialog d;
         d.fill(values);
-        QCOMPARE(d.RzSpinEdit1->value(), values.hisFileCount);
-        QCOMPARE(d.RzSpinEdit2->value(), values.hisFolderCount);
-        QCOMPARE(d.RzCheckBox5->isChecked(), values.clearFileHis);
-        QCOMPARE(d.RzCheckBox6->isChecked(), values.clearFolderHis);
-        QCOMPARE(d.RzCheckBox2->isChecked(), values.autoLocation);
-        QCOMPARE(d.RzCheckBox3->isChecked(), values.autoOpenNext);
-        QCOMPARE(d.RzCheckBox4->isChecked(), values.smoothFont);
-        QCOMPARE(d.RzCheckBox7->isChecked(), values.showMarkInPage);
-        QCOMPARE(d.RzCheckBox1->isChecked(), values.useBg);
-        QCOMPARE(d.RzPanel1->color(), values.pageColor);
-        QCOMPARE(d.RzPanel3->color(), values.viewColor);
-        QCOMPARE(d.RzComboBox1->currentText(), values.bgFile);
+        QCOMPARE(spin(d, "RzSpinEdit1")->value(), values.options.HisFileCount);
+        QCOMPARE(spin(d, "RzSpinEdit2")->value(), values.options.HisFolderCount);
+        QCOMPARE(checkBox(d, "RzCheckBox5")->isChecked(), values.options.ClearFileHis);
+        QCOMPARE(checkBox(d, "RzCheckBox6")->isChecked(), values.options.ClearFolderHis);
+        QCOMPARE(checkBox(d, "RzCheckBox2")->isChecked(), values.options.AutoLocation);
+        QCOMPARE(checkBox(d, "RzCheckBox3")->isChecked(), values.options.AutoOpenNext);
+        QCOMPARE(checkBox(d, "RzCheckBox4")->isChecked(), values.options.SmoothFont);
+        QCOMPARE(checkBox(d, "RzCheckBox7")->isChecked(), values.options.ShowMarkInPage);
+        QCOMPARE(checkBox(d, "RzCheckBox1")->isChecked(), values.options.UseBg);
+        QCOMPARE(swatch(d, "RzPanel1")->color(), colorFromInt(values.options.PageColor));
+        QCOMPARE(swatch(d, "RzPanel3")->color(), colorFromInt(values.options.ViewColor));
+        QCOMPARE(pictures(d)->currentText(), values.options.BgFile);
         QCOMPARE(d.values(), values);
 
         // OK without a change gives exactly the values it was opened with.
         OptionsDialogValues kept = values;
-        QVERIFY(runOptions(kept, [](TFrmOptions &dlg) { dlg.RzButton1->click(); }));
+        QVERIFY(runOptions(kept, [](OptionsDialog &dlg) { button(dlg, "RzButton1")->click(); }));
         QCOMPARE(kept, values);
     }
 
@@ -215,24 +244,24 @@ private slots:
         QFETCH(int, expected);
         TestFiles::TempAppHome home(false);
         OptionsDialogValues values = sample();
-        values.hisFileCount = stored;
-        values.hisFolderCount = stored;
-        const bool ok = runOptions(values, [&](TFrmOptions &d) {
-            QCOMPARE(d.RzSpinEdit1->value(), qBound(5, stored, 30));
+        values.options.HisFileCount = stored;
+        values.options.HisFolderCount = stored;
+        const bool ok = runOptions(values, [&](OptionsDialog &d) {
+            QCOMPARE(spin(d, "RzSpinEdit1")->value(), qBound(5, stored, 30));
             if (!typed.isEmpty()) {
                 // One field left by focus, the other confirmed while it still has the focus.
-                typeInto(d.RzSpinEdit1, typed);
+                typeInto(spin(d, "RzSpinEdit1"), typed);
                 QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-                QApplication::sendEvent(d.RzSpinEdit1, &out);
-                QCOMPARE(d.RzSpinEdit1->value(), expected);
-                QCOMPARE(d.RzSpinEdit1->findChild<QLineEdit *>()->text(), QString::number(expected));
-                typeInto(d.RzSpinEdit2, typed);
+                QApplication::sendEvent(spin(d, "RzSpinEdit1"), &out);
+                QCOMPARE(spin(d, "RzSpinEdit1")->value(), expected);
+                QCOMPARE(spin(d, "RzSpinEdit1")->findChild<QLineEdit *>()->text(), QString::number(expected));
+                typeInto(spin(d, "RzSpinEdit2"), typed);
             }
-            d.RzButton1->click();
+            button(d, "RzButton1")->click();
         });
         QVERIFY(ok);
-        QCOMPARE(values.hisFileCount, expected);
-        QCOMPARE(values.hisFolderCount, expected);
+        QCOMPARE(values.options.HisFileCount, expected);
+        QCOMPARE(values.options.HisFolderCount, expected);
     }
 
     void backgroundPictureOnOpening_data()
@@ -248,12 +277,12 @@ private slots:
         writePicture(home, QStringLiteral("pattern.bmp"));
         writePicture(home, QStringLiteral("another.bmp"));
         OptionsDialogValues values = sample();
-        values.useBg = useBg;
-        TFrmOptions d;
+        values.options.UseBg = useBg;
+        OptionsDialog d;
         d.fill(values);
-        QCOMPARE(d.RzCheckBox1->isChecked(), useBg);
-        QCOMPARE(d.RzComboBox1->isEnabled(), useBg);
-        QCOMPARE(d.RzComboBox1->currentText(), QStringLiteral("pattern.bmp"));
+        QCOMPARE(checkBox(d, "RzCheckBox1")->isChecked(), useBg);
+        QCOMPARE(pictures(d)->isEnabled(), useBg);
+        QCOMPARE(pictures(d)->currentText(), QStringLiteral("pattern.bmp"));
         QCOMPARE(shownPreview(d), tiled(patternPicture()));
         QCOMPARE(d.previewImage().convertToFormat(QImage::Format_RGB32), tiled(patternPicture()));
     }
@@ -262,20 +291,20 @@ private slots:
     {
         TestFiles::TempAppHome home(false);
         writePicture(home, QStringLiteral("pattern.bmp"));
-        TFrmOptions d;
+        OptionsDialog d;
         d.fill(sample());
-        QVERIFY(!d.Image1->pixmap().isNull());
-        QTest::mouseClick(d.RzCheckBox1, Qt::LeftButton);
-        QVERIFY(!d.RzCheckBox1->isChecked());
-        QVERIFY(!d.RzComboBox1->isEnabled());
-        QVERIFY(d.Image1->pixmap().isNull());
-        QTest::mouseClick(d.RzCheckBox1, Qt::LeftButton);
-        QVERIFY(d.RzComboBox1->isEnabled());
+        QVERIFY(!preview(d)->pixmap().isNull());
+        QTest::mouseClick(checkBox(d, "RzCheckBox1"), Qt::LeftButton);
+        QVERIFY(!checkBox(d, "RzCheckBox1")->isChecked());
+        QVERIFY(!pictures(d)->isEnabled());
+        QVERIFY(preview(d)->pixmap().isNull());
+        QTest::mouseClick(checkBox(d, "RzCheckBox1"), Qt::LeftButton);
+        QVERIFY(pictures(d)->isEnabled());
         QCOMPARE(shownPreview(d), tiled(patternPicture()));
         // A change made by code acts the same way.
-        d.RzCheckBox1->setChecked(false);
-        QVERIFY(!d.RzComboBox1->isEnabled());
-        QVERIFY(d.Image1->pixmap().isNull());
+        checkBox(d, "RzCheckBox1")->setChecked(false);
+        QVERIFY(!pictures(d)->isEnabled());
+        QVERIFY(preview(d)->pixmap().isNull());
     }
 
     void choosingAnotherPictureShowsIt()
@@ -287,14 +316,14 @@ private slots:
         other.setPixel(1, 1, qRgb(255, 0, 0));
         QVERIFY(other.save(home.file(QStringLiteral("PagePic/b.bmp")), "BMP"));
         OptionsDialogValues values = sample();
-        values.bgFile = QStringLiteral("a.bmp");
-        TFrmOptions d;
+        values.options.BgFile = QStringLiteral("a.bmp");
+        OptionsDialog d;
         d.fill(values);
         QCOMPARE(shownPreview(d), tiled(patternPicture()));
-        QTest::keyClick(d.RzComboBox1, Qt::Key_Down);
-        QCOMPARE(d.RzComboBox1->currentText(), QStringLiteral("b.bmp"));
+        QTest::keyClick(pictures(d), Qt::Key_Down);
+        QCOMPARE(pictures(d)->currentText(), QStringLiteral("b.bmp"));
         QCOMPARE(shownPreview(d), tiled(other));
-        QCOMPARE(d.values().bgFile, QStringLiteral("b.bmp"));
+        QCOMPARE(d.values().options.BgFile, QStringLiteral("b.bmp"));
     }
 
     void listsPicturesByName()
@@ -303,14 +332,14 @@ private slots:
         for (const char *name : {"b.BMP", "a.bmp", "Pic10.bmp", "Pic2.bmp", ".hidden.bmp", "note.txt", "x.bmp.txt"})
             writeBytes(home.file(QStringLiteral("PagePic/") + QLatin1String(name)), QByteArray("x"));
         QVERIFY(QDir().mkpath(home.file(QStringLiteral("PagePic/folder.bmp"))));
-        TFrmOptions d;
-        d.ListPagePics(home.file(QStringLiteral("PagePic")));
+        OptionsDialog d;
+        d.listPagePictures(home.file(QStringLiteral("PagePic")));
         QStringList listed;
-        for (int i = 0; i < d.RzComboBox1->count(); ++i)
-            listed << d.RzComboBox1->itemText(i);
+        for (int i = 0; i < pictures(d)->count(); ++i)
+            listed << pictures(d)->itemText(i);
         QCOMPARE(listed, (QStringList{QStringLiteral("a.bmp"), QStringLiteral("b.BMP"), QStringLiteral("Pic2.bmp"),
                                       QStringLiteral("Pic10.bmp")}));
-        QCOMPARE(d.RzComboBox1->currentIndex(), -1);
+        QCOMPARE(pictures(d)->currentIndex(), -1);
     }
 
     void storedNameOfAnotherCaseSelectsTheFile()
@@ -318,10 +347,10 @@ private slots:
         TestFiles::TempAppHome home(false);
         writePicture(home, QStringLiteral("Pattern.bmp"));
         OptionsDialogValues values = sample();
-        values.bgFile = QStringLiteral("PATTERN.BMP");
-        TFrmOptions d;
+        values.options.BgFile = QStringLiteral("PATTERN.BMP");
+        OptionsDialog d;
         d.fill(values);
-        QCOMPARE(d.RzComboBox1->currentText(), QStringLiteral("Pattern.bmp"));
+        QCOMPARE(pictures(d)->currentText(), QStringLiteral("Pattern.bmp"));
         QCOMPARE(shownPreview(d), tiled(patternPicture()));
     }
 
@@ -329,42 +358,42 @@ private slots:
     {
         TestFiles::TempAppHome home(false);
         OptionsDialogValues values = sample();
-        values.useBg = false;
-        const bool ok = runOptions(values, [](TFrmOptions &d) {
-            QCOMPARE(d.RzComboBox1->count(), 0);
-            QTest::mouseClick(d.RzCheckBox1, Qt::LeftButton);
-            QVERIFY(d.RzComboBox1->isEnabled());
-            QVERIFY(d.Image1->pixmap().isNull());
-            d.RzButton1->click();
+        values.options.UseBg = false;
+        const bool ok = runOptions(values, [](OptionsDialog &d) {
+            QCOMPARE(pictures(d)->count(), 0);
+            QTest::mouseClick(checkBox(d, "RzCheckBox1"), Qt::LeftButton);
+            QVERIFY(pictures(d)->isEnabled());
+            QVERIFY(preview(d)->pixmap().isNull());
+            button(d, "RzButton1")->click();
         });
         QVERIFY(ok);
         // The reader turns UseBg off when it cannot load the empty name.
-        QVERIFY(values.useBg);
-        QCOMPARE(values.bgFile, QString());
+        QVERIFY(values.options.UseBg);
+        QCOMPARE(values.options.BgFile, QString());
     }
 
     void missingStoredPictureSelectsNothing()
     {
         TestFiles::TempAppHome home(false);
         writePicture(home, QStringLiteral("other.bmp"));
-        TFrmOptions d;
+        OptionsDialog d;
         d.fill(sample());
-        QCOMPARE(d.RzComboBox1->currentIndex(), -1);
-        QVERIFY(d.Image1->pixmap().isNull());
-        QCOMPARE(d.values().bgFile, QString());
+        QCOMPARE(pictures(d)->currentIndex(), -1);
+        QVERIFY(preview(d)->pixmap().isNull());
+        QCOMPARE(d.values().options.BgFile, QString());
     }
 
     void pictureRemovedAfterOpeningClearsThePreview()
     {
         TestFiles::TempAppHome home(false);
         writePicture(home, QStringLiteral("pattern.bmp"));
-        TFrmOptions d;
+        OptionsDialog d;
         d.fill(sample());
-        QVERIFY(!d.Image1->pixmap().isNull());
+        QVERIFY(!preview(d)->pixmap().isNull());
         QVERIFY(QFile::remove(home.file(QStringLiteral("PagePic/pattern.bmp"))));
-        d.RzComboBox1Change();
-        QVERIFY(d.Image1->pixmap().isNull());
-        QCOMPARE(d.values().bgFile, QStringLiteral("pattern.bmp"));
+        emit pictures(d)->activated(pictures(d)->currentIndex());
+        QVERIFY(preview(d)->pixmap().isNull());
+        QCOMPARE(d.values().options.BgFile, QStringLiteral("pattern.bmp"));
     }
 
     void corruptPictureStillOpens_data()
@@ -382,20 +411,20 @@ private slots:
         writePicture(home, QStringLiteral("good.bmp"));
         OptionsDialogValues values = sample();
         bool opened = false;
-        const bool ok = runOptions(values, [&opened](TFrmOptions &d) {
+        const bool ok = runOptions(values, [&opened](OptionsDialog &d) {
             opened = true;
-            QCOMPARE(d.RzComboBox1->currentText(), QStringLiteral("pattern.bmp"));
-            QVERIFY(d.Image1->pixmap().isNull());
+            QCOMPARE(pictures(d)->currentText(), QStringLiteral("pattern.bmp"));
+            QVERIFY(preview(d)->pixmap().isNull());
             QVERIFY(d.previewImage().isNull());
             // A good picture still previews afterwards.
-            QTest::keyClick(d.RzComboBox1, Qt::Key_Up);
-            QCOMPARE(d.RzComboBox1->currentText(), QStringLiteral("good.bmp"));
+            QTest::keyClick(pictures(d), Qt::Key_Up);
+            QCOMPARE(pictures(d)->currentText(), QStringLiteral("good.bmp"));
             QCOMPARE(shownPreview(d), tiled(patternPicture()));
-            d.RzButton1->click();
+            button(d, "RzButton1")->click();
         });
         QVERIFY(opened);
         QVERIFY(ok);
-        QCOMPARE(values.bgFile, QStringLiteral("good.bmp"));
+        QCOMPARE(values.options.BgFile, QStringLiteral("good.bmp"));
     }
 
     void coloursConfirmedOrDiscarded_data()
@@ -421,18 +450,20 @@ private slots:
         OptionsDialogValues values = before;
         const bool result = runOptions(
             values,
-            [&](TFrmOptions &d) {
-                QTest::mouseClick(d.RzPanel1, Qt::LeftButton);
-                QTest::mouseClick(d.RzPanel3, Qt::LeftButton);
-                QCOMPARE(d.RzPanel1->color(), answerColour ? picked : before.pageColor);
-                QCOMPARE(d.RzPanel3->color(), answerColour ? picked : before.viewColor);
-                QTest::mouseClick(d.RzCheckBox4, Qt::LeftButton);
+            [&](OptionsDialog &d) {
+                QTest::mouseClick(swatch(d, "RzPanel1"), Qt::LeftButton);
+                QTest::mouseClick(swatch(d, "RzPanel3"), Qt::LeftButton);
+                QCOMPARE(swatch(d, "RzPanel1")->color(),
+                         answerColour ? picked : colorFromInt(before.options.PageColor));
+                QCOMPARE(swatch(d, "RzPanel3")->color(),
+                         answerColour ? picked : colorFromInt(before.options.ViewColor));
+                QTest::mouseClick(checkBox(d, "RzCheckBox4"), Qt::LeftButton);
                 switch (how) {
                 case 0:
-                    QTest::mouseClick(d.RzButton1, Qt::LeftButton);
+                    QTest::mouseClick(button(d, "RzButton1"), Qt::LeftButton);
                     break;
                 case 1:
-                    QTest::mouseClick(d.RzButton2, Qt::LeftButton);
+                    QTest::mouseClick(button(d, "RzButton2"), Qt::LeftButton);
                     break;
                 case 2:
                     QTest::keyClick(&d, Qt::Key_Escape);
@@ -445,9 +476,9 @@ private slots:
         QCOMPARE(result, ok);
         OptionsDialogValues expected = before;
         if (ok) {
-            expected.smoothFont = !before.smoothFont;
+            expected.options.SmoothFont = !before.options.SmoothFont;
             if (answerColour)
-                expected.pageColor = expected.viewColor = picked;
+                expected.options.PageColor = expected.options.ViewColor = int(colorToInt(picked));
         }
         QCOMPARE(values, expected);
     }
@@ -456,10 +487,10 @@ private slots:
     {
         TestFiles::TempAppHome home(false);
         OptionsDialogValues values = sample();
-        const bool ok = runOptions(values, [](TFrmOptions &d) {
-            d.RzSpinEdit1->setValue(20);
-            for (QWidget *w : {static_cast<QWidget *>(d.RzSpinEdit1), static_cast<QWidget *>(d.RzCheckBox2),
-                               static_cast<QWidget *>(&d)}) {
+        const bool ok = runOptions(values, [](OptionsDialog &d) {
+            spin(d, "RzSpinEdit1")->setValue(20);
+            for (QWidget *w : {static_cast<QWidget *>(spin(d, "RzSpinEdit1")),
+                               static_cast<QWidget *>(checkBox(d, "RzCheckBox2")), static_cast<QWidget *>(&d)}) {
                 QTest::keyClick(w, Qt::Key_Return);
                 QTest::keyClick(w, Qt::Key_Enter);
                 QVERIFY(d.isVisible());

@@ -9,7 +9,7 @@
 #include "settings/ColorSwatch.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
-#include "settings/TFrmOptions.h"
+#include "settings/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,15 +114,15 @@ struct Reader : ReaderFixture::Reader
 };
 
 // Runs the window's options command; drive acts on the shown dialog and gives true for OK.
-bool runOptions(TFrmPagelark &w, const std::function<bool(TFrmOptions &)> &drive, bool *opened = nullptr)
+bool runOptions(TFrmPagelark &w, const std::function<bool(OptionsDialog &)> &drive, bool *opened = nullptr)
 {
     ModalDialogs::setHook([&](QDialog &d) {
-        auto &dialog = *qobject_cast<TFrmOptions *>(&d);
+        auto &dialog = *qobject_cast<OptionsDialog *>(&d);
         if (opened)
             *opened = true;
         dialog.show();
         const bool ok = drive(dialog);
-        (ok ? dialog.RzButton1 : dialog.RzButton2)->click();
+        (ok ? DialogTestSupport::button(dialog, "RzButton1") : DialogTestSupport::button(dialog, "RzButton2"))->click();
         dialog.hide();
         return dialog.result();
     });
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(QFile::remove(r.iniPath()));
         // The picture changes on disk: OK loads it again.
         QVERIFY(pattern(99).save(r.home.file(QStringLiteral("PagePic/pattern.bmp")), "BMP"));
-        runOptions(w, [](TFrmOptions &) { return true; });
+        runOptions(w, [](OptionsDialog &) { return true; });
         QCOMPARE(classicBytes(r.iniPath()), written);
         QVERIFY(pageMsg(w).UseBg);
         QCOMPARE(pageMsg(w).PageBitmap.pixel(3, 3), pattern(99).pixel(3, 3));
@@ -201,8 +201,8 @@ private slots:
         QCOMPARE(options(w).HisFileCount, 100);
         QCOMPARE(fileHistory(w).size(), 40);
         int shown = 0;
-        runOptions(w, [&](TFrmOptions &d) {
-            shown = d.RzSpinEdit1->value();
+        runOptions(w, [&](OptionsDialog &d) {
+            shown = DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit1")->value();
             return true;
         });
         QCOMPARE(shown, 30);
@@ -219,8 +219,8 @@ private slots:
             true, [](Options &o) { o.HisFolderCount = 10; }, history(QStringLiteral("Folders.his"), 10));
         TFrmPagelark &w = r.window();
         QCOMPARE(menuEntries(child<QMenu>(w, QStringLiteral("M_HisFolder"))), 10);
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzSpinEdit2->setValue(5);
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit2")->setValue(5);
             return true;
         });
         QCOMPARE(folderHistory(w).size(), 5);
@@ -232,8 +232,8 @@ private slots:
                      ->text()
                      .contains(QStringLiteral("folders4")),
                  true);
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzSpinEdit2->setValue(10);
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::child<ClampingSpinBox>(d, "RzSpinEdit2")->setValue(10);
             return true;
         });
         QCOMPARE(options(w).HisFolderCount, 10);
@@ -263,10 +263,10 @@ private slots:
         bool enabled = !useBg;
         QString selected;
         QImage preview;
-        runOptions(w, [&](TFrmOptions &d) {
-            ticked = d.RzCheckBox1->isChecked();
-            enabled = d.RzComboBox1->isEnabled();
-            selected = d.RzComboBox1->currentText();
+        runOptions(w, [&](OptionsDialog &d) {
+            ticked = DialogTestSupport::checkBox(d, "RzCheckBox1")->isChecked();
+            enabled = DialogTestSupport::comboBox(d, "RzComboBox1")->isEnabled();
+            selected = DialogTestSupport::comboBox(d, "RzComboBox1")->currentText();
             preview = d.previewImage();
             return false;
         });
@@ -286,8 +286,8 @@ private slots:
         const QImage smooth = textRegion(w);
         const QSize pageSize = pageView(w)->pageSize();
         const int textWidth = textFont(w).TextWidth;
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzCheckBox4->setChecked(false);
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::checkBox(d, "RzCheckBox4")->setChecked(false);
             return true;
         });
         QVERIFY(!options(w).SmoothFont);
@@ -315,9 +315,9 @@ private slots:
         const int colour = pageMsg(w).PageColor;
         const QImage before = textRegion(w);
         QVERIFY(QFile::remove(r.iniPath()));
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzPanel1->setColor(QColor(200, 30, 30));
-            d.RzPanel3->setColor(QColor(10, 200, 30));
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::child<ColorSwatch>(d, "RzPanel1")->setColor(QColor(200, 30, 30));
+            DialogTestSupport::child<ColorSwatch>(d, "RzPanel3")->setColor(QColor(10, 200, 30));
             return false;
         });
         QCOMPARE(pageMsg(w).PageColor, colour);
@@ -326,8 +326,8 @@ private slots:
         QVERIFY(!QFile::exists(r.iniPath()));
 
         // The same colour confirmed does change the pages: the test above could fail.
-        runOptions(w, [](TFrmOptions &d) {
-            d.RzPanel1->setColor(QColor(200, 30, 30));
+        runOptions(w, [](OptionsDialog &d) {
+            DialogTestSupport::child<ColorSwatch>(d, "RzPanel1")->setColor(QColor(200, 30, 30));
             return true;
         });
         QCOMPARE(pageMsg(w).PageColor, int(colorToInt(QColor(200, 30, 30))));
@@ -348,11 +348,11 @@ private slots:
         const QString picturePath = r.home.file(QStringLiteral("PagePic/pattern.bmp"));
         TFrmPagelark &w = r.window();
         int listed = -1;
-        runOptions(w, [&](TFrmOptions &d) {
-            listed = d.RzComboBox1->count();
-            d.RzCheckBox1->setChecked(true);
+        runOptions(w, [&](OptionsDialog &d) {
+            listed = DialogTestSupport::comboBox(d, "RzComboBox1")->count();
+            DialogTestSupport::checkBox(d, "RzCheckBox1")->setChecked(true);
             if (situation == 1) {
-                d.RzComboBox1->setCurrentIndex(0);
+                DialogTestSupport::comboBox(d, "RzComboBox1")->setCurrentIndex(0);
                 QFile::remove(picturePath);
             }
             return true;
@@ -379,9 +379,10 @@ private slots:
         bool previewEmpty = false;
         runOptions(
             w,
-            [&](TFrmOptions &d) {
-                selected = d.RzComboBox1->currentText();
-                previewEmpty = d.previewImage().isNull() && d.Image1->pixmap().isNull();
+            [&](OptionsDialog &d) {
+                selected = DialogTestSupport::comboBox(d, "RzComboBox1")->currentText();
+                previewEmpty =
+                    d.previewImage().isNull() && DialogTestSupport::child<QLabel>(d, "Image1")->pixmap().isNull();
                 return false;
             },
             &opened);

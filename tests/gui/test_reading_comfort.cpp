@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "library/FileListController.h"
@@ -8,7 +9,7 @@
 #include "reader/TFrmPagelark.h"
 #include "reader/WindowRoom.h"
 #include "settings/IniFile.h"
-#include "settings/TFrmOptions.h"
+#include "settings/OptionsDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,13 +103,14 @@ private slots:
             bool shownOn = false;
             bool onReaderTab = false;
             ModalDialogs::setHook([&](QDialog &d) {
-                auto &dialog = static_cast<TFrmOptions &>(d);
+                auto &dialog = static_cast<OptionsDialog &>(d);
                 dialog.show();
-                caption = dialog.CheckReopenLastBook->text();
-                shownOn = dialog.CheckReopenLastBook->isChecked();
-                onReaderTab = dialog.CheckReopenLastBook->parentWidget() == dialog.TabSheet3;
-                dialog.CheckReopenLastBook->setChecked(false);
-                dialog.RzButton1->click();
+                caption = DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->text();
+                shownOn = DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->isChecked();
+                onReaderTab = DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->parentWidget() ==
+                              DialogTestSupport::child<QWidget>(dialog, "TabSheet3");
+                DialogTestSupport::checkBox(dialog, "CheckReopenLastBook")->setChecked(false);
+                DialogTestSupport::button(dialog, "RzButton1")->click();
                 return dialog.result();
             });
             trigger(w, QStringLiteral("M_Options"));

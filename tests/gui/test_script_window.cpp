@@ -1,7 +1,8 @@
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "bookmarks/MarkCaptions.h"
-#include "export/TFrmSavePic.h"
+#include "export/SavePicturesDialog.h"
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
 #include "reader/PageListModel.h"
@@ -192,13 +193,16 @@ private slots:
         // Saves page 100 as PNG with the prefix given and gives the picture read back.
         auto savePage100 = [&](const QString &prefix) {
             ModalDialogs::setHook([&](QDialog &d) {
-                auto &dialog = *qobject_cast<TFrmSavePic *>(&d);
-                dialog.RzListBox1->findItems(QStringLiteral("第100页"), Qt::MatchExactly).first()->setSelected(true);
-                dialog.BtnAdd->click();
-                dialog.RzButtonEdit1->setText(out.path());
-                dialog.RzEdit1->setText(prefix);
-                dialog.RzComboBox1->setCurrentIndex(2); // PNG
-                dialog.BtnOk->click();
+                auto &dialog = *qobject_cast<SavePicturesDialog *>(&d);
+                DialogTestSupport::listWidget(dialog, "RzListBox1")
+                    ->findItems(QStringLiteral("第100页"), Qt::MatchExactly)
+                    .first()
+                    ->setSelected(true);
+                DialogTestSupport::button(dialog, "BtnAdd")->click();
+                DialogTestSupport::lineEdit(dialog, "RzButtonEdit1")->setText(out.path());
+                DialogTestSupport::lineEdit(dialog, "RzEdit1")->setText(prefix);
+                DialogTestSupport::comboBox(dialog, "RzComboBox1")->setCurrentIndex(2); // PNG
+                DialogTestSupport::button(dialog, "BtnOk")->click();
                 return dialog.result();
             });
             trigger(r.window(), QStringLiteral("M_SaveAs"));

@@ -3,14 +3,54 @@
 #include "platform/ModalDialogs.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <optional>
 
 // Helpers for driving the reader's small dialogs through the ModalDialogs seam.
 namespace DialogTestSupport {
+
+// The widget (or other child) created under name, as spec and captions know it; a test that asks
+// for one that is not there stops with the name rather than following a null pointer.
+template <typename Child = QWidget> Child *child(const QObject &parent, const char *name)
+{
+    Child *found = parent.findChild<Child *>(QLatin1String(name));
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(parent.objectName()), Child::staticMetaObject.className(), name);
+    return found;
+}
+
+inline QPushButton *button(const QObject &parent, const char *name)
+{
+    return child<QPushButton>(parent, name);
+}
+
+inline QCheckBox *checkBox(const QObject &parent, const char *name)
+{
+    return child<QCheckBox>(parent, name);
+}
+
+inline QComboBox *comboBox(const QObject &parent, const char *name)
+{
+    return child<QComboBox>(parent, name);
+}
+
+inline QLineEdit *lineEdit(const QObject &parent, const char *name)
+{
+    return child<QLineEdit>(parent, name);
+}
+
+inline QListWidget *listWidget(const QObject &parent, const char *name)
+{
+    return child<QListWidget>(parent, name);
+}
 
 // Installs a modal-dialog hook for one test and removes it afterwards.
 class ScopedHook

@@ -2,11 +2,9 @@
 
 #include <QDialog>
 #include <QImage>
-
 #include <functional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -17,18 +15,17 @@ class QFrame;
 // The save-as-pictures dialog: the user moves page rows to the chosen list, picks folder, prefix
 // and format, and the run writes one picture per chosen page. It knows the book only through the
 // page count, its path and a callback that draws a page (without mark and shadow).
-class TFrmSavePic final : public QDialog
+class SavePicturesDialog final : public QDialog
 {
     Q_OBJECT
 public:
     using DrawPage = std::function<QImage(int pageIndex)>;
 
-    TFrmSavePic(int pageCount, const QString &bookPath, DrawPage drawPage, QWidget *parent = nullptr);
+    SavePicturesDialog(int pageCount, const QString &bookPath, DrawPage drawPage, QWidget *parent = nullptr);
 
     // Creates, fills and runs the dialog modally (through ModalDialogs), then frees it. currentPage
     // is the 0-based page being read, -1 for none.
-    static void ShowSavePic(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage,
-                            int currentPage = -1);
+    static void run(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage, int currentPage = -1);
 
     // The page being read (0-based, -1 for none): the list of all pages opens at it and 当前页 selects it.
     void setCurrentPage(int page);
@@ -39,32 +36,7 @@ public:
     void selectCurrentPage();
 
     // True when the run may start; otherwise the first problem has been shown.
-    bool CheckSaveInput();
-
-    QLabel *Label1 = nullptr;
-    QListWidget *RzListBox1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QListWidget *RzListBox2 = nullptr;
-    QPushButton *BtnAddAll = nullptr;
-    QPushButton *BtnAdd = nullptr;
-    QPushButton *BtnDel = nullptr;
-    QPushButton *BtnDelAll = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *RzButtonEdit1 = nullptr;
-    QAction *RzButtonEdit1Button = nullptr;
-    QLabel *Label4 = nullptr;
-    QLineEdit *RzEdit1 = nullptr;
-    QLabel *Label5 = nullptr;
-    QComboBox *RzComboBox1 = nullptr;
-    QPushButton *BtnOk = nullptr;
-    QPushButton *BtnCancel = nullptr;
-    QFrame *RzPanel1 = nullptr;
-    QLabel *Label6 = nullptr;
-    QProgressBar *RzProgressBar1 = nullptr;
-    QLabel *LabelPageRange = nullptr;
-    QLineEdit *EditPageRange = nullptr;
-    QPushButton *BtnAddRange = nullptr;
-    QPushButton *BtnCurrentPage = nullptr;
+    bool checkSaveInput();
 
 public slots:
     void reject() override;
@@ -73,17 +45,29 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
+    void useSongFont();
     QListWidgetItem *rowOfPage(QListWidget *list, int page) const;
     void fill(int pageCount, const QString &bookPath);
-    static void MoveItems(QListWidget *source, QListWidget *target, bool all);
-    void BtnAddClick();
-    void BtnDelClick();
-    void BtnAddAllClick();
-    void BtnDelAllClick();
-    void RzButtonEdit1ButtonClick();
-    void BtnOkClick();
+    static void moveItems(QListWidget *source, QListWidget *target, bool all);
+    void addSelected();
+    void removeSelected();
+    void addAll();
+    void removeAll();
+    void chooseFolder();
+    void save();
     void setRunning(bool running);
+
+    QListWidget *m_allPagesList = nullptr;
+    QListWidget *m_chosenPagesList = nullptr;
+    QLineEdit *m_folderEdit = nullptr;
+    QLineEdit *m_prefixEdit = nullptr;
+    QComboBox *m_formatCombo = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QFrame *m_progressPanel = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QLineEdit *m_pageRangeEdit = nullptr;
+    QPushButton *m_currentPageButton = nullptr;
 
     DrawPage m_drawPage;
     bool m_running = false;
