@@ -63,6 +63,12 @@ void PageLook::showColours()
     rebuildSheet();
 }
 
+void PageLook::reloadPicture()
+{
+    loadPicture();
+    showColours();
+}
+
 void PageLook::rebuildSheet()
 {
     BuildPageBitmap(m_sheet, m_font, false);

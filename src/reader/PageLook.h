@@ -32,6 +32,8 @@ public:
         return m_nightPaper || m_nightText || m_nightView;
     }
 
+    // Reads the background picture again (it may have changed on disk) and rebuilds the sheet.
+    void reloadPicture();
     // Rebuilds the sheet bitmap for the present font and spacing (the picture is not read again).
     void rebuildSheet();
 

@@ -103,7 +103,8 @@ bool ReaderSession::reopen(std::optional<BookEncoding> encoding)
         return false;
     QScopedValueRollback<bool> reopening(m_reopening, true);
     QScopedValueRollback<std::optional<BookEncoding>> as(m_reopenAs, encoding);
-    return open(m_path, true) == OpenResult::Opened;
+    const QString path = m_path; // the open clears m_path before it sets it again
+    return open(path, true) == OpenResult::Opened;
 }
 
 void ReaderSession::setCurrentPage(int page)

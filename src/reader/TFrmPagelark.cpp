@@ -164,10 +164,13 @@ void TFrmPagelark::createParts()
 
 void TFrmPagelark::connectSession()
 {
-    connect(m_session, &ReaderSession::currentPageChanged, this, [this](int, int current) {
-        m_ui.positionPane->setText(
-            positionText(current, m_ui.pageListModel->rowCount(), m_session->totalChars(), QLocale::system()));
-    });
+    // The position follows the page being read, and the new book once its rows are all there.
+    const auto showPosition = [this] {
+        m_ui.positionPane->setText(positionText(m_session->currentPage(), m_ui.pageListModel->rowCount(),
+                                                m_session->totalChars(), QLocale::system()));
+    };
+    connect(m_session, &ReaderSession::currentPageChanged, this, showPosition);
+    connect(m_session, &ReaderSession::bookShown, this, showPosition);
     connect(m_session, &ReaderSession::openFailed, this,
             [this](const QString &path, ReaderSession::OpenResult result) { reportOpenFailure(path, int(result)); });
     connect(m_ui.pageView, &PageView::focusEntered, this,
@@ -197,7 +200,7 @@ void TFrmPagelark::connectCommands()
     connect(ui.fontAction, &QAction::triggered, this, &TFrmPagelark::chooseFont);
     connect(ui.lineSpacingAction, &QAction::triggered, this, &TFrmPagelark::chooseLineSpacing);
     connect(ui.optionsAction, &QAction::triggered, this,
-            [this] { OptionsCommand::run(this, *m_settings, *m_navigation); });
+            [this] { OptionsCommand::run(this, *m_settings, *m_navigation, [this] { reloadPicture(); }); });
     connect(ui.toSimplifiedAction, &QAction::triggered, m_script, &ScriptCommand::toSimplified);
     connect(ui.toTraditionalAction, &QAction::triggered, m_script, &ScriptCommand::toTraditional);
     connect(ui.homePageAction, &QAction::triggered, this, [] { OpenDocument(QString::fromUtf8(PAGELARK_HOME_PAGE)); });
@@ -276,6 +279,16 @@ void TFrmPagelark::applySettings(const Options &before)
     m_settings->set(shown);
 }
 
+void TFrmPagelark::reloadPicture()
+{
+    m_look.reloadPicture();
+    // A background picture that could not be loaded is switched off in the settings too.
+    Options shown = m_settings->options();
+    m_look.correct(shown);
+    m_settings->set(shown);
+    m_ui.pageView->redrawAll();
+}
+
 void TFrmPagelark::relayout()
 {
     StepTrace::step(QStringLiteral("Relayout"));
@@ -290,14 +303,18 @@ void TFrmPagelark::relayout()
 
 void TFrmPagelark::chooseFont()
 {
-    const Options &o = m_settings->options();
-    FontChoice choice{o.FontName, o.FontSize, colorFromInt(o.FontColor), o.Bold, o.Italic, o.Underline, o.StrikeOut};
+    // The dialog opens with the font as the pages show it.
+    const TLineFont &o = m_look.font();
+    FontChoice choice{o.Name, o.Size, colorFromInt(o.Color), o.Bold, o.Italic, o.Underline, o.StrikeOut};
     if (!FontDialog::run(this, choice))
         return;
-    m_settings->update([&choice](Options &s) {
+    // A colour left as shown stays the day's: at night the dialog shows the night text colour.
+    const bool colourChanged = choice.color != colorFromInt(o.Color);
+    m_settings->update([&choice, colourChanged](Options &s) {
         s.FontName = choice.name;
         s.FontSize = std::clamp(choice.size, 8, 24);
-        s.FontColor = int(colorToInt(choice.color));
+        if (colourChanged)
+            s.FontColor = int(colorToInt(choice.color));
         s.Bold = choice.bold;
         s.Italic = choice.italic;
         s.Underline = choice.underline;
@@ -310,10 +327,10 @@ void TFrmPagelark::chooseLineSpacing()
     int spacing = m_settings->options().LineSpacing;
     if (!LineSpaceDialog::run(this, spacing))
         return;
-    // The spacing is what the slider takes of the number.
-    setSliderQuietly(m_ui.lineSpacingSlider, spacing);
-    const int position = m_ui.lineSpacingSlider->value();
-    m_settings->update([position](Options &o) { o.LineSpacing = position; });
+    // A changed position lays the book out at once; the confirmed number is applied again even
+    // when the slider already showed it.
+    m_ui.lineSpacingSlider->setValue(spacing);
+    relayout();
 }
 
 void TFrmPagelark::savePictures()

@@ -80,6 +80,7 @@ private:
     void showSliders();
     void reportOpenFailure(const QString &path, int result);
     void chooseFont();
+    void reloadPicture();
     void chooseLineSpacing();
     void savePictures();
     void closeOnce();

@@ -9,12 +9,14 @@
 
 namespace OptionsCommand {
 
-void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation)
+void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation,
+         const std::function<void()> &reloadPicture)
 {
     OptionsDialogValues values{settings.options(), ChapterRules::load(AppPaths::chapterRulesFile()).text};
     if (!OptionsDialog::run(parent, values))
         return;
     settings.set(values.options);
+    reloadPicture();
     save(parent, settings);
     navigation.applyRules(values.chapterRules);
 }

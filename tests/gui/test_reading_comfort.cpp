@@ -291,7 +291,7 @@ private slots:
             QCOMPARE(pageView(w)->viewColor(), colorFromInt(10329501));
             // A colour set at night is the reader's: it stays after the night.
             action(w, "M_NightPaper")->trigger();
-            pageView(w)->setViewColor(QColor(0x33, 0x66, 0x99));
+            changeOptions(w, [](Options &o) { o.ViewColor = int(colorToInt(QColor(0x33, 0x66, 0x99))); });
             action(w, "M_NightPaper")->trigger();
             QCOMPARE(pageView(w)->viewColor(), QColor(0x33, 0x66, 0x99));
             QCOMPARE(pageMsg(w).PageColor, 16777215);
