@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     for (const QString &arg : NativePath::arguments(argc, argv))
         paths << QDir::cleanPath(current.absoluteFilePath(arg));
 
-    SingleInstance instance(AppPaths::AppPath());
+    SingleInstance instance(AppPaths::appPath());
     if (instance.sendToRunning(paths))
         return 0;
     instance.listen();

@@ -15,7 +15,7 @@ static void BM_ListFolderTxt10000(benchmark::State &state)
     }
     for (auto _ : state) {
         QStringList paths, sizes;
-        benchmark::DoNotOptimize(FolderListing::ListFolderTxt(dir.path(), paths, sizes));
+        benchmark::DoNotOptimize(FolderListing::listFolderTxt(dir.path(), paths, sizes));
     }
 }
 BENCHMARK(BM_ListFolderTxt10000)->Unit(benchmark::kMillisecond);

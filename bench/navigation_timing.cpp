@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     }
     const int runs = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 5;
     DecodedText text;
-    if (LoadTextFile(args.at(1), text) < 0) {
+    if (loadTextFile(args.at(1), text) < 0) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(args.at(1)));
         return 1;
     }

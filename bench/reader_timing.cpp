@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
         canvas.fill(view->viewColor());
         const PageDrawInput in = pageDrawInput(window.session().pages(), i);
         timer.restart();
-        DrawPage(canvas, in, window.pageLook().sheet(), window.pageLook().font(), true, true, true, true);
+        paintPage(canvas, in, window.pageLook().sheet(), window.pageLook().font(), true, true, true, true);
         draws.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("DrawPage: median %.2f ms, max %.2f ms over %zu pages\n", median(draws),

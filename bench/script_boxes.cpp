@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const QByteArray cp936 = Cp936::fromUtf8(file.readAll());
-        const QString text = Cp936::toUnicode(asIs ? cp936 : ScriptConverter::ToTraditional(cp936));
+        const QString text = Cp936::toUnicode(asIs ? cp936 : ScriptConverter::toTraditional(cp936));
         QMap<char32_t, int> missing;
         for (const uint c : text.toUcs4()) {
             if (c > 0x20 && !face.supportsCharacter(char32_t(c)))

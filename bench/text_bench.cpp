@@ -46,7 +46,7 @@ void BM_DecodeUtf8(benchmark::State &state)
 {
     for (auto _ : state) {
         DecodedText text;
-        benchmark::DoNotOptimize(DecodeText(corpusUtf8(), text));
+        benchmark::DoNotOptimize(decodeText(corpusUtf8(), text));
     }
     setBytes(state, corpusUtf8().size());
 }
@@ -56,7 +56,7 @@ void BM_DecodeCp936(benchmark::State &state)
 {
     for (auto _ : state) {
         DecodedText text;
-        benchmark::DoNotOptimize(DecodeText(corpusCp936(), text));
+        benchmark::DoNotOptimize(decodeText(corpusCp936(), text));
     }
     setBytes(state, corpusCp936().size());
 }
@@ -73,7 +73,7 @@ BENCHMARK(BM_IsUtf8Text)->Unit(benchmark::kMillisecond);
 void BM_Paginate(benchmark::State &state)
 {
     DecodedText source;
-    DecodeText(corpusCp936(), source);
+    decodeText(corpusCp936(), source);
     PageModel pages;
     for (auto _ : state) {
         state.PauseTiming();
@@ -91,7 +91,7 @@ void BM_WrapLongLine(benchmark::State &state)
     const QByteArray line = "a" + QByteArray("\xD6\xD0").repeated(5 * 1024 * 1024);
     for (auto _ : state) {
         qsizetype pieces = 0;
-        WrapLineRanges(line, PageModel::LineBytes, [&](qsizetype, qsizetype) { ++pieces; });
+        wrapLineRanges(line, PageModel::LineBytes, [&](qsizetype, qsizetype) { ++pieces; });
         benchmark::DoNotOptimize(pieces);
     }
     setBytes(state, line.size());
@@ -102,7 +102,7 @@ void BM_FileDigest(benchmark::State &state)
 {
     const QString path = corpusPath("shuihuzhuan.txt");
     for (auto _ : state)
-        benchmark::DoNotOptimize(FileDigest(path));
+        benchmark::DoNotOptimize(fileDigest(path));
     setBytes(state, QFile(path).size());
 }
 BENCHMARK(BM_FileDigest)->Unit(benchmark::kMillisecond);

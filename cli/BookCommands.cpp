@@ -79,11 +79,11 @@ int info(const QStringList &arguments)
     const BookBytes::Status status = BookBytes::open(path, file);
     if (status != BookBytes::Status::Ok)
         return cannotOpen(path, status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable);
-    std::future<QString> digest = std::async(std::launch::async, [file] { return BytesDigest(file->view()); });
+    std::future<QString> digest = std::async(std::launch::async, [file] { return bytesDigest(file->view()); });
     DecodedText text;
     DisplayLines displayLines;
     const int code =
-        encoding == BookEncoding::Auto ? DecodeBook(file, text, &displayLines) : LoadTextFileAs(path, encoding, text);
+        encoding == BookEncoding::Auto ? decodeBook(file, text, &displayLines) : loadTextFileAs(path, encoding, text);
     file.reset();
     if (code < 0)
         return cannotOpen(path, code);
@@ -111,7 +111,7 @@ int text(const QStringList &arguments)
     if (!oneFile(args, "text FILE [--encoding NAME]", encoding))
         return 1;
     DecodedText text;
-    if (const int code = LoadTextFileAs(args.first(), encoding, text); code < 0)
+    if (const int code = loadTextFileAs(args.first(), encoding, text); code < 0)
         return cannotOpen(args.first(), code);
     Out out;
     for (int k = 0; k < text.lineCount(); ++k) {
@@ -129,14 +129,14 @@ int layout(const QStringList &arguments)
         return 1;
     DecodedText text;
     DisplayLines displayLines;
-    if (const int code = LoadTextFileAs(args.first(), encoding, text, &displayLines); code < 0)
+    if (const int code = loadTextFileAs(args.first(), encoding, text, &displayLines); code < 0)
         return cannotOpen(args.first(), code);
     PageModel pages;
     pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
     Out out;
     for (int p = 0; p < pages.pageCount(); ++p) {
         for (int n = 0; n < pages.lineCount(p); ++n) {
-            const TLinePos pos = pages.linePos(p, n);
+            const LinePosition pos = pages.linePos(p, n);
             out.putNumber(p + 1);
             out.put("\t");
             out.putNumber(n);

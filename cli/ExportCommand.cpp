@@ -12,8 +12,8 @@
 #include "settings/IniFile.h"
 #include "reader/PageLook.h"
 #include "settings/Options.h"
-#include "settings/TLineFont.h"
-#include "settings/TPagePublicMsg.h"
+#include "settings/TextFont.h"
+#include "settings/PageSheet.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -117,7 +117,7 @@ int exportPages(const QStringList &args)
         return fail(QStringLiteral("unknown format %1 (jpeg, gif, png or bmp)").arg(a->format));
 
     DecodedText text;
-    if (LoadTextFile(a->file, text) < 0)
+    if (loadTextFile(a->file, text) < 0)
         return fail(QStringLiteral("无法打开文件 ") + a->file);
     FontSupport::registerSongSubstitutes();
     PageLook look = loadPageLook();
@@ -130,7 +130,7 @@ int exportPages(const QStringList &args)
         return fail(error);
     ExportRun::Request request;
     request.folder = a->dir;
-    request.prefix = a->prefix ? *a->prefix : ExportNaming::NameBeforeDot(QFileInfo(a->file).fileName());
+    request.prefix = a->prefix ? *a->prefix : ExportNaming::nameBeforeDot(QFileInfo(a->file).fileName());
     request.format = *format;
     for (int n : chosen)
         request.rows << ExportNaming::pageRowText(n, pages.pageCount());

@@ -18,7 +18,7 @@ namespace {
 bool openBook(const QString &path, PageModel &pages)
 {
     DecodedText text;
-    if (LoadTextFile(path, text) < 0)
+    if (loadTextFile(path, text) < 0)
         return false;
     pages.paginate(std::move(text), PageGeometry{});
     return true;

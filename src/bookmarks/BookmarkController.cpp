@@ -79,7 +79,7 @@ void BookmarkController::saveMarks()
 void BookmarkController::restoreMarks(bool noLocate)
 {
     const BookmarkStore store(AppPaths::markFile());
-    const QByteArray record = store.ReadBookMark(m_session.digest().toLatin1());
+    const QByteArray record = store.readRecord(m_session.digest().toLatin1());
     m_session.setLoadedMark(QString::fromLatin1(record));
 
     PageModel &pages = m_session.pages();
@@ -221,7 +221,7 @@ void BookmarkController::syncGoToMarkMenu()
 void BookmarkController::fillEntry(QAction *entry, int page) const
 {
     const PageListModel *rows = m_rows;
-    QString caption = MarkCaptions::MarkMenuCaption(rows->caption(page), rows->row(page).firstLine);
+    QString caption = MarkCaptions::markMenuCaption(rows->caption(page), rows->row(page).firstLine);
     // A menu takes "&" for a shortcut mark; the caption shows the page's text as it is.
     caption.replace(u'&', QStringLiteral("&&"));
     entry->setText(caption);

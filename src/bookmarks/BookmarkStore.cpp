@@ -40,7 +40,7 @@ qsizetype findEntry(const QList<QByteArray> &lines, QByteArrayView identity)
 
 BookmarkStore::BookmarkStore(QString markFilePath) : m_path(std::move(markFilePath)) {}
 
-bool BookmarkStore::LoadMarkFile(QList<QByteArray> &lines) const
+bool BookmarkStore::loadMarkFile(QList<QByteArray> &lines) const
 {
     lines.clear();
     const WholeFile::ReadResult file = WholeFile::read(m_path);
@@ -51,10 +51,10 @@ bool BookmarkStore::LoadMarkFile(QList<QByteArray> &lines) const
     return true;
 }
 
-QByteArray BookmarkStore::ReadBookMark(QByteArrayView identity) const
+QByteArray BookmarkStore::readRecord(QByteArrayView identity) const
 {
     QList<QByteArray> lines;
-    if (identity.isEmpty() || !LoadMarkFile(lines))
+    if (identity.isEmpty() || !loadMarkFile(lines))
         return {};
     const qsizetype i = findEntry(lines, identity);
     if (i < 0)
@@ -70,7 +70,7 @@ BookmarkStore::SaveResult BookmarkStore::save(QByteArrayView identity, const QBy
         return result;
 
     QList<QByteArray> lines;
-    if (!LoadMarkFile(lines)) {
+    if (!loadMarkFile(lines)) {
         result.outcome = SaveOutcome::UnreadableFile;
         result.message = QStringLiteral("无法读取书签文件，书签未保存：\r\n") + QDir::toNativeSeparators(m_path);
         return result;

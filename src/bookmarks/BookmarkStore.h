@@ -38,11 +38,11 @@ public:
 
     // Clears lines and reads every line of the file into it. False when the file exists but
     // cannot be read (lines stay empty); true otherwise, also when there is no file.
-    bool LoadMarkFile(QList<QByteArray> &lines) const;
+    bool loadMarkFile(QList<QByteArray> &lines) const;
 
     // The record of the first line whose name part (before its first "=") equals the identity,
     // letter case ignored; empty when there is none or the file cannot be read.
-    QByteArray ReadBookMark(QByteArrayView identity) const;
+    QByteArray readRecord(QByteArrayView identity) const;
 
     // Stores the record under the identity: a new entry becomes the first line, an existing one
     // is rewritten in place with the caller's spelling, an empty record deletes it. Nothing is

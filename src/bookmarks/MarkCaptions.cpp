@@ -19,14 +19,14 @@ bool startsDoubleByte(QByteArrayView text, qsizetype index)
 
 } // namespace
 
-QString PadZero(const QString &text, int width)
+QString padZero(const QString &text, int width)
 {
     if (text.size() >= width)
         return text;
     return QString(width - text.size(), u'0') + text;
 }
 
-QByteArray CutText(QByteArrayView cp936, int count)
+QByteArray cutText(QByteArrayView cp936, int count)
 {
     count = std::max(count, 0);
     if (cp936.size() <= count)
@@ -36,15 +36,15 @@ QByteArray CutText(QByteArrayView cp936, int count)
     return cp936.first(keep).toByteArray() + "...";
 }
 
-QString MarkMenuCaption(const QString &rowCaption, QByteArrayView firstLineCp936)
+QString markMenuCaption(const QString &rowCaption, QByteArrayView firstLineCp936)
 {
-    return QStringLiteral("第") + PadZero(rowCaption, 3) + QStringLiteral(" 页 (") +
-           Cp936::toUnicode(CutText(firstLineCp936, 20)) + u')';
+    return QStringLiteral("第") + padZero(rowCaption, 3) + QStringLiteral(" 页 (") +
+           Cp936::toUnicode(cutText(firstLineCp936, 20)) + u')';
 }
 
-QString MarkMenuCaption(const QString &rowCaption, const QString &firstLine)
+QString markMenuCaption(const QString &rowCaption, const QString &firstLine)
 {
-    return MarkMenuCaption(rowCaption, QByteArrayView(Cp936::fromUnicode(firstLine)));
+    return markMenuCaption(rowCaption, QByteArrayView(Cp936::fromUnicode(firstLine)));
 }
 
 } // namespace MarkCaptions

@@ -8,15 +8,15 @@
 namespace MarkCaptions {
 
 // "0" in front of the text until it is at least width characters long.
-QString PadZero(const QString &text, int width);
+QString padZero(const QString &text, int width);
 
 // Code page 936 text cut to at most count bytes with "..." appended when it is longer;
 // a two-byte character that would be cut in half is left out whole.
-QByteArray CutText(QByteArrayView cp936, int count);
+QByteArray cutText(QByteArrayView cp936, int count);
 
-// "第" + PadZero(rowCaption, 3) + " 页 (" + CutText(firstLine, 20) + ")".
-QString MarkMenuCaption(const QString &rowCaption, QByteArrayView firstLineCp936);
+// "第" + padZero(rowCaption, 3) + " 页 (" + cutText(firstLine, 20) + ")".
+QString markMenuCaption(const QString &rowCaption, QByteArrayView firstLineCp936);
 // The same for a first line held as text (the page list's row); it is measured in code page 936.
-QString MarkMenuCaption(const QString &rowCaption, const QString &firstLine);
+QString markMenuCaption(const QString &rowCaption, const QString &firstLine);
 
 } // namespace MarkCaptions

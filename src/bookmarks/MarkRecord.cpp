@@ -53,7 +53,7 @@ QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bo
     return record;
 }
 
-int PosToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStarts, int lastSourceLine)
+int posToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStarts, int lastSourceLine)
 {
     const qsizetype slash = positionText.indexOf('/');
     if (slash < 0 || pageStarts.isEmpty())
@@ -70,7 +70,7 @@ int PosToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStar
     return int(after - pageStarts.cbegin()) - 1;
 }
 
-QByteArray PopMarkToken(QByteArray &rest)
+QByteArray popMarkToken(QByteArray &rest)
 {
     const qsizetype bar = rest.indexOf('|');
     if (bar < 0)
@@ -100,9 +100,9 @@ Restore planRestore(QByteArrayView record, const QVector<PagePosition> &pageStar
     Restore restore;
     Parts parts = splitRecord(record);
     if (parts.hasReadingPosition && locate)
-        restore.pageToShow = PosToPage(parts.readingPosition, pageStarts, lastSourceLine);
+        restore.pageToShow = posToPage(parts.readingPosition, pageStarts, lastSourceLine);
     while (!parts.marks.isEmpty()) {
-        const int page = PosToPage(PopMarkToken(parts.marks), pageStarts, lastSourceLine);
+        const int page = posToPage(popMarkToken(parts.marks), pageStarts, lastSourceLine);
         if (page >= 0 && page < pageStarts.size())
             restore.markedPages.append(page);
     }

@@ -28,11 +28,11 @@ QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bo
 // position before the first page's start or in a source line after lastSourceLine (the
 // source line of the book's last display line). A part that is not a number counts as 0.
 // pageStarts are in ascending order, as pagination gives them.
-int PosToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStarts, int lastSourceLine);
+int posToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStarts, int lastSourceLine);
 
 // Gives the text before the first "|" and leaves the text after it in rest;
 // without "|" gives all of rest and empties it.
-QByteArray PopMarkToken(QByteArray &rest);
+QByteArray popMarkToken(QByteArray &rest);
 
 // A record split at its first "^".
 struct Parts

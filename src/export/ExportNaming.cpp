@@ -5,18 +5,18 @@
 
 namespace ExportNaming {
 
-QString PadNumber(int n, int d)
+QString padNumber(int n, int d)
 {
     return QString::number(n).rightJustified(d, u'0');
 }
 
-QString NameBeforeDot(const QString &fileName)
+QString nameBeforeDot(const QString &fileName)
 {
     const qsizetype dot = fileName.indexOf(u'.');
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-bool IsValidFileName(const QByteArray &cp936)
+bool isValidFileName(const QByteArray &cp936)
 {
     static const QByteArray forbidden("/\\:*?<>\"|");
     for (qsizetype i = 0; i < cp936.size(); ++i) {
@@ -31,12 +31,12 @@ bool IsValidFileName(const QByteArray &cp936)
     return true;
 }
 
-bool IsValidFileName(const QString &text)
+bool isValidFileName(const QString &text)
 {
-    return IsValidFileName(Cp936::fromUnicode(text));
+    return isValidFileName(Cp936::fromUnicode(text));
 }
 
-int PageIndexOfItem(const QString &rowText)
+int pageIndexOfItem(const QString &rowText)
 {
     const QByteArray bytes = Cp936::fromUnicode(rowText);
     if (bytes.size() <= 4)
@@ -49,7 +49,7 @@ int PageIndexOfItem(const QString &rowText)
 QString pageRowText(int n, int pageCount)
 {
     const int digits = int(QString::number(pageCount).size());
-    return QStringLiteral("第") + PadNumber(n, digits) + QStringLiteral("页");
+    return QStringLiteral("第") + padNumber(n, digits) + QStringLiteral("页");
 }
 
 QString pictureExtension(PictureFormat format)

@@ -10,16 +10,16 @@
 namespace ExportNaming {
 
 // The decimal text of n with "0" added on the left up to d characters; a longer text stays as it is.
-QString PadNumber(int n, int d);
+QString padNumber(int n, int d);
 // The part of a file name before its first "." (the whole name when it has none).
-QString NameBeforeDot(const QString &fileName);
+QString nameBeforeDot(const QString &fileName);
 // True when the text holds none of / \ : * ? < > " |, read character by character in code page
 // 936 so that the second byte of a two-byte character is never taken for one of them.
-bool IsValidFileName(const QByteArray &cp936);
-bool IsValidFileName(const QString &text);
+bool isValidFileName(const QByteArray &cp936);
+bool isValidFileName(const QString &text);
 // The 0-based page index of a row: the text without its first two and last two code page 936
 // bytes ("第" and "页") read as a decimal number, minus 1; -1 when that is not a number.
-int PageIndexOfItem(const QString &rowText);
+int pageIndexOfItem(const QString &rowText);
 // The row of page n (1-based) in a book of pageCount pages.
 QString pageRowText(int n, int pageCount);
 

@@ -11,7 +11,7 @@ QStringList sortedRows(const QStringList &rows)
 {
     QStringList sorted = rows;
     std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-        return ExportNaming::PageIndexOfItem(a) < ExportNaming::PageIndexOfItem(b);
+        return ExportNaming::pageIndexOfItem(a) < ExportNaming::pageIndexOfItem(b);
     });
     return sorted;
 }
@@ -25,7 +25,7 @@ Result run(const Request &request, const Hooks &hooks)
         const QString &row = rows[k - 1];
         if (hooks.progress)
             hooks.progress(k, n);
-        const int page = ExportNaming::PageIndexOfItem(row);
+        const int page = ExportNaming::pageIndexOfItem(row);
         if (page >= 0) {
             const QImage image = hooks.draw ? hooks.draw(page) : QImage();
             if (image.isNull()) {

@@ -3,12 +3,12 @@
 #include "platform/WinColor.h"
 #include "text/PageModel.h"
 #include "reader/PagePainter.h"
-#include "settings/TLineFont.h"
-#include "settings/TPagePublicMsg.h"
+#include "settings/TextFont.h"
+#include "settings/PageSheet.h"
 
 namespace PagePicture {
 
-QImage draw(const PageModel &pages, int page, const TPagePublicMsg &pageMsg, const TLineFont &textFont, bool smoothFont)
+QImage draw(const PageModel &pages, int page, const PageSheet &pageMsg, const TextFont &textFont, bool smoothFont)
 {
     if (page < 0 || page >= pages.pageCount())
         return QImage();
@@ -20,7 +20,7 @@ QImage draw(const PageModel &pages, int page, const TPagePublicMsg &pageMsg, con
     if (canvas.isNull())
         return canvas;
     canvas.fill(colorFromInt(pageMsg.PageColor));
-    DrawPage(canvas, in, pageMsg, textFont, false, smoothFont, false, false);
+    paintPage(canvas, in, pageMsg, textFont, false, smoothFont, false, false);
     return canvas;
 }
 

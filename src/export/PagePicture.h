@@ -3,8 +3,8 @@
 #include <QImage>
 
 class PageModel;
-struct TLineFont;
-struct TPagePublicMsg;
+struct TextFont;
+struct PageSheet;
 
 // The picture of a saved page, shared by the save-as-pictures dialog and the companion.
 namespace PagePicture {
@@ -12,7 +12,7 @@ namespace PagePicture {
 // Page (0-based) drawn as the page view draws its sheet, without the bookmark glyph and without
 // the shadow, on a (W - 5) x (H - 5) canvas, with the lines as the model holds them now (saving
 // does not convert). Null for a page that does not exist or a canvas that cannot be allocated.
-QImage draw(const PageModel &pages, int page, const TPagePublicMsg &pageMsg, const TLineFont &textFont,
+QImage draw(const PageModel &pages, int page, const PageSheet &pageMsg, const TextFont &textFont,
             bool smoothFont);
 
 } // namespace PagePicture

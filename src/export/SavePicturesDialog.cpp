@@ -161,7 +161,7 @@ void SavePicturesDialog::fill(int pageCount, const QString &bookPath)
         rows << ExportNaming::pageRowText(n, pageCount);
     m_allPagesList->addItems(rows);
     const QFileInfo book(bookPath);
-    m_prefixEdit->setText(ExportNaming::NameBeforeDot(book.fileName()));
+    m_prefixEdit->setText(ExportNaming::nameBeforeDot(book.fileName()));
     m_folderEdit->setText(bookPath.isEmpty() ? QString() : AppPaths::withTrailingSeparator(book.absolutePath()));
 }
 

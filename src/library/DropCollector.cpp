@@ -13,14 +13,14 @@ Collected collect(const QStringList &droppedPaths)
         if (NativePath::isFile(path)) {
             if (FolderListing::hasTxtExtension(path)) {
                 result.paths.append(path);
-                result.sizes.append(FolderListing::SizeText(NativePath::fileSize(path)));
+                result.sizes.append(FolderListing::sizeText(NativePath::fileSize(path)));
             }
         } else if (NativePath::isDir(path)) {
             droppedFolders.append(path);
         }
     }
     for (const QString &folder : std::as_const(droppedFolders)) {
-        if (FolderListing::ListFolderTxt(folder, result.paths, result.sizes) > 0)
+        if (FolderListing::listFolderTxt(folder, result.paths, result.sizes) > 0)
             result.folders.append(folder);
     }
     return result;

@@ -74,7 +74,7 @@ FileListController::FileListController(ReaderSession &session, Histories &histor
     connect(list->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_fileItem = nullptr; });
 }
 
-QTreeWidgetItem *FileListController::FileItem() const
+QTreeWidgetItem *FileListController::fileItem() const
 {
     return m_fileItem;
 }
@@ -131,14 +131,14 @@ void FileListController::openFirstRow()
     m_session.open(rowPath(first), false);
 }
 
-void FileListController::OpenFolder(const QString &folder)
+void FileListController::openFolder(const QString &folder)
 {
     if (!NativePath::isDir(folder))
         return;
     const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
     QStringList paths;
     QStringList sizes;
-    FolderListing::ListFolderTxt(dir, paths, sizes);
+    FolderListing::listFolderTxt(dir, paths, sizes);
     if (paths.isEmpty()) {
         MessageBoxes::notice(m_parent, folder + QStringLiteral("\r\n文件夹中没有TXT文本文件"));
         return;
@@ -150,7 +150,7 @@ void FileListController::OpenFolder(const QString &folder)
     m_pageView->setFocus(Qt::OtherFocusReason);
 }
 
-void FileListController::AddFiles(const QStringList &paths)
+void FileListController::addFiles(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
@@ -162,7 +162,7 @@ void FileListController::AddFiles(const QStringList &paths)
         rows.reserve(paths.size());
         for (const QString &path : paths)
             rows.append(
-                newRow(path, FolderListing::SizeText(NativePath::isFile(path) ? NativePath::fileSize(path) : -1)));
+                newRow(path, FolderListing::sizeText(NativePath::isFile(path) ? NativePath::fileSize(path) : -1)));
         firstAdded = rows.first();
         list->addTopLevelItems(rows);
     }
@@ -201,7 +201,7 @@ void FileListController::chooseFiles()
     if (files.isEmpty())
         return;
     letPendingMessagesRun();
-    AddFiles(files);
+    addFiles(files);
 }
 
 void FileListController::chooseFolder()
@@ -210,14 +210,14 @@ void FileListController::chooseFolder()
     const QString start = book.isEmpty() ? QString() : QFileInfo(book).absolutePath() + u'/';
     const QString chosen = ModalDialogs::chooseFolder(m_parent, QStringLiteral("选择文件夹"), start);
     if (!chosen.isEmpty())
-        OpenFolder(chosen);
+        openFolder(chosen);
 }
 
 void FileListController::historyFileChosen(int tag)
 {
     const QString path = liveHistoryEntry(m_histories.files(), tag);
     if (!path.isEmpty())
-        AddFiles({path});
+        addFiles({path});
 }
 
 void FileListController::reopenLastBook()
@@ -230,7 +230,7 @@ void FileListController::reopenLastBook()
         return;
     QStringList paths;
     QStringList sizes;
-    FolderListing::ListFolderTxt(AppPaths::withTrailingSeparator(book.absolutePath()), paths, sizes);
+    FolderListing::listFolderTxt(AppPaths::withTrailingSeparator(book.absolutePath()), paths, sizes);
     qsizetype row = -1;
     for (qsizetype i = 0; i < paths.size() && row < 0; ++i) {
         if (QFileInfo(paths.at(i)) == book)
@@ -239,7 +239,7 @@ void FileListController::reopenLastBook()
     // A book whose name does not end in .txt is not in its folder's listing: it joins it.
     if (row < 0) {
         paths.append(path);
-        sizes.append(FolderListing::SizeText(book.size()));
+        sizes.append(FolderListing::sizeText(book.size()));
         row = paths.size() - 1;
     }
     replaceRows(paths, sizes);
@@ -255,7 +255,7 @@ void FileListController::historyFolderChosen(int tag)
 {
     const QString path = liveHistoryEntry(m_histories.folders(), tag);
     if (!path.isEmpty())
-        OpenFolder(path);
+        openFolder(path);
 }
 
 QString FileListController::liveHistoryEntry(const HistoryList &history, int tag)
@@ -311,19 +311,19 @@ void FileListController::removeSelected()
 void FileListController::openFileItemWithDesktop()
 {
     if (m_fileItem)
-        ShellOpenFile(m_parent, fileItemPath());
+        shellOpenFile(m_parent, fileItemPath());
 }
 
 void FileListController::openFileItemWithChooser()
 {
     if (m_fileItem)
-        OpenWithChooser(m_parent, fileItemPath());
+        openWithChooser(m_parent, fileItemPath());
 }
 
 void FileListController::showFileItemProperties()
 {
     if (m_fileItem)
-        ShowFileProperties(m_parent, fileItemPath());
+        showFileProperties(m_parent, fileItemPath());
 }
 
 // ---- Drops -------------------------------------------------------------------------------------

@@ -29,15 +29,15 @@ public:
 
     // Replaces the rows with the folder's .txt files and opens the first; a folder without any
     // is reported and changes nothing. A missing folder does nothing.
-    void OpenFolder(const QString &folder);
+    void openFolder(const QString &folder);
     // Appends a row per path, selects the first new row and opens its file.
-    void AddFiles(const QStringList &paths);
+    void addFiles(const QStringList &paths);
     // Replaces the rows with the dropped .txt files and the .txt files of the dropped folders,
     // and opens the first. Paths that give no .txt file change nothing.
     void openDropped(const QStringList &paths);
 
-    void chooseFiles();  // the open dialog, then AddFiles
-    void chooseFolder(); // the folder browser, then OpenFolder
+    void chooseFiles();  // the open dialog, then addFiles
+    void chooseFolder(); // the folder browser, then openFolder
     // A mouse press on the list at pos (viewport coordinates).
     void mouseDown(const QPoint &pos, Qt::MouseButton button);
     void openFileItem();
@@ -52,7 +52,7 @@ public:
     void historyFolderChosen(int tag);
 
     // The row under the pointer at the last mouse press in the list, or null.
-    QTreeWidgetItem *FileItem() const;
+    QTreeWidgetItem *fileItem() const;
     // Full path kept in a row.
     static QString rowPath(const QTreeWidgetItem *item);
 

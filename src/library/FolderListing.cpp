@@ -41,7 +41,7 @@ bool nativeTxtName(const char *name, size_t length)
 
 } // namespace
 
-QString SizeText(qint64 bytes, const QLocale &locale)
+QString sizeText(qint64 bytes, const QLocale &locale)
 {
     if (bytes == 0)
         return QStringLiteral("0KB");
@@ -59,7 +59,7 @@ bool hasTxtExtension(const QString &fileName)
     return fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
 }
 
-int ListFolderTxt(const QString &folder, QStringList &paths, QStringList &sizes)
+int listFolderTxt(const QString &folder, QStringList &paths, QStringList &sizes)
 {
     if (folder.isEmpty())
         return 0;
@@ -93,7 +93,7 @@ int ListFolderTxt(const QString &folder, QStringList &paths, QStringList &sizes)
     const QLocale locale = QLocale::system();
     for (const Found &file : found) {
         paths.append(dir + file.name);
-        sizes.append(SizeText(file.size, locale));
+        sizes.append(sizeText(file.size, locale));
     }
     return int(found.size());
 }

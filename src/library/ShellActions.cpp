@@ -31,24 +31,24 @@ QString trimControls(const QString &text)
 }
 } // namespace
 
-void ShellOpenFile(QWidget *parent, const QString &path)
+void shellOpenFile(QWidget *parent, const QString &path)
 {
     // Absolute, so that a name beginning with "-" cannot pass for an option of the opener.
     const QString file = QFileInfo(path).absoluteFilePath();
     if (DesktopApps::defaultAppFor(file).isEmpty())
-        OpenWithChooser(parent, file);
+        openWithChooser(parent, file);
     else
         openWithDesktop(file);
 }
 
-void OpenWithChooser(QWidget *parent, const QString &path)
+void openWithChooser(QWidget *parent, const QString &path)
 {
     ProgramChooserDialog dialog(QFileInfo(path).absoluteFilePath(), parent);
     if (ModalDialogs::exec(dialog) == QDialog::Accepted)
         dialog.startChosen();
 }
 
-void OpenDocument(const QString &text)
+void openDocument(const QString &text)
 {
     const QString trimmed = trimControls(text);
     if (trimmed.isEmpty())
@@ -60,7 +60,7 @@ void OpenDocument(const QString &text)
     openWithDesktop(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
 }
 
-void ShowFileProperties(QWidget *parent, const QString &path)
+void showFileProperties(QWidget *parent, const QString &path)
 {
     FilePropertiesDialog dialog(path, parent);
     ModalDialogs::exec(dialog);

@@ -9,13 +9,13 @@ class QWidget;
 
 // Opens the file with the program the desktop associates with its type (xdg-open); when no installed
 // program is associated, shows the program chooser instead.
-void ShellOpenFile(QWidget *parent, const QString &path);
+void shellOpenFile(QWidget *parent, const QString &path);
 
 // Always shows the program chooser for the file.
-void OpenWithChooser(QWidget *parent, const QString &path);
+void openWithChooser(QWidget *parent, const QString &path);
 
 // Opens a web address or a file path with the desktop; blank text does nothing.
-void OpenDocument(const QString &text);
+void openDocument(const QString &text);
 
 // Shows our properties dialog of the file.
-void ShowFileProperties(QWidget *parent, const QString &path);
+void showFileProperties(QWidget *parent, const QString &path);

@@ -39,7 +39,7 @@ std::pair<int, int> placeOf(const TextHit &hit)
 {
     return {hit.sourceLine, hit.offset};
 }
-std::pair<int, int> placeOf(const TLinePos &pos)
+std::pair<int, int> placeOf(const LinePosition &pos)
 {
     return {pos.SourceLine, pos.Offset};
 }
@@ -478,12 +478,12 @@ QList<QRect> NavigationController::hitRects(int page) const
     const int advance = m_look.lineAdvance();
     const int lines = pages.lineCount(page);
     for (int n = 0; n < lines; ++n) {
-        const TLinePos pos = pages.linePos(page, n);
+        const LinePosition pos = pages.linePos(page, n);
         if (pos.SourceLine != hit.sourceLine)
             continue;
         // Where this display line ends in its source line: where the next one starts, or the end.
         const QByteArrayView source = pages.text().line(pos.SourceLine);
-        TLinePos next{int(source.size()), pos.SourceLine};
+        LinePosition next{int(source.size()), pos.SourceLine};
         if (n + 1 < lines)
             next = pages.linePos(page, n + 1);
         else if (page + 1 < pages.pageCount())

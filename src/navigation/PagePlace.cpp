@@ -5,7 +5,7 @@
 #include <utility>
 
 namespace {
-bool startsAfter(const TLinePos &pos, int sourceLine, int offset)
+bool startsAfter(const LinePosition &pos, int sourceLine, int offset)
 {
     return std::pair(pos.SourceLine, pos.Offset) > std::pair(sourceLine, offset);
 }

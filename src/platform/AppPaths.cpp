@@ -22,7 +22,7 @@ QString withTrailingSeparator(const QString &folder)
     return folder + u'/';
 }
 
-QString ProgramFolder()
+QString programFolder()
 {
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
 }
@@ -35,7 +35,7 @@ QString userDataFolder()
 
 QString installedAssetsFolder()
 {
-    return withTrailingSeparator(QDir::cleanPath(ProgramFolder() + QStringLiteral("../share/pagelark")));
+    return withTrailingSeparator(QDir::cleanPath(programFolder() + QStringLiteral("../share/pagelark")));
 }
 
 void prepareUserDataFolder(const QString &folder, const QString &assets)
@@ -72,11 +72,11 @@ QString decideAppPath(const QString &home, const QString &program, const QString
 
 void initAppPath()
 {
-    setAppPath(decideAppPath(qEnvironmentVariable("PAGELARK_HOME"), ProgramFolder(), userDataFolder(),
+    setAppPath(decideAppPath(qEnvironmentVariable("PAGELARK_HOME"), programFolder(), userDataFolder(),
                              installedAssetsFolder()));
 }
 
-QString AppPath()
+QString appPath()
 {
     if (storedAppPath().isEmpty())
         initAppPath();
@@ -85,42 +85,42 @@ QString AppPath()
 
 QString optionsFile()
 {
-    return AppPath() + QStringLiteral("Options.ini");
+    return appPath() + QStringLiteral("Options.ini");
 }
 
 QString filesHistoryFile()
 {
-    return AppPath() + QStringLiteral("Files.his");
+    return appPath() + QStringLiteral("Files.his");
 }
 
 QString foldersHistoryFile()
 {
-    return AppPath() + QStringLiteral("Folders.his");
+    return appPath() + QStringLiteral("Folders.his");
 }
 
 QString markFile()
 {
-    return AppPath() + QStringLiteral("Data/Mark.dat");
+    return appPath() + QStringLiteral("Data/Mark.dat");
 }
 
 QString encodingFile()
 {
-    return AppPath() + QStringLiteral("Data/Encoding.dat");
+    return appPath() + QStringLiteral("Data/Encoding.dat");
 }
 
 QString chapterRulesFile()
 {
-    return AppPath() + QStringLiteral("ChapterRules.txt");
+    return appPath() + QStringLiteral("ChapterRules.txt");
 }
 
 QString pagePicFolder()
 {
-    return AppPath() + QStringLiteral("PagePic/");
+    return appPath() + QStringLiteral("PagePic/");
 }
 
 QString markBitmapFile()
 {
-    return AppPath() + QStringLiteral("Mark.bmp");
+    return appPath() + QStringLiteral("Mark.bmp");
 }
 
 } // namespace AppPaths

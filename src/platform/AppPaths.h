@@ -6,7 +6,7 @@
 namespace AppPaths {
 
 // Folder of the running program with exactly one trailing separator.
-QString ProgramFolder();
+QString programFolder();
 
 // Appends a separator unless the text already ends in one.
 QString withTrailingSeparator(const QString &folder);
@@ -15,7 +15,7 @@ QString withTrailingSeparator(const QString &folder);
 // PAGELARK_HOME when set; else the program folder when a Data folder stands beside the program
 // (a portable copy, as the build lays it out); else the user's data folder for Pagelark
 // ($XDG_DATA_HOME/pagelark/), prepared once from the installed assets.
-QString AppPath();
+QString appPath();
 
 // The rule of AppPath with its inputs given: home (PAGELARK_HOME), the program folder, the user's
 // data folder and the installed assets.

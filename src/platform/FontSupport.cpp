@@ -47,7 +47,7 @@ void registerSongSubstitutes()
     QFont::insertSubstitution(kSimSun, face);
 }
 
-bool FontInstalled(const QString &family)
+bool fontInstalled(const QString &family)
 {
     if (family.isEmpty())
         return false;

@@ -10,7 +10,7 @@ void registerSongSubstitutes();
 
 // True when a family of that name is installed (letter case ignored), or when the name is one of
 // the Song names and its substitute is installed.
-bool FontInstalled(const QString &family);
+bool fontInstalled(const QString &family);
 
 // The family that really draws "宋体" here (the substitute when there is one).
 QString songFamily();

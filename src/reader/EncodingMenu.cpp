@@ -52,7 +52,7 @@ int EncodingMenu::pageOfSourceLine(const PageModel &pages, int line)
     int high = pages.pageCount();
     while (low < high) {
         const int mid = low + (high - low) / 2;
-        const TLinePos start = pages.pageStart(mid);
+        const LinePosition start = pages.pageStart(mid);
         if (start.SourceLine < line || (start.SourceLine == line && start.Offset == 0))
             low = mid + 1;
         else

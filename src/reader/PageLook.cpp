@@ -11,7 +11,7 @@ bool fontDiffers(const Options &a, const Options &b)
            a.Underline != b.Underline || a.StrikeOut != b.StrikeOut;
 }
 
-void takeFont(TLineFont &font, const Options &o)
+void takeFont(TextFont &font, const Options &o)
 {
     font.Name = o.FontName;
     font.Size = o.FontSize;
@@ -47,7 +47,7 @@ void PageLook::loadPicture()
 {
     m_sheet.BgBitmap = QImage();
     m_sheet.PageBitmap = QImage();
-    m_pictureLoaded = m_dayUseBg && LoadPagePic(m_sheet.BgFile, m_sheet.BgBitmap);
+    m_pictureLoaded = m_dayUseBg && loadPagePicture(m_sheet.BgFile, m_sheet.BgBitmap);
 }
 
 void PageLook::setNight(bool night)
@@ -71,7 +71,7 @@ void PageLook::reloadPicture()
 
 void PageLook::rebuildSheet()
 {
-    BuildPageBitmap(m_sheet, m_font, false);
+    buildPageBitmap(m_sheet, m_font, false);
 }
 
 PageLook::Change PageLook::apply(const Options &before, const Options &o)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/TLineFont.h"
-#include "settings/TPagePublicMsg.h"
+#include "settings/TextFont.h"
+#include "settings/PageSheet.h"
 #include "text/PageModel.h"
 
 #include <QColor>
@@ -37,19 +37,19 @@ public:
     // Rebuilds the sheet bitmap for the present font and spacing (the picture is not read again).
     void rebuildSheet();
 
-    TLineFont &font()
+    TextFont &font()
     {
         return m_font;
     }
-    const TLineFont &font() const
+    const TextFont &font() const
     {
         return m_font;
     }
-    TPagePublicMsg &sheet()
+    PageSheet &sheet()
     {
         return m_sheet;
     }
-    const TPagePublicMsg &sheet() const
+    const PageSheet &sheet() const
     {
         return m_sheet;
     }
@@ -75,8 +75,8 @@ private:
     void showColours();
     void loadPicture();
 
-    TLineFont m_font;
-    TPagePublicMsg m_sheet;
+    TextFont m_font;
+    PageSheet m_sheet;
     bool m_smooth = true;
     bool m_showMarks = true;
     // The day colours and picture as the settings hold them.

@@ -4,8 +4,8 @@
 #include "platform/WinColor.h"
 #include "text/PageModel.h"
 #include "reader/PaperInk.h"
-#include "settings/TLineFont.h"
-#include "settings/TPagePublicMsg.h"
+#include "settings/TextFont.h"
+#include "settings/PageSheet.h"
 
 #include <QPainter>
 #include <cmath>
@@ -36,7 +36,7 @@ public:
         for (int dy = y0; dy < y1; ++dy) {
             auto *row = reinterpret_cast<QRgb *>(m_image.scanLine(dy));
             for (int dx = x0; dx < x1; ++dx)
-                row[dx] = BlendColor(color, row[dx], opacity);
+                row[dx] = blendColor(color, row[dx], opacity);
         }
     }
 
@@ -59,7 +59,7 @@ void drawText(QPainter &painter, int x, int y, const QString &text)
 
 } // namespace
 
-QRgb BlendColor(QRgb c1, QRgb c2, int opacity)
+QRgb blendColor(QRgb c1, QRgb c2, int opacity)
 {
     const float f = float(opacity) / 255.0f;
     return qRgb(mixChannel(qRed(c1), qRed(c2), f), mixChannel(qGreen(c1), qGreen(c2), f),
@@ -83,7 +83,7 @@ PageDrawInput pageDrawInput(const PageModel &pages, int page)
     return in;
 }
 
-void DrawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb color)
+void drawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb color)
 {
     if (depth <= 0)
         return;
@@ -110,7 +110,7 @@ void DrawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb 
     }
 }
 
-void DrawPage(QImage &canvas, const PageDrawInput &page, const TPagePublicMsg &pageMsg, const TLineFont &textFont,
+void paintPage(QImage &canvas, const PageDrawInput &page, const PageSheet &pageMsg, const TextFont &textFont,
               bool showMarkInPage, bool smoothFont, bool withMark, bool withShadow)
 {
     if (canvas.isNull())
@@ -137,7 +137,7 @@ void DrawPage(QImage &canvas, const PageDrawInput &page, const TPagePublicMsg &p
     }
     // The shadow mixes with whatever lies under it, pixel by pixel, so no painter is active.
     if (withShadow)
-        DrawShadow(canvas, 0, 0, sheet.width(), sheet.height(), kShadowBand, qRgb(0, 0, 0));
+        drawShadow(canvas, 0, 0, sheet.width(), sheet.height(), kShadowBand, qRgb(0, 0, 0));
 
     QPainter p(&canvas);
     const QColor ink = PaperInk::furnitureInk(PaperInk::sheetColor(pageMsg), colorFromInt(textFont.Color));
@@ -146,7 +146,7 @@ void DrawPage(QImage &canvas, const PageDrawInput &page, const TPagePublicMsg &p
     p.fillRect(QRect(QPoint(L, H - T + 10), QPoint(W - L - 6, H - T + 10)), ink);
 
     p.setRenderHint(QPainter::TextAntialiasing, smoothFont);
-    TLineFont header;
+    TextFont header;
     header.Name = QStringLiteral("宋体");
     header.Size = 9;
     p.setFont(FontMeasure::drawingFont(header, smoothFont));

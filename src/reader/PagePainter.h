@@ -5,8 +5,8 @@
 #include <QStringList>
 
 class PageModel;
-struct TLineFont;
-struct TPagePublicMsg;
+struct TextFont;
+struct PageSheet;
 
 // What the painter needs of one laid-out page, so it does not depend on the page model.
 struct PageDrawInput
@@ -29,13 +29,13 @@ PageDrawInput pageDrawInput(const PageModel &pages, int page);
 // hold, the drop shadow when withShadow, the two rules, the title, the page number and the lines.
 // A page surface asks for the glyph and the shadow; a picture export draws a (W-5) x (H-5) canvas
 // without either. Coordinates are logical pixels; a canvas with a device pixel ratio is scaled.
-void DrawPage(QImage &canvas, const PageDrawInput &page, const TPagePublicMsg &pageMsg, const TLineFont &textFont,
+void paintPage(QImage &canvas, const PageDrawInput &page, const PageSheet &pageMsg, const TextFont &textFont,
               bool showMarkInPage, bool smoothFont, bool withMark, bool withShadow);
 
 // Blends a soft shadow of depth one-pixel rings along the right and bottom edges of the rectangle
 // (x1, y1)-(x2, y2), x2 and y2 exclusive, each pixel mixed with BlendColor at falling opacity.
-void DrawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb color);
+void drawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb color);
 
 // c1 laid over c2 at opacity 0..255: each channel round(c1 * f + c2 * (1 - f)), f = opacity / 255
 // in single precision, halves rounded to even.
-QRgb BlendColor(QRgb c1, QRgb c2, int opacity);
+QRgb blendColor(QRgb c1, QRgb c2, int opacity);

@@ -55,7 +55,7 @@ void PageRelayout::fitPages(PageModel &pages, PageView &view, const PageGeometry
     suspended = false;
     view.resumeRangeUpdates();
     if (keepPage) {
-        view.ScrollPageIntoView(c - 1, scaleHalfEven(old.left(), pages.width(0), oldW),
+        view.scrollPageIntoView(c - 1, scaleHalfEven(old.left(), pages.width(0), oldW),
                                 scaleHalfEven(old.top(), pages.height(0), oldH));
     }
     restore.dismiss();
@@ -66,6 +66,6 @@ void PageRelayout::fitPages(PageModel &pages, PageView &view, const PageGeometry
     // across the middle line.
     const int pitch = pages.height(0) + PageView::kGap;
     if (previousGuard >= 0 && pitch > 0)
-        view.EnsurePageSurfaces(view.verticalPosition() / pitch + 1);
+        view.ensurePageSurfaces(view.verticalPosition() / pitch + 1);
     view.evaluateMiddle();
 }

@@ -42,7 +42,7 @@ void PageTurner::showBook()
     m_view->setVerticalPosition(0);
     int top = PageView::kGap;
     for (int i = 0; i < count; ++i)
-        top = m_view->CreatePageSurface(i, i < 10 || i == count - 1, top);
+        top = m_view->createPageSurface(i, i < 10 || i == count - 1, top);
     m_rows->setRows(count, [&pages](int page) { return Cp936::toUnicode(pages.firstTextLine(page)); });
 }
 
@@ -63,8 +63,8 @@ void PageTurner::selectRow(int row)
 
 void PageTurner::goToPage(int index)
 {
-    m_view->EnsurePageSurfaces(index);
-    m_view->ScrollPageIntoView(index, 20, 20);
+    m_view->ensurePageSurfaces(index);
+    m_view->scrollPageIntoView(index, 20, 20);
 }
 
 void PageTurner::pageAcrossMiddle(int page)

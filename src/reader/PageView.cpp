@@ -124,14 +124,14 @@ void PageView::createSurface(int page)
     viewport()->update(surfaceRect(page));
 }
 
-int PageView::CreatePageSurface(int page, bool create, int top)
+int PageView::createPageSurface(int page, bool create, int top)
 {
     if (create && page >= 0 && page < pageCount() && !hasSurface(page))
         createSurface(page);
     return top + m_pageSize.height() + kGap;
 }
 
-void PageView::EnsurePageSurfaces(int page)
+void PageView::ensurePageSurfaces(int page)
 {
     if (pageCount() == 0 || !hasSurface(0))
         return;
@@ -152,7 +152,7 @@ void PageView::EnsurePageSurfaces(int page)
     }
 }
 
-void PageView::ScrollPageIntoView(int page, int dx, int dy)
+void PageView::scrollPageIntoView(int page, int dx, int dy)
 {
     if (!hasSurface(page))
         return;
@@ -177,7 +177,7 @@ void PageView::ScrollPageIntoView(int page, int dx, int dy)
     }
 }
 
-int PageView::X0() const
+int PageView::pageLeft() const
 {
     // V is the outer width of the view, its vertical scroll bar included.
     return std::max(kGap, (width() - kGap - m_pageSize.width()) / 2);
@@ -185,7 +185,7 @@ int PageView::X0() const
 
 QRect PageView::surfaceRect(int page) const
 {
-    return QRect(X0() - horizontalPosition(), slotTop(page) - verticalPosition(), m_pageSize.width(), m_pageSize.height());
+    return QRect(pageLeft() - horizontalPosition(), slotTop(page) - verticalPosition(), m_pageSize.width(), m_pageSize.height());
 }
 
 int PageView::verticalPosition() const
@@ -239,7 +239,7 @@ void PageView::updateRanges()
         }
     }
     const int contentHeight = lowest < 0 ? 0 : slotTop(lowest) + m_pageSize.height();
-    const int contentWidth = lowest < 0 ? 0 : X0() + m_pageSize.width();
+    const int contentWidth = lowest < 0 ? 0 : pageLeft() + m_pageSize.width();
     verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
     verticalScrollBar()->setSingleStep(20);
@@ -290,7 +290,7 @@ void PageView::afterScroll()
     // Qt blits on scroll, so what a repaint of every surface would do happens here: lazy surfaces
     // first, then the current-page rule.
     if (m_guard >= 0 && pageCount() > 0 && m_pageSize.height() > 0)
-        EnsurePageSurfaces(verticalPosition() / (m_pageSize.height() + kGap) + 1);
+        ensurePageSurfaces(verticalPosition() / (m_pageSize.height() + kGap) + 1);
     evaluateMiddle();
 }
 

@@ -47,13 +47,13 @@ public:
     bool hasSurface(int page) const;
     int surfaceCount() const;
     // Creates page k's surface when create is set and it has none; gives top + H + 20.
-    int CreatePageSurface(int page, bool create, int top);
+    int createPageSurface(int page, bool create, int top);
     // Creates the surfaces of page k, k + 1 and k - 1 (in that order), then of every page in view.
-    void EnsurePageSurfaces(int page);
-    void ScrollPageIntoView(int page, int dx, int dy);
+    void ensurePageSurfaces(int page);
+    void scrollPageIntoView(int page, int dx, int dy);
 
     // Left edge of every page in content coordinates: max(20, (V - 20 - W) div 2).
-    int X0() const;
+    int pageLeft() const;
     // A page's rectangle in the viewport's client coordinates.
     QRect surfaceRect(int page) const;
     int verticalPosition() const;

@@ -1,7 +1,7 @@
 #include "reader/PaperInk.h"
 
 #include "platform/WinColor.h"
-#include "settings/TPagePublicMsg.h"
+#include "settings/PageSheet.h"
 
 #include <QImage>
 #include <algorithm>
@@ -55,7 +55,7 @@ QColor furnitureInk(const QColor &paper, const QColor &text)
     return contrastRatio(Qt::black, paper) < 3.0 ? text : QColor(Qt::black);
 }
 
-QColor sheetColor(const TPagePublicMsg &pageMsg)
+QColor sheetColor(const PageSheet &pageMsg)
 {
     if (!pageMsg.UseBg || pageMsg.PageBitmap.isNull())
         return colorFromInt(pageMsg.PageColor);

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-struct TPagePublicMsg;
+struct PageSheet;
 
 // The ink of the page furniture (the header's title, its two rules and the page number). It is
 // black as on paper, unless black would be hard to read on the sheet: then the text colour, which
@@ -19,6 +19,6 @@ QColor furnitureInk(const QColor &paper, const QColor &text);
 
 // The colour the sheet shows: the page colour, or the mean colour of the sheet picture when pages
 // use one (worked out once per picture).
-QColor sheetColor(const TPagePublicMsg &pageMsg);
+QColor sheetColor(const PageSheet &pageMsg);
 
 } // namespace PaperInk

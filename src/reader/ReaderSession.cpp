@@ -33,15 +33,15 @@ ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate
     DisplayLines displayLines;
     int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
     if (file && isOpen() && size == m_bookSize) {
-        digest = BytesDigest(file->view());
+        digest = bytesDigest(file->view());
         if (!digest.isEmpty() && digest == m_digest && !m_reopening)
             return OpenResult::AlreadyOpen;
-        code = DecodeBook(file, text, &displayLines);
+        code = decodeBook(file, text, &displayLines);
     } else if (file) {
         // A file of another size cannot be the open book: the digest runs on a second core while
         // the book decodes.
-        auto pendingDigest = std::async(std::launch::async, [file] { return BytesDigest(file->view()); });
-        code = DecodeBook(file, text, &displayLines);
+        auto pendingDigest = std::async(std::launch::async, [file] { return bytesDigest(file->view()); });
+        code = decodeBook(file, text, &displayLines);
         digest = pendingDigest.get();
     }
     file.reset();
@@ -52,7 +52,7 @@ ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate
     if (code >= 0 && choice != BookEncoding::Auto) {
         // The lines wrapped during the recognising decode belong to the text it gave.
         displayLines.release();
-        code = LoadTextFileAs(path, choice, text);
+        code = loadTextFileAs(path, choice, text);
     }
     letPendingMessagesRun();
     if (code < 0) {

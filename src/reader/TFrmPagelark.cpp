@@ -81,7 +81,7 @@ TFrmPagelark::TFrmPagelark(QWidget *parent) : QMainWindow(parent)
     setMinimumSize(720, 520);
     resize(720, 520);
 
-    AppPaths::AppPath(); // decided by main(), or by a test, before the window exists
+    AppPaths::appPath(); // decided by main(), or by a test, before the window exists
     StepTrace::step(QStringLiteral("FormCreate"));
     StepTrace::step(QStringLiteral("LoadOptions"));
     m_settings = new SettingsStore(AppPaths::optionsFile(), this);
@@ -144,7 +144,7 @@ void TFrmPagelark::createParts()
     m_ui.pageView->setViewColor(m_look.viewColor());
     m_ui.pageView->setPagePainter([this](QImage &image, int page) {
         m_script->convertPage(page);
-        DrawPage(image, pageDrawInput(m_session->pages(), page), m_look.sheet(), m_look.font(), m_look.showMarks(),
+        paintPage(image, pageDrawInput(m_session->pages(), page), m_look.sheet(), m_look.font(), m_look.showMarks(),
                  m_look.smooth(), true, true);
         m_navigation->drawMark(image, page);
     });
@@ -203,7 +203,7 @@ void TFrmPagelark::connectCommands()
             [this] { OptionsCommand::run(this, *m_settings, *m_navigation, [this] { reloadPicture(); }); });
     connect(ui.toSimplifiedAction, &QAction::triggered, m_script, &ScriptCommand::toSimplified);
     connect(ui.toTraditionalAction, &QAction::triggered, m_script, &ScriptCommand::toTraditional);
-    connect(ui.homePageAction, &QAction::triggered, this, [] { OpenDocument(QString::fromUtf8(PAGELARK_HOME_PAGE)); });
+    connect(ui.homePageAction, &QAction::triggered, this, [] { openDocument(QString::fromUtf8(PAGELARK_HOME_PAGE)); });
     connect(ui.firstPageAction, &QAction::triggered, m_turner, &PageTurner::firstPage);
     connect(ui.previousPageAction, &QAction::triggered, m_turner, &PageTurner::previousPage);
     connect(ui.nextPageAction, &QAction::triggered, m_turner, &PageTurner::nextPage);
@@ -304,7 +304,7 @@ void TFrmPagelark::relayout()
 void TFrmPagelark::chooseFont()
 {
     // The dialog opens with the font as the pages show it.
-    const TLineFont &o = m_look.font();
+    const TextFont &o = m_look.font();
     FontChoice choice{o.Name, o.Size, colorFromInt(o.Color), o.Bold, o.Italic, o.Underline, o.StrikeOut};
     if (!FontDialog::run(this, choice))
         return;

@@ -56,7 +56,7 @@ int PageScript::convertedTo(const PageModel &pages, int page) const
     return size_t(page) < m_convertedTo.size() ? m_convertedTo[size_t(page)] : 0;
 }
 
-bool PageScript::ConvertPageScript(PageModel &pages, int page)
+bool PageScript::convertPageScript(PageModel &pages, int page)
 {
     if (page < 0 || page >= pages.pageCount())
         return false;

@@ -23,7 +23,7 @@ public:
 
     // Converts page's lines to its ScriptMark (1 Simplified, 2 Traditional) unless they already
     // show it; mark 0 leaves them as they are. True when the lines were converted now.
-    bool ConvertPageScript(PageModel &pages, int page);
+    bool convertPageScript(PageModel &pages, int page);
 
     // The mark the page's lines were last converted to; 0 while they show the text as decoded.
     int convertedTo(const PageModel &pages, int page) const;

@@ -27,7 +27,7 @@ void ScriptCommand::toTraditional()
 
 void ScriptCommand::convertPage(int page)
 {
-    m_script.ConvertPageScript(m_session.pages(), page);
+    m_script.convertPageScript(m_session.pages(), page);
 }
 
 void ScriptCommand::run(int mark)

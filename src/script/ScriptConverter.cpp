@@ -109,12 +109,12 @@ QByteArray convert(const QByteArray &cp936, Target target)
     return cp936;
 }
 
-QByteArray ToSimplified(const QByteArray &cp936)
+QByteArray toSimplified(const QByteArray &cp936)
 {
     return convert(cp936, Target::Simplified);
 }
 
-QByteArray ToTraditional(const QByteArray &cp936)
+QByteArray toTraditional(const QByteArray &cp936)
 {
     return convert(cp936, Target::Traditional);
 }

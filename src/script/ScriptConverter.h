@@ -13,8 +13,8 @@ enum class Target { Simplified, Traditional };
 
 // The converted text; the text unchanged when the converter cannot be loaded or the conversion
 // fails, so a failure never blanks a line. Empty in, empty out.
-QByteArray ToSimplified(const QByteArray &cp936);
-QByteArray ToTraditional(const QByteArray &cp936);
+QByteArray toSimplified(const QByteArray &cp936);
+QByteArray toTraditional(const QByteArray &cp936);
 QByteArray convert(const QByteArray &cp936, Target target);
 
 // Loads the converter for target when it is not loaded yet (once: a failed load is not retried

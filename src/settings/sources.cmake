@@ -3,8 +3,8 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TLineFont.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TPagePublicMsg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageSheet.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE

@@ -22,7 +22,7 @@ int fromUtf8(QByteArray bytes, DecodedText &out)
     if (n < 0)
         return EncodingUnreadable;
     bytes.resize(n);
-    out = SplitTextLines(std::move(bytes));
+    out = splitTextLines(std::move(bytes));
     return EncodingUtf8;
 }
 
@@ -34,7 +34,7 @@ int fromUtf16(QByteArray bytes, bool bigEndian, DecodedText &out)
     if (n < 0)
         return EncodingUnreadable;
     bytes.resize(n);
-    out = SplitTextLines(std::move(bytes));
+    out = splitTextLines(std::move(bytes));
     return bigEndian ? EncodingUtf16Be : EncodingUtf16Le;
 }
 
@@ -44,22 +44,22 @@ int fromCharset(const char *charset, int code, QByteArray bytes, DecodedText &ou
     if (!text)
         return EncodingUnreadable;
     bytes = QByteArray(); // the book is held once
-    out = SplitTextLines(std::move(*text));
+    out = splitTextLines(std::move(*text));
     return code;
 }
 
 } // namespace
 
-int DecodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out)
+int decodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out)
 {
     out.clear();
     try {
         switch (encoding) {
         case BookEncoding::Auto:
-            return DecodeText(std::move(bytes), out);
+            return decodeText(std::move(bytes), out);
         case BookEncoding::Gbk:
             // The text as the recognition keeps code page 936: the bytes themselves.
-            out = SplitTextLines(std::move(bytes));
+            out = splitTextLines(std::move(bytes));
             return EncodingAnsi;
         case BookEncoding::Gb18030:
             return fromCharset("gb18030", EncodingGb18030, std::move(bytes), out);
@@ -80,15 +80,15 @@ int DecodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out)
     return EncodingUnreadable;
 }
 
-int LoadTextFileAs(const QString &path, BookEncoding encoding, DecodedText &out, DisplayLines *displayLines)
+int loadTextFileAs(const QString &path, BookEncoding encoding, DecodedText &out, DisplayLines *displayLines)
 {
     if (encoding == BookEncoding::Auto)
-        return LoadTextFile(path, out, displayLines);
+        return loadTextFile(path, out, displayLines);
     out.clear();
     std::shared_ptr<const BookBytes> file;
     switch (BookBytes::open(path, file)) {
     case BookBytes::Status::Ok:
-        return DecodeTextAs(encoding, QByteArray(file->data(), file->size()), out);
+        return decodeTextAs(encoding, QByteArray(file->data(), file->size()), out);
     case BookBytes::Status::TooLarge:
         return EncodingTooLarge;
     case BookBytes::Status::Unreadable:

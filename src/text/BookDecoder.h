@@ -12,5 +12,5 @@
 // Gives the encoding code: 0 GBK, 1 UTF-16 LE, 2 UTF-16 BE, 3 UTF-8, 4 GB18030, 5 Big5,
 // -1 when the file cannot be read or converted and EncodingTooLarge when it does not fit in memory
 // (out is then empty). Never throws.
-int DecodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out);
-int LoadTextFileAs(const QString &path, BookEncoding encoding, DecodedText &out, DisplayLines *displayLines = nullptr);
+int decodeTextAs(BookEncoding encoding, QByteArray bytes, DecodedText &out);
+int loadTextFileAs(const QString &path, BookEncoding encoding, DecodedText &out, DisplayLines *displayLines = nullptr);

@@ -12,7 +12,7 @@ void DisplayLines::addLine(int k, QByteArrayView line)
 {
     m_totalChars += Cp936::utf16Length(line);
     // The decoder keeps every source line within 32-bit offsets.
-    WrapLineRanges(line, kDisplayLineBytes, [&](qsizetype offset, qsizetype) {
+    wrapLineRanges(line, kDisplayLineBytes, [&](qsizetype offset, qsizetype) {
         m_pos.push_back({std::int32_t(offset), std::int32_t(k)});
     });
     m_sourceLines = k + 1;

@@ -5,7 +5,7 @@
 #include <vector>
 
 // Where a display line comes from: byte offset within its source line, and that line's index.
-struct TLinePos
+struct LinePosition
 {
     std::int32_t Offset = 0;
     std::int32_t SourceLine = 0;
@@ -24,11 +24,11 @@ public:
     void addLine(int k, QByteArrayView line);
     void release();
 
-    const std::vector<TLinePos> &positions() const
+    const std::vector<LinePosition> &positions() const
     {
         return m_pos;
     }
-    std::vector<TLinePos> &positions()
+    std::vector<LinePosition> &positions()
     {
         return m_pos;
     }
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    std::vector<TLinePos> m_pos;
+    std::vector<LinePosition> m_pos;
     std::int64_t m_totalChars = 0;
     int m_sourceLines = 0;
 };

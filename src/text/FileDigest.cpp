@@ -47,7 +47,7 @@ QString finalHex(EVP_MD_CTX *ctx)
 }
 } // namespace
 
-QString FileDigest(const QString &path)
+QString fileDigest(const QString &path)
 {
     try {
         // Only regular files, named by the system's bytes (see NativePath).
@@ -73,7 +73,7 @@ QString FileDigest(const QString &path)
     }
 }
 
-QString BytesDigest(QByteArrayView bytes)
+QString bytesDigest(QByteArrayView bytes)
 {
     try {
         const MdContext ctx = newMd5();

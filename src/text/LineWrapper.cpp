@@ -1,10 +1,10 @@
 #include "text/LineWrapper.h"
 
-void WrapLine(QByteArrayView line, int width, QList<QByteArray> &lines, QList<int> &offsets)
+void wrapLine(QByteArrayView line, int width, QList<QByteArray> &lines, QList<int> &offsets)
 {
     lines.clear();
     offsets.clear();
-    WrapLineRanges(line, width, [&](qsizetype offset, qsizetype length) {
+    wrapLineRanges(line, width, [&](qsizetype offset, qsizetype length) {
         lines.append(line.sliced(offset, length).toByteArray());
         offsets.append(int(offset));
     });

@@ -15,7 +15,7 @@ constexpr int kDisplayLineBytes = 80;
 // An empty line gives one empty piece. Wrapping the rest of a line from any of its cuts gives the
 // same pieces as wrapping the whole line. Linear in the line's length: the run of lead-range bytes
 // before each cut is carried forward from the previous cut instead of being counted back.
-template <typename Sink> void WrapLineRanges(QByteArrayView line, int width, Sink &&sink)
+template <typename Sink> void wrapLineRanges(QByteArrayView line, int width, Sink &&sink)
 {
     const qsizetype len = line.size();
     if (width >= len) {
@@ -48,4 +48,4 @@ template <typename Sink> void WrapLineRanges(QByteArrayView line, int width, Sin
 }
 
 // The display lines of line and, in parallel, the 0-based byte offset each starts at.
-void WrapLine(QByteArrayView line, int width, QList<QByteArray> &lines, QList<int> &offsets);
+void wrapLine(QByteArrayView line, int width, QList<QByteArray> &lines, QList<int> &offsets);

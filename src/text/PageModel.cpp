@@ -8,7 +8,7 @@ int PageGeometry::pageHeight() const
     return PageModel::LinesPerPage * textHeight + (PageModel::LinesPerPage - 1) * lineSpacing + 189;
 }
 
-void PageModel::setUp(TOnePage &page, const PageGeometry &geometry)
+void PageModel::setUp(PageEntry &page, const PageGeometry &geometry)
 {
     page.TopMargin = TopMargin;
     page.BottomMargin = BottomMargin;
@@ -38,14 +38,14 @@ int PageModel::paginate(DecodedText text, const PageGeometry &geometry, DisplayL
     const int after = int((displayLines + LinesPerPage - 1) / LinesPerPage);
     const int kept = std::min(before, after);
     while (pageCount() > after)
-        DropLastPage();
+        dropLastPage();
     m_pages.resize(size_t(after));
-    for (TOnePage &page : m_pages)
+    for (PageEntry &page : m_pages)
         setUp(page, geometry);
     return kept;
 }
 
-void PageModel::DropLastPage()
+void PageModel::dropLastPage()
 {
     if (m_pages.empty())
         return;
@@ -54,7 +54,7 @@ void PageModel::DropLastPage()
     m_linePos.resize(size_t(keep));
 }
 
-void PageModel::FreePages()
+void PageModel::freePages()
 {
     m_pages.clear();
     m_pages.shrink_to_fit();
@@ -66,7 +66,7 @@ void PageModel::FreePages()
 
 int PageModel::lineCount(int page) const
 {
-    const TOnePage &p = m_pages[page];
+    const PageEntry &p = m_pages[page];
     if (p.replaced)
         return int(p.replaced->size());
     return int(std::min<qsizetype>(LinesPerPage, qsizetype(m_linePos.size()) - displayIndex(page, 0)));
@@ -74,7 +74,7 @@ int PageModel::lineCount(int page) const
 
 QByteArrayView PageModel::line(int page, int n) const
 {
-    const TOnePage &p = m_pages[page];
+    const PageEntry &p = m_pages[page];
     if (p.replaced)
         return QByteArrayView(p.replaced->at(n));
     return decodedLine(page, n);
@@ -83,7 +83,7 @@ QByteArrayView PageModel::line(int page, int n) const
 QByteArrayView PageModel::decodedLine(int page, int n) const
 {
     const qsizetype idx = displayIndex(page, n);
-    const TLinePos pos = m_linePos[size_t(idx)];
+    const LinePosition pos = m_linePos[size_t(idx)];
     const qsizetype base = m_text.lineStart(pos.SourceLine);
     qsizetype end = base + m_text.lineLength(pos.SourceLine);
     if (size_t(idx + 1) < m_linePos.size() && m_linePos[size_t(idx + 1)].SourceLine == pos.SourceLine)
@@ -91,7 +91,7 @@ QByteArrayView PageModel::decodedLine(int page, int n) const
     return QByteArrayView(m_text.bytes().constData() + base + pos.Offset, end - base - pos.Offset);
 }
 
-TLinePos PageModel::linePos(int page, int n) const
+LinePosition PageModel::linePos(int page, int n) const
 {
     return m_linePos[size_t(displayIndex(page, n))];
 }
@@ -126,7 +126,7 @@ bool PageModel::replaceLines(int page, const QList<QByteArray> &lines)
 {
     if (page < 0 || page >= pageCount() || lines.size() != lineCount(page))
         return false;
-    TOnePage &p = m_pages[page];
+    PageEntry &p = m_pages[page];
     if (p.replaced)
         *p.replaced = lines;
     else
@@ -136,7 +136,7 @@ bool PageModel::replaceLines(int page, const QList<QByteArray> &lines)
 
 void PageModel::setPageSize(int width, int height)
 {
-    for (TOnePage &page : m_pages) {
+    for (PageEntry &page : m_pages) {
         page.Width = width;
         page.Height = height;
     }
@@ -146,9 +146,9 @@ qsizetype PageModel::memoryUse() const
 {
     // The display-line table counts the entries written: the rest of its reservation is never
     // touched, so it takes addresses but no memory (shrinking it would copy it whole).
-    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.size() * sizeof(TLinePos)) +
-                      qsizetype(m_pages.capacity() * sizeof(TOnePage));
-    for (const TOnePage &page : m_pages) {
+    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.size() * sizeof(LinePosition)) +
+                      qsizetype(m_pages.capacity() * sizeof(PageEntry));
+    for (const PageEntry &page : m_pages) {
         if (page.replaced) {
             for (const QByteArray &l : *page.replaced)
                 bytes += l.capacity() + qsizetype(sizeof(QByteArray));

@@ -27,7 +27,7 @@ struct PageGeometry
 
 // One page. Its display lines live in the model (ranges of the book's text); the paint surface
 // is kept by the page view in an array parallel to the pages.
-struct TOnePage
+struct PageEntry
 {
     std::int32_t Height = 0;
     std::int32_t Width = 0;
@@ -57,12 +57,12 @@ public:
     // The display lines the decoder built for text (DecodeBook) are taken over, not built again.
     int paginate(DecodedText text, const PageGeometry &geometry, DisplayLines *built = nullptr);
     // Frees the last page; nothing on an empty model.
-    void DropLastPage();
+    void dropLastPage();
     // Frees every page and the book's text.
-    void FreePages();
+    void freePages();
     void clear()
     {
-        FreePages();
+        freePages();
     }
 
     int pageCount() const
@@ -72,8 +72,8 @@ public:
     int lineCount(int page) const;
     // Display line n of page; valid until the next paginate, clear or replaceLines of that page.
     QByteArrayView line(int page, int n) const;
-    TLinePos linePos(int page, int n) const;
-    TLinePos pageStart(int page) const
+    LinePosition linePos(int page, int n) const;
+    LinePosition pageStart(int page) const
     {
         return linePos(page, 0);
     }
@@ -145,7 +145,7 @@ public:
     {
         return m_pages[page].LeftMargin;
     }
-    const TOnePage &page(int page) const
+    const PageEntry &page(int page) const
     {
         return m_pages[page];
     }
@@ -162,11 +162,11 @@ private:
     {
         return qsizetype(page) * LinesPerPage + n;
     }
-    void setUp(TOnePage &page, const PageGeometry &geometry);
+    void setUp(PageEntry &page, const PageGeometry &geometry);
     QByteArrayView decodedLine(int page, int n) const;
 
     DecodedText m_text;
-    std::vector<TLinePos> m_linePos; // one per display line of the book, in order
-    std::vector<TOnePage> m_pages;
+    std::vector<LinePosition> m_linePos; // one per display line of the book, in order
+    std::vector<PageEntry> m_pages;
     qint64 m_totalChars = 0;
 };

@@ -9,7 +9,7 @@ QVector<MarkRecord::PagePosition> starts(const PageModel &pages)
     QVector<MarkRecord::PagePosition> result;
     result.reserve(pages.pageCount());
     for (int i = 0; i < pages.pageCount(); ++i) {
-        const TLinePos start = pages.pageStart(i);
+        const LinePosition start = pages.pageStart(i);
         result.append({start.Offset, start.SourceLine});
     }
     return result;
@@ -17,7 +17,7 @@ QVector<MarkRecord::PagePosition> starts(const PageModel &pages)
 
 int locate(const PageModel &pages, QByteArrayView positionText)
 {
-    return MarkRecord::PosToPage(positionText, starts(pages), pages.lastSourceLine());
+    return MarkRecord::posToPage(positionText, starts(pages), pages.lastSourceLine());
 }
 
 } // namespace PagePositions

@@ -183,7 +183,7 @@ DecodedText splitLines(std::shared_ptr<const BookBytes> text, qsizetype len, Dis
         bounds.push_back(DecodedText::bound(r - base, lastBreak));
         if (brk - r > longestLine) {
             qsizetype from = 0;
-            WrapLineRanges(QByteArrayView(r, brk - r), kDisplayLineBytes, [&](qsizetype offset, qsizetype length) {
+            wrapLineRanges(QByteArrayView(r, brk - r), kDisplayLineBytes, [&](qsizetype offset, qsizetype length) {
                 if (offset + length - from > longestLine) {
                     from = offset;
                     bounds.push_back(DecodedText::bound(r - base + offset, 0));
@@ -277,7 +277,7 @@ int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &
 
 } // namespace
 
-int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
+int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
                qsizetype longestLine)
 {
     out.clear();
@@ -332,25 +332,25 @@ int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
     }
 }
 
-DecodedText SplitTextLines(QByteArray text)
+DecodedText splitTextLines(QByteArray text)
 {
     const qsizetype len = text.size();
     return splitLines(std::make_shared<BookBytes>(std::move(text)), len, nullptr, kLongestLine);
 }
 
-int DecodeText(QByteArray bytes, DecodedText &out)
+int decodeText(QByteArray bytes, DecodedText &out)
 {
-    return DecodeBook(std::make_shared<BookBytes>(std::move(bytes)), out);
+    return decodeBook(std::make_shared<BookBytes>(std::move(bytes)), out);
 }
 
-int LoadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLines)
+int loadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLines)
 {
     out.clear();
     try {
         std::shared_ptr<const BookBytes> file;
         switch (BookBytes::open(path, file)) {
         case BookBytes::Status::Ok:
-            return DecodeBook(file, out, displayLines);
+            return decodeBook(file, out, displayLines);
         case BookBytes::Status::TooLarge:
             return EncodingTooLarge;
         case BookBytes::Status::Unreadable:

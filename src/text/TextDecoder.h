@@ -90,14 +90,14 @@ bool IsUtf8Text(QByteArrayView bytes);
 // as UTF-8 with a few damaged sequences, see TolerantUtf8), and fills out with its lines in code
 // page 936. Gives the encoding code, -1 when the file cannot be read and EncodingTooLarge when it
 // does not fit in memory (out is then empty). Never throws.
-int LoadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLines = nullptr);
+int loadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLines = nullptr);
 
 // The same rules for a book already in memory (the bytes of a whole file, as BookBytes::open
 // gives them). A code page 936 book keeps pointing into file; others are converted. With
 // displayLines, every line is also wrapped and counted into it as it is found.
-int DecodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines = nullptr,
+int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines = nullptr,
                qsizetype longestLine = kLongestLine);
-int DecodeText(QByteArray bytes, DecodedText &out);
+int decodeText(QByteArray bytes, DecodedText &out);
 
 // The line rule alone, for code page 936 text: CR, LF or CR LF end a line, a NUL ends the text.
-DecodedText SplitTextLines(QByteArray text);
+DecodedText splitTextLines(QByteArray text);

@@ -73,7 +73,7 @@ TEST(BookBytes, AMappedBookCutShortReadsNulsInsteadOfStopping)
     const QByteArray book = mixedBook(3000); // well over a few pages of memory
     const QString path = TestFiles::write(dir, QStringLiteral("book.txt"), book);
     DecodedText text;
-    ASSERT_EQ(LoadTextFile(path, text), EncodingAnsi);
+    ASSERT_EQ(loadTextFile(path, text), EncodingAnsi);
     const int lines = text.lineCount();
     const QByteArray lastBefore = text.line(lines - 1).toByteArray();
     ASSERT_FALSE(lastBefore.isEmpty());
@@ -83,11 +83,11 @@ TEST(BookBytes, AMappedBookCutShortReadsNulsInsteadOfStopping)
     const QByteArrayView last = text.line(lines - 1);
     EXPECT_EQ(last.size(), lastBefore.size());
     EXPECT_EQ(last.toByteArray(), QByteArray(lastBefore.size(), '\0'));
-    EXPECT_EQ(BytesDigest(text.bytes().sliced(4096, 8)), BytesDigest(QByteArray(8, '\0')));
+    EXPECT_EQ(bytesDigest(text.bytes().sliced(4096, 8)), bytesDigest(QByteArray(8, '\0')));
     // A file removed while mapped keeps its pages: the book reads as it was.
     DecodedText kept;
     const QString other = TestFiles::write(dir, QStringLiteral("other.txt"), book);
-    ASSERT_EQ(LoadTextFile(other, kept), EncodingAnsi);
+    ASSERT_EQ(loadTextFile(other, kept), EncodingAnsi);
     ASSERT_TRUE(QFile::remove(other));
     EXPECT_EQ(kept.line(kept.lineCount() - 1), QByteArrayView(lastBefore));
 }
@@ -99,10 +99,10 @@ TEST(BookBytes, TheDigestOfTheBytesInMemoryIsTheFileDigest)
         const QString path = TestFiles::write(dir, QStringLiteral("book.txt"), bytes);
         std::shared_ptr<const BookBytes> file;
         ASSERT_EQ(BookBytes::open(path, file), BookBytes::Status::Ok);
-        EXPECT_EQ(BytesDigest(file->view()), FileDigest(path));
-        EXPECT_EQ(BytesDigest(file->view()).size(), 32);
+        EXPECT_EQ(bytesDigest(file->view()), fileDigest(path));
+        EXPECT_EQ(bytesDigest(file->view()).size(), 32);
     }
-    EXPECT_EQ(BytesDigest("abc"), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(bytesDigest("abc"), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
 }
 
 TEST(BookBytes, ABookLargerThanTheMemoryLeftIsRefused)
@@ -116,15 +116,15 @@ TEST(BookBytes, ABookLargerThanTheMemoryLeftIsRefused)
     {
         // A mapped code page 936 book needs only its line tables; a converted one its text too.
         const MemoryLimit limit(gbk.size() / 4);
-        EXPECT_EQ(LoadTextFile(gbkPath, text), EncodingAnsi);
-        EXPECT_EQ(LoadTextFile(utf8Path, text), EncodingTooLarge);
+        EXPECT_EQ(loadTextFile(gbkPath, text), EncodingAnsi);
+        EXPECT_EQ(loadTextFile(utf8Path, text), EncodingTooLarge);
         EXPECT_EQ(text.lineCount(), 0);
     }
     {
         const MemoryLimit limit(100);
-        EXPECT_EQ(LoadTextFile(gbkPath, text), EncodingTooLarge);
+        EXPECT_EQ(loadTextFile(gbkPath, text), EncodingTooLarge);
     }
-    EXPECT_EQ(LoadTextFile(utf8Path, text), EncodingUtf8);
+    EXPECT_EQ(loadTextFile(utf8Path, text), EncodingUtf8);
     EXPECT_EQ(text.lineCount(), 2);
 }
 
@@ -134,7 +134,7 @@ TEST(BookBytes, AFileOfNulsIsAnEmptyBook)
     const QString path = TestFiles::write(dir, QStringLiteral("nuls.txt"), QByteArray(1 << 20, '\0'));
     DecodedText text;
     DisplayLines displayLines;
-    ASSERT_EQ(LoadTextFile(path, text, &displayLines), EncodingAnsi);
+    ASSERT_EQ(loadTextFile(path, text, &displayLines), EncodingAnsi);
     EXPECT_EQ(text.lineCount(), 0);
     EXPECT_EQ(text.textLength(), 0);
     EXPECT_TRUE(displayLines.positions().empty());
@@ -150,11 +150,11 @@ TEST(TextDecoder, LinesLongerThanThePageModelAddressesAreCutWhereDisplayLinesEnd
         line += rng.bounded(5) == 0 ? QByteArray("x") : QByteArray("\xB0\xA1");
     const QByteArray book = "first\r\n" + line + "\r\nlast";
     DecodedText whole;
-    ASSERT_EQ(DecodeText(book, whole), EncodingAnsi);
+    ASSERT_EQ(decodeText(book, whole), EncodingAnsi);
     ASSERT_EQ(whole.lineCount(), 3);
     DecodedText cut;
     DisplayLines cutLines;
-    ASSERT_EQ(DecodeBook(std::make_shared<BookBytes>(book), cut, &cutLines, 200), EncodingAnsi);
+    ASSERT_EQ(decodeBook(std::make_shared<BookBytes>(book), cut, &cutLines, 200), EncodingAnsi);
     ASSERT_GT(cut.lineCount(), 7);
     QByteArray joined;
     for (int k = 1; k < cut.lineCount() - 1; ++k) {
@@ -184,9 +184,9 @@ TEST(TextDecoder, DisplayLinesBuiltWhileDecodingEqualThoseOfThePageModel)
     for (const QByteArray &bytes : {book, Cp936::toUtf8(book)}) {
         DecodedText text;
         DisplayLines built;
-        ASSERT_GE(DecodeBook(std::make_shared<BookBytes>(bytes), text, &built), 0);
+        ASSERT_GE(decodeBook(std::make_shared<BookBytes>(bytes), text, &built), 0);
         DecodedText again;
-        ASSERT_GE(DecodeText(bytes, again), 0);
+        ASSERT_GE(decodeText(bytes, again), 0);
         PageModel fused, separate;
         fused.paginate(std::move(text), PageGeometry(), &built);
         separate.paginate(std::move(again), PageGeometry());

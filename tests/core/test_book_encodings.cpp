@@ -32,7 +32,7 @@ Decoded decodeFile(const QByteArray &bytes, BookEncoding encoding = BookEncoding
     const QString path = TestFiles::write(dir, QStringLiteral("book.txt"), bytes);
     DecodedText text;
     Decoded d;
-    d.code = LoadTextFileAs(path, encoding, text);
+    d.code = loadTextFileAs(path, encoding, text);
     d.lines = text.lines();
     return d;
 }
@@ -296,8 +296,8 @@ TEST(BookFiles, ChosenEncodings)
     QTemporaryDir dir;
     for (const BookEncoding e : BookEncodings::all()) {
         DecodedText text;
-        EXPECT_EQ(LoadTextFileAs(dir.filePath(QStringLiteral("missing.txt")), e, text), -1);
-        EXPECT_EQ(LoadTextFileAs(dir.path(), e, text), -1);
+        EXPECT_EQ(loadTextFileAs(dir.filePath(QStringLiteral("missing.txt")), e, text), -1);
+        EXPECT_EQ(loadTextFileAs(dir.path(), e, text), -1);
     }
 }
 

@@ -96,28 +96,28 @@ TEST(MarkRecord, PosToPageResolvesPositionsToPages)
         {"2200000000/0", -1}, {"0/2147483648", -1}, {"99999999999999999999/1", -1}, {"2147483647/0", 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MarkRecord::PosToPage(c.text, starts, BookLastLine), c.page) << c.text;
-    EXPECT_EQ(MarkRecord::PosToPage("0/0", {}, 0), -1);
+        EXPECT_EQ(MarkRecord::posToPage(c.text, starts, BookLastLine), c.page) << c.text;
+    EXPECT_EQ(MarkRecord::posToPage("0/0", {}, 0), -1);
     // A book whose first page starts after the position.
-    EXPECT_EQ(MarkRecord::PosToPage("0/0", {{0, 1}, {0, 4}}, 10), -1);
+    EXPECT_EQ(MarkRecord::posToPage("0/0", {{0, 1}, {0, 4}}, 10), -1);
     // Every page's own position text resolves to that page.
     for (int i = 0; i < starts.size(); ++i)
-        EXPECT_EQ(MarkRecord::PosToPage(MarkRecord::positionText(starts[i]), starts, BookLastLine), i);
+        EXPECT_EQ(MarkRecord::posToPage(MarkRecord::positionText(starts[i]), starts, BookLastLine), i);
 }
 
 TEST(MarkRecord, PopMarkTokenTakesOneTokenAtATime)
 {
     QByteArray rest = "0/0|2800/1|0/57";
-    EXPECT_EQ(MarkRecord::PopMarkToken(rest), bytes("0/0"));
+    EXPECT_EQ(MarkRecord::popMarkToken(rest), bytes("0/0"));
     EXPECT_EQ(rest, bytes("2800/1|0/57"));
-    EXPECT_EQ(MarkRecord::PopMarkToken(rest), bytes("2800/1"));
-    EXPECT_EQ(MarkRecord::PopMarkToken(rest), bytes("0/57"));
+    EXPECT_EQ(MarkRecord::popMarkToken(rest), bytes("2800/1"));
+    EXPECT_EQ(MarkRecord::popMarkToken(rest), bytes("0/57"));
     EXPECT_TRUE(rest.isEmpty());
     rest = "|x";
-    EXPECT_EQ(MarkRecord::PopMarkToken(rest), QByteArray());
+    EXPECT_EQ(MarkRecord::popMarkToken(rest), QByteArray());
     EXPECT_EQ(rest, bytes("x"));
     rest = "a|";
-    EXPECT_EQ(MarkRecord::PopMarkToken(rest), bytes("a"));
+    EXPECT_EQ(MarkRecord::popMarkToken(rest), bytes("a"));
     EXPECT_EQ(rest, QByteArray());
 }
 
@@ -151,10 +151,10 @@ TEST_F(StoreFixture, NewEntryIsInsertedFirstWithCrLf)
     EXPECT_EQ(markBytes(), bytes("AAAA=0/0\r\n"));
     EXPECT_EQ(store.save("BBBB", "^80/340", "").outcome, BookmarkStore::SaveOutcome::Written);
     EXPECT_EQ(markBytes(), bytes("BBBB=^80/340\r\nAAAA=0/0\r\n"));
-    EXPECT_EQ(store.ReadBookMark("aaaa"), bytes("0/0"));
-    EXPECT_EQ(store.ReadBookMark("BBBB"), bytes("^80/340"));
-    EXPECT_EQ(store.ReadBookMark("CCCC"), QByteArray());
-    EXPECT_EQ(store.ReadBookMark(""), QByteArray());
+    EXPECT_EQ(store.readRecord("aaaa"), bytes("0/0"));
+    EXPECT_EQ(store.readRecord("BBBB"), bytes("^80/340"));
+    EXPECT_EQ(store.readRecord("CCCC"), QByteArray());
+    EXPECT_EQ(store.readRecord(""), QByteArray());
 }
 
 TEST_F(StoreFixture, FirstPageWithoutMarksKeepsNoEntry)
@@ -199,20 +199,20 @@ TEST_F(StoreFixture, TheThousandAndFirstBookPushesOutTheLastLine)
     ASSERT_EQ(store.save("NEW", "^0/5", "").outcome, BookmarkStore::SaveOutcome::Written);
     const QByteArray expected = "NEW=^0/5\r\n" + content.left(content.indexOf("ID999="));
     EXPECT_EQ(markBytes(), expected);
-    EXPECT_EQ(store.ReadBookMark("ID999"), QByteArray());
+    EXPECT_EQ(store.readRecord("ID999"), QByteArray());
 
     // An entry rewritten in place keeps its old line, so it still goes before newer entries.
     ASSERT_EQ(store.save("ID998", "7/7", "0/998").outcome, BookmarkStore::SaveOutcome::Written);
     ASSERT_EQ(store.save("NEWER", "0/0", "").outcome, BookmarkStore::SaveOutcome::Written);
-    EXPECT_EQ(store.ReadBookMark("ID998"), QByteArray());
-    EXPECT_EQ(store.ReadBookMark("ID997"), bytes("0/997"));
+    EXPECT_EQ(store.readRecord("ID998"), QByteArray());
+    EXPECT_EQ(store.readRecord("ID997"), bytes("0/997"));
 }
 
 TEST_F(StoreFixture, CaseDifferentIdentityIsRewrittenInPlaceWithTheCallersSpelling)
 {
     writeMark("OTHER=1/1\r\nabcdef0123=0/0\r\nABCDEF0123=9/9\r\nLAST=2/2\r\n");
     const BookmarkStore store(markPath());
-    EXPECT_EQ(store.ReadBookMark("ABCDEF0123"), bytes("0/0"));
+    EXPECT_EQ(store.readRecord("ABCDEF0123"), bytes("0/0"));
     ASSERT_EQ(store.save("ABCDEF0123", "0/0|2800/1", "0/0").outcome, BookmarkStore::SaveOutcome::Written);
     // The first match takes the new line in its place; the second line for the identity is left alone.
     EXPECT_EQ(markBytes(), bytes("OTHER=1/1\r\nABCDEF0123=0/0|2800/1\r\nABCDEF0123=9/9\r\nLAST=2/2\r\n"));
@@ -232,11 +232,11 @@ TEST_F(StoreFixture, ForeignLinesAreKeptByteForByte)
     content += "trunc=12/"; // truncated last line, no break
     writeMark(content);
     const BookmarkStore store(markPath());
-    EXPECT_EQ(store.ReadBookMark("book1"), bytes("0/0|5/5"));
-    EXPECT_EQ(store.ReadBookMark("TRUNC"), bytes("12/"));
+    EXPECT_EQ(store.readRecord("book1"), bytes("0/0|5/5"));
+    EXPECT_EQ(store.readRecord("TRUNC"), bytes("12/"));
 
     QList<QByteArray> lines;
-    ASSERT_TRUE(store.LoadMarkFile(lines));
+    ASSERT_TRUE(store.loadMarkFile(lines));
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[2], binary);
 
@@ -258,9 +258,9 @@ TEST_F(StoreFixture, UnreadableFileIsNeverOverwritten)
     ASSERT_TRUE(QDir(data()).mkdir(QStringLiteral("Mark.dat")));
     const BookmarkStore store(markPath());
     QList<QByteArray> lines{"stale"};
-    EXPECT_FALSE(store.LoadMarkFile(lines));
+    EXPECT_FALSE(store.loadMarkFile(lines));
     EXPECT_TRUE(lines.isEmpty());
-    EXPECT_EQ(store.ReadBookMark("AAAA"), QByteArray());
+    EXPECT_EQ(store.readRecord("AAAA"), QByteArray());
     const BookmarkStore::SaveResult result = store.save("AAAA", "0/0", "");
     EXPECT_EQ(result.outcome, BookmarkStore::SaveOutcome::UnreadableFile);
     EXPECT_TRUE(result.failed());
@@ -289,11 +289,11 @@ TEST_F(StoreFixture, FailedWriteIsReportedNamingTheFile)
 
 TEST(MarkCaptions, PadZero)
 {
-    EXPECT_EQ(MarkCaptions::PadZero(QStringLiteral("7"), 3), QStringLiteral("007"));
-    EXPECT_EQ(MarkCaptions::PadZero(QStringLiteral("12"), 3), QStringLiteral("012"));
-    EXPECT_EQ(MarkCaptions::PadZero(QStringLiteral("1234"), 3), QStringLiteral("1234"));
-    EXPECT_EQ(MarkCaptions::PadZero(QString(), 2), QStringLiteral("00"));
-    EXPECT_EQ(MarkCaptions::PadZero(QStringLiteral("5"), 0), QStringLiteral("5"));
+    EXPECT_EQ(MarkCaptions::padZero(QStringLiteral("7"), 3), QStringLiteral("007"));
+    EXPECT_EQ(MarkCaptions::padZero(QStringLiteral("12"), 3), QStringLiteral("012"));
+    EXPECT_EQ(MarkCaptions::padZero(QStringLiteral("1234"), 3), QStringLiteral("1234"));
+    EXPECT_EQ(MarkCaptions::padZero(QString(), 2), QStringLiteral("00"));
+    EXPECT_EQ(MarkCaptions::padZero(QStringLiteral("5"), 0), QStringLiteral("5"));
 }
 
 TEST(MarkCaptions, CutTextNeverSplitsACharacter)
@@ -301,22 +301,22 @@ TEST(MarkCaptions, CutTextNeverSplitsACharacter)
     // 中 is D6 D0 and 文 is CE C4: their trail bytes lie in the lead-byte range too.
     const QByteArray twelve = Cp936::fromUnicode(QStringLiteral("中文中文中文中文中文中文"));
     ASSERT_EQ(twelve.size(), 24);
-    EXPECT_EQ(MarkCaptions::CutText(twelve, 20), twelve.left(20) + "...");
+    EXPECT_EQ(MarkCaptions::cutText(twelve, 20), twelve.left(20) + "...");
     const QByteArray digitFirst = "1" + twelve;
-    EXPECT_EQ(MarkCaptions::CutText(digitFirst, 20), digitFirst.left(19) + "...");
-    EXPECT_EQ(MarkCaptions::CutText("Chapter One: The Long Road Home", 20), bytes("Chapter One: The Lon..."));
-    EXPECT_EQ(MarkCaptions::CutText("exactly twenty bytes", 20), bytes("exactly twenty bytes"));
-    EXPECT_EQ(MarkCaptions::CutText(twelve.left(20), 20), twelve.left(20));
-    EXPECT_EQ(MarkCaptions::CutText("abc", 0), bytes("..."));
+    EXPECT_EQ(MarkCaptions::cutText(digitFirst, 20), digitFirst.left(19) + "...");
+    EXPECT_EQ(MarkCaptions::cutText("Chapter One: The Long Road Home", 20), bytes("Chapter One: The Lon..."));
+    EXPECT_EQ(MarkCaptions::cutText("exactly twenty bytes", 20), bytes("exactly twenty bytes"));
+    EXPECT_EQ(MarkCaptions::cutText(twelve.left(20), 20), twelve.left(20));
+    EXPECT_EQ(MarkCaptions::cutText("abc", 0), bytes("..."));
 }
 
 TEST(MarkCaptions, MenuCaption)
 {
-    EXPECT_EQ(MarkCaptions::MarkMenuCaption(QStringLiteral("7"), QByteArrayView("Chapter One: The Long Road Home")),
+    EXPECT_EQ(MarkCaptions::markMenuCaption(QStringLiteral("7"), QByteArrayView("Chapter One: The Long Road Home")),
               QStringLiteral("第007 页 (Chapter One: The Lon...)"));
-    EXPECT_EQ(MarkCaptions::MarkMenuCaption(QStringLiteral("123"), QStringLiteral("1第一章风雪山神庙林教头")),
+    EXPECT_EQ(MarkCaptions::markMenuCaption(QStringLiteral("123"), QStringLiteral("1第一章风雪山神庙林教头")),
               QStringLiteral("第123 页 (1第一章风雪山神庙林...)"));
-    EXPECT_EQ(MarkCaptions::MarkMenuCaption(QStringLiteral("1024"), QStringLiteral("第一回　甄士隐梦幻识通灵")),
+    EXPECT_EQ(MarkCaptions::markMenuCaption(QStringLiteral("1024"), QStringLiteral("第一回　甄士隐梦幻识通灵")),
               QStringLiteral("第1024 页 (第一回　甄士隐梦幻识...)"));
-    EXPECT_EQ(MarkCaptions::MarkMenuCaption(QStringLiteral("2"), QString()), QStringLiteral("第002 页 ()"));
+    EXPECT_EQ(MarkCaptions::markMenuCaption(QStringLiteral("2"), QString()), QStringLiteral("第002 页 ()"));
 }

@@ -7,18 +7,18 @@ using namespace ExportNaming;
 
 TEST(ExportNaming, PadNumber)
 {
-    EXPECT_EQ(PadNumber(7, 3), QStringLiteral("007"));
-    EXPECT_EQ(PadNumber(250, 3), QStringLiteral("250"));
-    EXPECT_EQ(PadNumber(1234, 2), QStringLiteral("1234"));
-    EXPECT_EQ(PadNumber(5, 0), QStringLiteral("5"));
+    EXPECT_EQ(padNumber(7, 3), QStringLiteral("007"));
+    EXPECT_EQ(padNumber(250, 3), QStringLiteral("250"));
+    EXPECT_EQ(padNumber(1234, 2), QStringLiteral("1234"));
+    EXPECT_EQ(padNumber(5, 0), QStringLiteral("5"));
 }
 
 TEST(ExportNaming, NameBeforeDot)
 {
-    EXPECT_EQ(NameBeforeDot(QStringLiteral("my.book.txt")), QStringLiteral("my"));
-    EXPECT_EQ(NameBeforeDot(QStringLiteral("红楼梦.txt")), QStringLiteral("红楼梦"));
-    EXPECT_EQ(NameBeforeDot(QStringLiteral("README")), QStringLiteral("README"));
-    EXPECT_EQ(NameBeforeDot(QStringLiteral(".hidden")), QString());
+    EXPECT_EQ(nameBeforeDot(QStringLiteral("my.book.txt")), QStringLiteral("my"));
+    EXPECT_EQ(nameBeforeDot(QStringLiteral("红楼梦.txt")), QStringLiteral("红楼梦"));
+    EXPECT_EQ(nameBeforeDot(QStringLiteral("README")), QStringLiteral("README"));
+    EXPECT_EQ(nameBeforeDot(QStringLiteral(".hidden")), QString());
 }
 
 TEST(ExportNaming, RowsHaveTheDigitsOfThePageCount)
@@ -33,14 +33,14 @@ TEST(ExportNaming, RowsHaveTheDigitsOfThePageCount)
 
 TEST(ExportNaming, PageIndexOfItem)
 {
-    EXPECT_EQ(PageIndexOfItem(QStringLiteral("第1页")), 0);
-    EXPECT_EQ(PageIndexOfItem(QStringLiteral("第03页")), 2);
-    EXPECT_EQ(PageIndexOfItem(QStringLiteral("第250页")), 249);
-    EXPECT_EQ(PageIndexOfItem(QStringLiteral("第x页")), -1);
-    EXPECT_EQ(PageIndexOfItem(QStringLiteral("第页")), -1);
-    EXPECT_EQ(PageIndexOfItem(QString()), -1);
+    EXPECT_EQ(pageIndexOfItem(QStringLiteral("第1页")), 0);
+    EXPECT_EQ(pageIndexOfItem(QStringLiteral("第03页")), 2);
+    EXPECT_EQ(pageIndexOfItem(QStringLiteral("第250页")), 249);
+    EXPECT_EQ(pageIndexOfItem(QStringLiteral("第x页")), -1);
+    EXPECT_EQ(pageIndexOfItem(QStringLiteral("第页")), -1);
+    EXPECT_EQ(pageIndexOfItem(QString()), -1);
     // Bytes, not characters, are cut: any two-byte first and last character will do.
-    EXPECT_EQ(PageIndexOfItem(QStringLiteral("页12第")), 11);
+    EXPECT_EQ(pageIndexOfItem(QStringLiteral("页12第")), 11);
 }
 
 TEST(ExportNaming, IsValidFileNameReadsCharacters)
@@ -67,12 +67,12 @@ TEST(ExportNaming, IsValidFileNameReadsCharacters)
         {QStringLiteral("東|"), false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(IsValidFileName(c.text), c.valid) << c.text.toStdString();
+        EXPECT_EQ(isValidFileName(c.text), c.valid) << c.text.toStdString();
     EXPECT_EQ(Cp936::fromUnicode(QStringLiteral("東")), QByteArray("\x96\x7C"));
     EXPECT_EQ(Cp936::fromUnicode(QStringLiteral("運")), QByteArray("\xDF\x5C"));
     // A lone lead byte at the end is a character of its own, not a pair with nothing.
-    EXPECT_TRUE(IsValidFileName(QByteArray("ab\xB0")));
-    EXPECT_FALSE(IsValidFileName(QByteArray("\\\xB0")));
+    EXPECT_TRUE(isValidFileName(QByteArray("ab\xB0")));
+    EXPECT_FALSE(isValidFileName(QByteArray("\\\xB0")));
 }
 
 TEST(ExportNaming, PictureFileNames)

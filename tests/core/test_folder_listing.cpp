@@ -48,10 +48,10 @@ TEST(SizeText, KilobytesRoundedHalfAwayFromZeroWithSeparators)
         {Q_INT64_C(9223372036854775807), "9,007,199,254,740,992KB"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FolderListing::SizeText(c.bytes, us), QString::fromLatin1(c.text)) << c.bytes;
-    EXPECT_EQ(FolderListing::SizeText(1048576, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("1.024KB"));
+        EXPECT_EQ(FolderListing::sizeText(c.bytes, us), QString::fromLatin1(c.text)) << c.bytes;
+    EXPECT_EQ(FolderListing::sizeText(1048576, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("1.024KB"));
     // The "C" locale leaves separators out of numbers; sizes keep them.
-    EXPECT_EQ(FolderListing::SizeText(5000000, QLocale::c()), QStringLiteral("4,883KB"));
+    EXPECT_EQ(FolderListing::sizeText(5000000, QLocale::c()), QStringLiteral("4,883KB"));
 }
 
 TEST(ListFolderTxt, ListsTxtFilesOfTheFolderOnly)
@@ -69,7 +69,7 @@ TEST(ListFolderTxt, ListsTxtFilesOfTheFolderOnly)
 
     QStringList paths{QStringLiteral("/kept/first.txt")};
     QStringList sizes{QStringLiteral("9KB")};
-    EXPECT_EQ(FolderListing::ListFolderTxt(dir.path(), paths, sizes), 3);
+    EXPECT_EQ(FolderListing::listFolderTxt(dir.path(), paths, sizes), 3);
     EXPECT_EQ(paths, (QStringList{QStringLiteral("/kept/first.txt"), dir.filePath(QStringLiteral("A.TXT")),
                                   dir.filePath(QStringLiteral("b.Txt")), dir.filePath(QStringLiteral("link.txt"))}));
     ASSERT_EQ(sizes.size(), 4);
@@ -78,7 +78,7 @@ TEST(ListFolderTxt, ListsTxtFilesOfTheFolderOnly)
 
     // A trailing separator gives the same paths.
     QStringList again, againSizes;
-    EXPECT_EQ(FolderListing::ListFolderTxt(dir.path() + u'/', again, againSizes), 3);
+    EXPECT_EQ(FolderListing::listFolderTxt(dir.path() + u'/', again, againSizes), 3);
     EXPECT_EQ(again, paths.mid(1));
 }
 
@@ -87,11 +87,11 @@ TEST(ListFolderTxt, EmptyHiddenOnlyAndMissingFoldersGiveNothing)
     QTemporaryDir dir;
     touch(dir, QStringLiteral("hidden/.only.txt"));
     QStringList paths, sizes;
-    EXPECT_EQ(FolderListing::ListFolderTxt(dir.filePath(QStringLiteral("hidden")), paths, sizes), 0);
-    EXPECT_EQ(FolderListing::ListFolderTxt(dir.filePath(QStringLiteral("missing")), paths, sizes), 0);
-    EXPECT_EQ(FolderListing::ListFolderTxt(QString(), paths, sizes), 0);
+    EXPECT_EQ(FolderListing::listFolderTxt(dir.filePath(QStringLiteral("hidden")), paths, sizes), 0);
+    EXPECT_EQ(FolderListing::listFolderTxt(dir.filePath(QStringLiteral("missing")), paths, sizes), 0);
+    EXPECT_EQ(FolderListing::listFolderTxt(QString(), paths, sizes), 0);
     const QString plain = touch(dir, QStringLiteral("plain.txt"));
-    EXPECT_EQ(FolderListing::ListFolderTxt(plain, paths, sizes), 0);
+    EXPECT_EQ(FolderListing::listFolderTxt(plain, paths, sizes), 0);
     EXPECT_TRUE(paths.isEmpty());
     EXPECT_TRUE(sizes.isEmpty());
 }
@@ -102,7 +102,7 @@ TEST(ListFolderTxt, SortsNamesWithNumbersInNumericOrder)
     for (const char16_t *name : {u"第10章.txt", u"第2章.txt", u"第1章.txt", u"chapter 10.txt", u"Chapter 9.txt"})
         touch(dir, QString::fromUtf16(name));
     QStringList paths, sizes;
-    ASSERT_EQ(FolderListing::ListFolderTxt(dir.path(), paths, sizes), 5);
+    ASSERT_EQ(FolderListing::listFolderTxt(dir.path(), paths, sizes), 5);
     const QStringList listed = names(paths);
     EXPECT_LT(listed.indexOf(QStringLiteral("第1章.txt")), listed.indexOf(QStringLiteral("第2章.txt")));
     EXPECT_LT(listed.indexOf(QStringLiteral("第2章.txt")), listed.indexOf(QStringLiteral("第10章.txt")));
@@ -122,13 +122,13 @@ TEST(ListFolderTxt, NamesThatAreNotUtf8AreListedAsCodePage936)
     ::close(fd);
     touch(dir, QStringLiteral("plain.txt"));
     QStringList paths, sizes;
-    ASSERT_EQ(FolderListing::ListFolderTxt(dir.path(), paths, sizes), 2);
+    ASSERT_EQ(FolderListing::listFolderTxt(dir.path(), paths, sizes), 2);
     EXPECT_TRUE(names(paths).contains(QStringLiteral("中文.txt")));
 
     // When that spelling names a real file, the row must not point at it.
     touch(dir, QStringLiteral("中文.txt"));
     paths.clear();
-    ASSERT_EQ(FolderListing::ListFolderTxt(dir.path(), paths, sizes), 3);
+    ASSERT_EQ(FolderListing::listFolderTxt(dir.path(), paths, sizes), 3);
     EXPECT_EQ(paths.count(dir.filePath(QStringLiteral("中文.txt"))), 1);
 }
 
@@ -140,7 +140,7 @@ TEST(ListFolderTxt, TenThousandFiles)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QStringList paths, sizes;
-    ASSERT_EQ(FolderListing::ListFolderTxt(dir.path(), paths, sizes), 10000);
+    ASSERT_EQ(FolderListing::listFolderTxt(dir.path(), paths, sizes), 10000);
     EXPECT_EQ(names(paths).first(), QStringLiteral("第0章.txt"));
     EXPECT_EQ(names(paths)[10], QStringLiteral("第10章.txt"));
     EXPECT_EQ(names(paths).last(), QStringLiteral("第9999章.txt"));

@@ -106,11 +106,11 @@ TEST(NativePath, AReadableSpellingNeverNamesAnotherFile)
     EXPECT_EQ(NativePath::encode(NativePath::decode(utf8)), utf8);
 
     QStringList paths, sizes;
-    ASSERT_EQ(FolderListing::ListFolderTxt(NativePath::decode(tree.root()), paths, sizes), 2);
+    ASSERT_EQ(FolderListing::listFolderTxt(NativePath::decode(tree.root()), paths, sizes), 2);
     QByteArrayList opened;
     for (const QString &path : paths) {
         DecodedText text;
-        ASSERT_EQ(LoadTextFile(path, text), EncodingAnsi);
+        ASSERT_EQ(loadTextFile(path, text), EncodingAnsi);
         opened.append(text.line(0).toByteArray());
     }
     std::sort(opened.begin(), opened.end());
@@ -125,12 +125,12 @@ TEST(NativePath, AGbkNamedBookOpensFromEverySource)
     const QByteArray native = tree.file(kGbkFolder + "/" + kGbkBook, "\xb5\xda\xd2\xbb\r\nline two\r\n");
 
     const QString plainDigest =
-        FileDigest(NativePath::decode(tree.file("plain.txt", "\xb5\xda\xd2\xbb\r\nline two\r\n")));
+        fileDigest(NativePath::decode(tree.file("plain.txt", "\xb5\xda\xd2\xbb\r\nline two\r\n")));
     ASSERT_EQ(plainDigest.size(), 32);
 
     QStringList sources;
     QStringList listed, sizes;
-    ASSERT_EQ(FolderListing::ListFolderTxt(NativePath::decode(tree.root() + kGbkFolder), listed, sizes), 1);
+    ASSERT_EQ(FolderListing::listFolderTxt(NativePath::decode(tree.root() + kGbkFolder), listed, sizes), 1);
     sources << listed;
     sources << DropCollector::collect(
                    {NativePath::fromLocalUrl(QUrl::fromEncoded("file://" + native.toPercentEncoding("/")))})
@@ -163,9 +163,9 @@ TEST(NativePath, AGbkNamedBookOpensFromEverySource)
         SCOPED_TRACE(path.toStdString());
         EXPECT_TRUE(path.endsWith(QStringLiteral("中文/第一章.txt")));
         DecodedText text;
-        ASSERT_EQ(LoadTextFile(path, text), EncodingAnsi);
+        ASSERT_EQ(loadTextFile(path, text), EncodingAnsi);
         EXPECT_EQ(text.line(1).toByteArray(), "line two");
-        EXPECT_EQ(FileDigest(path), plainDigest);
+        EXPECT_EQ(fileDigest(path), plainDigest);
     }
 }
 

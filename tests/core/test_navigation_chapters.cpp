@@ -18,7 +18,7 @@ QByteArray gbk(const QString &text)
 DecodedText book(const QStringList &lines)
 {
     DecodedText text;
-    DecodeText(gbk(lines.join(QStringLiteral("\r\n"))), text);
+    decodeText(gbk(lines.join(QStringLiteral("\r\n"))), text);
     return text;
 }
 

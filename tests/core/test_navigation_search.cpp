@@ -11,7 +11,7 @@ namespace {
 DecodedText book(const QByteArray &cp936)
 {
     DecodedText text;
-    DecodeText(cp936, text);
+    decodeText(cp936, text);
     return text;
 }
 

@@ -2,8 +2,8 @@
 #include "platform/WinColor.h"
 #include "reader/PagePainter.h"
 #include "reader/PaperInk.h"
-#include "settings/TLineFont.h"
-#include "settings/TPagePublicMsg.h"
+#include "settings/TextFont.h"
+#include "settings/PageSheet.h"
 
 #include <QRect>
 #include <functional>
@@ -18,8 +18,8 @@ const QRgb kBlack = qRgb(0, 0, 0);
 // Drawing with the default text font: 宋体 11 pt through its AR PL UMing CN substitute, 600 x 15.
 struct PainterFixture : ::testing::Test
 {
-    TLineFont font;
-    TPagePublicMsg msg;
+    TextFont font;
+    PageSheet msg;
     PageDrawInput page;
     bool showMark = true;
     bool smooth = true;
@@ -48,7 +48,7 @@ struct PainterFixture : ::testing::Test
     {
         QImage canvas(size.isValid() ? size : QSize(page.width, page.height), QImage::Format_RGB32);
         canvas.fill(viewColor);
-        DrawPage(canvas, page, msg, font, showMark, smooth, withMark, withShadow);
+        paintPage(canvas, page, msg, font, showMark, smooth, withMark, withShadow);
         return canvas;
     }
 };
@@ -93,7 +93,7 @@ TEST(BlendColor, ExactValues)
         {qRgb(200, 0, 255), qRgb(100, 157, 0), 255, qRgb(200, 0, 255)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(BlendColor(c.c1, c.c2, c.opacity), c.expected) << c.opacity;
+        EXPECT_EQ(blendColor(c.c1, c.c2, c.opacity), c.expected) << c.opacity;
 }
 
 TEST(DrawShadow, RingsRunsAndOpacities)
@@ -101,7 +101,7 @@ TEST(DrawShadow, RingsRunsAndOpacities)
     // A 20 x 12 rectangle on a 25 x 17 grey canvas; each digit is the ring that darkened the pixel.
     QImage img(25, 17, QImage::Format_RGB32);
     img.fill(kGrey);
-    DrawShadow(img, 0, 0, 20, 12, 5, kBlack);
+    drawShadow(img, 0, 0, 20, 12, 5, kBlack);
     const QStringList expected = {
         QStringLiteral("........................."), QStringLiteral("........................."),
         QStringLiteral("........................."), QStringLiteral("........................."),
@@ -125,7 +125,7 @@ TEST(DrawShadow, RingsRunsAndOpacities)
 
     QImage untouched(10, 10, QImage::Format_RGB32);
     untouched.fill(kGrey);
-    DrawShadow(untouched, 0, 0, 5, 5, 0, kBlack);
+    drawShadow(untouched, 0, 0, 5, 5, 0, kBlack);
     EXPECT_EQ(inkBox(untouched, untouched.rect(), [](QRgb c) { return c != kGrey; }), QRect());
 }
 
@@ -173,7 +173,7 @@ TEST_F(PainterFixture, ShadowOnlyInBandWithExactValues)
             ASSERT_TRUE(x >= 5 && y >= 5 && (x >= W - 6 || y >= H - 6)) << x << "," << y;
         }
     }
-    EXPECT_EQ(shaded.pixel(W - 5, 10), BlendColor(kBlack, kGrey, 128));
+    EXPECT_EQ(shaded.pixel(W - 5, 10), blendColor(kBlack, kGrey, 128));
     EXPECT_EQ(shaded.pixel(W - 5, 10), qRgb(78, 78, 78));
     EXPECT_EQ(shaded.pixel(W - 1, 6), qRgb(140, 140, 140)); // ring 5 only, opacity 28
     EXPECT_EQ(shaded.pixel(W - 1, H - 1), kGrey);
@@ -345,7 +345,7 @@ TEST_F(PainterFixture, BackgroundSheetReplacesThePlainOne)
     ASSERT_TRUE(bg.save(home.file(QStringLiteral("PagePic/bg.bmp")), "BMP"));
     msg.UseBg = true;
     msg.BgFile = QStringLiteral("bg.bmp");
-    BuildPageBitmap(msg, font, true);
+    buildPageBitmap(msg, font, true);
     ASSERT_TRUE(msg.UseBg);
     const QImage img = draw(false, true);
     EXPECT_EQ(img.pixel(0, 0), kBlack);
@@ -356,7 +356,7 @@ TEST_F(PainterFixture, BackgroundSheetReplacesThePlainOne)
 
     // A background that failed to load leaves UseBg off: the plain sheet in the page colour.
     msg.BgFile = QStringLiteral("gone.bmp");
-    BuildPageBitmap(msg, font, true);
+    buildPageBitmap(msg, font, true);
     EXPECT_FALSE(msg.UseBg);
     EXPECT_EQ(draw(false, false).pixel(3, 2), kWhite);
 }
@@ -366,7 +366,7 @@ TEST_F(PainterFixture, HighDensityCanvasKeepsLogicalGeometry)
     QImage canvas(page.width * 2, page.height * 2, QImage::Format_RGB32);
     canvas.setDevicePixelRatio(2);
     canvas.fill(kGrey);
-    DrawPage(canvas, page, msg, font, showMark, smooth, true, true);
+    paintPage(canvas, page, msg, font, showMark, smooth, true, true);
     const int W = page.width;
     EXPECT_EQ(canvas.pixel(2 * (W - 5), 20), qRgb(78, 78, 78));
     EXPECT_EQ(canvas.pixel(2 * (W - 5) + 1, 21), qRgb(78, 78, 78));

@@ -11,7 +11,7 @@ DecodedText book(int lines, const QByteArray &prefix)
     for (int i = 0; i < lines; ++i)
         joined += prefix + QByteArray::number(i) + "\r\n";
     DecodedText text;
-    DecodeText(joined, text);
+    decodeText(joined, text);
     return text;
 }
 
@@ -38,21 +38,21 @@ TEST(PageScript, ConvertsAPageOncePerMark)
     Marking m;
     script.setConverter(m.converter());
 
-    EXPECT_FALSE(script.ConvertPageScript(pages, 0)); // mark 0: as decoded
+    EXPECT_FALSE(script.convertPageScript(pages, 0)); // mark 0: as decoded
     EXPECT_EQ(m.calls, 0);
     pages.setScriptMark(0, 1);
-    EXPECT_TRUE(script.ConvertPageScript(pages, 0));
-    EXPECT_FALSE(script.ConvertPageScript(pages, 0));
+    EXPECT_TRUE(script.convertPageScript(pages, 0));
+    EXPECT_FALSE(script.convertPageScript(pages, 0));
     EXPECT_EQ(m.calls, 40);
     EXPECT_EQ(pages.line(0, 3).toByteArray(), QByteArray("S:a3"));
     EXPECT_EQ(script.convertedTo(pages, 0), 1);
     EXPECT_EQ(script.convertedTo(pages, 1), 0);
 
     pages.setScriptMark(0, 2); // a new mark converts the shown lines again
-    EXPECT_TRUE(script.ConvertPageScript(pages, 0));
+    EXPECT_TRUE(script.convertPageScript(pages, 0));
     EXPECT_EQ(pages.line(0, 3).toByteArray(), QByteArray("T:S:a3"));
     EXPECT_EQ(script.pagesConverted(), 2);
-    EXPECT_FALSE(script.ConvertPageScript(pages, 7)); // no such page
+    EXPECT_FALSE(script.convertPageScript(pages, 7)); // no such page
 }
 
 TEST(PageScript, ANewBookStartsUnconverted)
@@ -63,12 +63,12 @@ TEST(PageScript, ANewBookStartsUnconverted)
     Marking m;
     script.setConverter(m.converter());
     pages.setScriptMark(0, 2);
-    ASSERT_TRUE(script.ConvertPageScript(pages, 0));
+    ASSERT_TRUE(script.convertPageScript(pages, 0));
 
     pages.paginate(book(40, "new"), PageGeometry{});
     EXPECT_EQ(script.convertedTo(pages, 0), 0);
     pages.setScriptMark(0, 2);
-    EXPECT_TRUE(script.ConvertPageScript(pages, 0));
+    EXPECT_TRUE(script.convertPageScript(pages, 0));
     EXPECT_EQ(pages.line(0, 0).toByteArray(), QByteArray("T:new0"));
 }
 

@@ -15,8 +15,8 @@ TEST(AppPaths, TrailingSeparatorIsAddedOnce)
     EXPECT_EQ(AppPaths::withTrailingSeparator(QStringLiteral("/opt/pagelark")), QStringLiteral("/opt/pagelark/"));
     EXPECT_EQ(AppPaths::withTrailingSeparator(QStringLiteral("/opt/pagelark/")), QStringLiteral("/opt/pagelark/"));
     EXPECT_EQ(AppPaths::withTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
-    EXPECT_TRUE(AppPaths::ProgramFolder().endsWith(u'/'));
-    EXPECT_FALSE(AppPaths::ProgramFolder().endsWith(QStringLiteral("//")));
+    EXPECT_TRUE(AppPaths::programFolder().endsWith(u'/'));
+    EXPECT_FALSE(AppPaths::programFolder().endsWith(QStringLiteral("//")));
 }
 
 TEST(AppPaths, PagelarkHomeReplacesTheProgramFolder)
@@ -24,10 +24,10 @@ TEST(AppPaths, PagelarkHomeReplacesTheProgramFolder)
     QTemporaryDir dir;
     qputenv("PAGELARK_HOME", dir.path().toLocal8Bit());
     AppPaths::initAppPath();
-    EXPECT_EQ(AppPaths::AppPath(), dir.path() + u'/');
+    EXPECT_EQ(AppPaths::appPath(), dir.path() + u'/');
     qunsetenv("PAGELARK_HOME");
     AppPaths::initAppPath();
-    EXPECT_EQ(AppPaths::AppPath(), AppPaths::ProgramFolder());
+    EXPECT_EQ(AppPaths::appPath(), AppPaths::programFolder());
 }
 
 TEST(WinColor, RedLivesInTheLowByte)
@@ -41,11 +41,11 @@ TEST(WinColor, RedLivesInTheLowByte)
 TEST(FontSupport, SongNamesResolveToTheUMingSubstitute)
 {
     ASSERT_FALSE(FontSupport::songFamily().isEmpty()) << "fonts-arphic-uming is not installed";
-    EXPECT_TRUE(FontSupport::FontInstalled(QStringLiteral("宋体")));
-    EXPECT_TRUE(FontSupport::FontInstalled(QStringLiteral("simsun")));
-    EXPECT_TRUE(FontSupport::FontInstalled(QStringLiteral("ar pl uming cn")));
-    EXPECT_FALSE(FontSupport::FontInstalled(QStringLiteral("No Such Family 42")));
-    EXPECT_FALSE(FontSupport::FontInstalled(QString()));
+    EXPECT_TRUE(FontSupport::fontInstalled(QStringLiteral("宋体")));
+    EXPECT_TRUE(FontSupport::fontInstalled(QStringLiteral("simsun")));
+    EXPECT_TRUE(FontSupport::fontInstalled(QStringLiteral("ar pl uming cn")));
+    EXPECT_FALSE(FontSupport::fontInstalled(QStringLiteral("No Such Family 42")));
+    EXPECT_FALSE(FontSupport::fontInstalled(QString()));
     const QFontInfo info(QFont(QStringLiteral("宋体")));
     EXPECT_TRUE(info.family().startsWith(QStringLiteral("AR PL UMing"))) << info.family().toStdString();
 }

@@ -36,7 +36,7 @@ TEST(ScriptConverter, TraditionalConvertsWordsAsWords)
         {u"　　宝玉笑道：“头发乱了。”", u"　　寶玉笑道：“頭髮亂了。”"},
     };
     for (const WordCase &c : cases)
-        EXPECT_EQ(ScriptConverter::ToTraditional(gbk(c.in)), gbk(c.out)) << QString::fromUtf16(c.in).toStdString();
+        EXPECT_EQ(ScriptConverter::toTraditional(gbk(c.in)), gbk(c.out)) << QString::fromUtf16(c.in).toStdString();
     EXPECT_TRUE(ScriptConverter::lastError().isEmpty());
 }
 
@@ -48,27 +48,27 @@ TEST(ScriptConverter, SimplifiedConvertsWordsAsWords)
         {u"寶玉笑道", u"宝玉笑道"}, {u"abc 123", u"abc 123"}, {u"為爲", u"为为"}, {u"裡面", u"里面"},
     };
     for (const WordCase &c : cases)
-        EXPECT_EQ(ScriptConverter::ToSimplified(gbk(c.in)), gbk(c.out)) << QString::fromUtf16(c.in).toStdString();
+        EXPECT_EQ(ScriptConverter::toSimplified(gbk(c.in)), gbk(c.out)) << QString::fromUtf16(c.in).toStdString();
 }
 
 TEST(ScriptConverter, EmptyTextStaysEmpty)
 {
-    EXPECT_EQ(ScriptConverter::ToSimplified(QByteArray()), QByteArray());
-    EXPECT_EQ(ScriptConverter::ToTraditional(QByteArray("")), QByteArray());
-    EXPECT_EQ(ScriptConverter::ToTraditional(QByteArray("   ")), QByteArray("   "));
+    EXPECT_EQ(ScriptConverter::toSimplified(QByteArray()), QByteArray());
+    EXPECT_EQ(ScriptConverter::toTraditional(QByteArray("")), QByteArray());
+    EXPECT_EQ(ScriptConverter::toTraditional(QByteArray("   ")), QByteArray("   "));
 }
 
 TEST(ScriptConverter, ResultsOutsideTheCodePageBecomeQuestionMarks)
 {
     // 鲃 becomes U+4C3E and 俓 U+201F9 in OpenCC's tables, neither of which code page 936 holds.
-    EXPECT_EQ(ScriptConverter::ToTraditional(gbk(u"鲃鱼")), QByteArray("?") + gbk(u"魚"));
-    EXPECT_EQ(ScriptConverter::ToSimplified(gbk(u"俓直")), QByteArray("?") + gbk(u"直"));
+    EXPECT_EQ(ScriptConverter::toTraditional(gbk(u"鲃鱼")), QByteArray("?") + gbk(u"魚"));
+    EXPECT_EQ(ScriptConverter::toSimplified(gbk(u"俓直")), QByteArray("?") + gbk(u"直"));
 }
 
 TEST(ScriptConverter, TextAroundNulBytesIsConverted)
 {
     const QByteArray in = gbk(u"头发") + QByteArray(1, '\0') + gbk(u"后来");
-    EXPECT_EQ(ScriptConverter::ToTraditional(in), gbk(u"頭髮") + QByteArray(1, '\0') + gbk(u"後來"));
+    EXPECT_EQ(ScriptConverter::toTraditional(in), gbk(u"頭髮") + QByteArray(1, '\0') + gbk(u"後來"));
 }
 
 TEST(ScriptConverter, MissingDataIsReportedAndKeepsTheText)
@@ -80,7 +80,7 @@ TEST(ScriptConverter, MissingDataIsReportedAndKeepsTheText)
     EXPECT_TRUE(error.contains(QStringLiteral("tw2s.json"))) << error.toStdString();
     EXPECT_TRUE(error.startsWith(QStringLiteral("无法加载简繁转换数据"))) << error.toStdString();
     const QByteArray text = gbk(u"頭髮");
-    EXPECT_EQ(ScriptConverter::ToSimplified(text), text); // kept, not blanked
+    EXPECT_EQ(ScriptConverter::toSimplified(text), text); // kept, not blanked
     EXPECT_EQ(ScriptConverter::lastError(), error);
     EXPECT_TRUE(ScriptConverter::prepare(ScriptConverter::Target::Traditional).contains(QStringLiteral("s2tw.json")));
 }
@@ -100,8 +100,8 @@ TEST(ScriptConverter, BrokenDataIsReportedAndKeepsTheText)
     EXPECT_TRUE(simplified.contains(QStringLiteral("Nowhere.ocd2"))) << simplified.toStdString();
     EXPECT_FALSE(traditional.isEmpty());
     const QByteArray text = gbk(u"头发 頭髮");
-    EXPECT_EQ(ScriptConverter::ToSimplified(text), text);
-    EXPECT_EQ(ScriptConverter::ToTraditional(text), text);
+    EXPECT_EQ(ScriptConverter::toSimplified(text), text);
+    EXPECT_EQ(ScriptConverter::toTraditional(text), text);
 }
 
 TEST(ScriptConverter, ConvertersAreLoadedOnceAndKept)
@@ -113,11 +113,11 @@ TEST(ScriptConverter, ConvertersAreLoadedOnceAndKept)
                                 QStringLiteral("STCharacters.ocd2"), QStringLiteral("TWVariants.ocd2")})
         ASSERT_TRUE(QFile::copy(stock.filePath(name), dir.filePath(name))) << name.toStdString();
     ScriptConverter::setDataFolder(dir.path());
-    EXPECT_EQ(ScriptConverter::ToTraditional(gbk(u"头发")), gbk(u"頭髮"));
+    EXPECT_EQ(ScriptConverter::toTraditional(gbk(u"头发")), gbk(u"頭髮"));
     // Once loaded, the converter no longer needs its files.
     for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
         QFile::remove(dir.filePath(name));
-    EXPECT_EQ(ScriptConverter::ToTraditional(gbk(u"发展")), gbk(u"發展"));
+    EXPECT_EQ(ScriptConverter::toTraditional(gbk(u"发展")), gbk(u"發展"));
     EXPECT_TRUE(ScriptConverter::prepare(ScriptConverter::Target::Traditional).isEmpty());
     // A failed load is remembered, not retried line after line.
     EXPECT_FALSE(ScriptConverter::prepare(ScriptConverter::Target::Simplified).isEmpty());

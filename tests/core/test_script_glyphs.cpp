@@ -63,7 +63,7 @@ TEST(ScriptGlyphs, TraditionalTextOfCommonCharactersHasNoNewBoxesInThePageFace)
     const QList<char32_t> common = commonIdeographs();
     ASSERT_EQ(common.size(), 3755);
     const QString source = novelText(common);
-    const QString converted = Cp936::toUnicode(ScriptConverter::ToTraditional(Cp936::fromUnicode(source)));
+    const QString converted = Cp936::toUnicode(ScriptConverter::toTraditional(Cp936::fromUnicode(source)));
     ASSERT_TRUE(ScriptConverter::lastError().isEmpty()) << ScriptConverter::lastError().toStdString();
 
     // The tables convert character for character here, so places line up.
@@ -85,7 +85,7 @@ TEST(ScriptGlyphs, TraditionalTextOfCommonCharactersHasNoNewBoxesInThePageFace)
     EXPECT_TRUE(converted.contains(QStringLiteral("為")));
 
     // And back: the Simplified text returns.
-    const QString back = Cp936::toUnicode(ScriptConverter::ToSimplified(Cp936::fromUnicode(converted)));
+    const QString back = Cp936::toUnicode(ScriptConverter::toSimplified(Cp936::fromUnicode(converted)));
     qsizetype differ = 0;
     for (qsizetype i = 0; i < std::min(back.size(), source.size()); ++i)
         differ += back.at(i) != source.at(i) ? 1 : 0;

@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 #include "platform/FontSupport.h"
-#include "settings/TLineFont.h"
-#include "settings/TPagePublicMsg.h"
+#include "settings/TextFont.h"
+#include "settings/PageSheet.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -9,9 +9,9 @@
 
 namespace {
 
-TLineFont defaultTextFont()
+TextFont defaultTextFont()
 {
-    TLineFont f;
+    TextFont f;
     f.Name = QStringLiteral("宋体");
     f.Size = 11;
     f.LineBytes = 80;
@@ -34,10 +34,10 @@ QImage pattern(int w, int h)
 // Relies on AR PL UMing CN (fonts-arphic-uming) standing in for "宋体".
 TEST(FontMeasure, DefaultTextFontMeasures600By15)
 {
-    ASSERT_TRUE(FontSupport::FontInstalled(QStringLiteral("宋体")));
+    ASSERT_TRUE(FontSupport::fontInstalled(QStringLiteral("宋体")));
     EXPECT_EQ(QFontInfo(FontMeasure::regularFont(QStringLiteral("宋体"), 11)).family(),
               QStringLiteral("AR PL UMing CN"));
-    const TLineFont f = defaultTextFont();
+    const TextFont f = defaultTextFont();
     EXPECT_EQ(f.TextWidth, 600);
     EXPECT_EQ(f.TextHeight, 15);
     EXPECT_EQ(FontMeasure::measureString().size(), 40);
@@ -49,7 +49,7 @@ TEST(FontMeasure, DefaultTextFontMeasures600By15)
 
 TEST(FontMeasure, StyleNeverChangesTheMeasure)
 {
-    TLineFont bold = defaultTextFont();
+    TextFont bold = defaultTextFont();
     bold.Bold = bold.Italic = true;
     FontMeasure::measureLineFont(bold);
     EXPECT_EQ(bold.TextWidth, 600);
@@ -59,10 +59,10 @@ TEST(FontMeasure, StyleNeverChangesTheMeasure)
 TEST(FontMeasure, SizesFollowPoints)
 {
     // 30 pt is 40 px, 5 pt 7 px: the measure follows the stored size, whatever the slider range.
-    TLineFont big = defaultTextFont();
+    TextFont big = defaultTextFont();
     big.Size = 30;
     FontMeasure::measureLineFont(big);
-    TLineFont small = defaultTextFont();
+    TextFont small = defaultTextFont();
     small.Size = 5;
     FontMeasure::measureLineFont(small);
     EXPECT_GT(big.TextWidth, 1500);
@@ -70,7 +70,7 @@ TEST(FontMeasure, SizesFollowPoints)
     EXPECT_LT(small.TextWidth, 400);
     EXPECT_GT(small.TextWidth, 0);
     // A size of zero or below still measures as a (tiny) font instead of failing.
-    TLineFont zero = defaultTextFont();
+    TextFont zero = defaultTextFont();
     zero.Size = 0;
     FontMeasure::measureLineFont(zero);
     EXPECT_GT(zero.TextHeight, 0);
@@ -86,12 +86,12 @@ TEST(PageBitmap, TilesFromTopLeftInsideBlackFrame)
 {
     TestFiles::TempAppHome home(false);
     ASSERT_TRUE(pattern(7, 5).save(home.file(QStringLiteral("PagePic/small.bmp")), "BMP"));
-    TPagePublicMsg msg;
+    PageSheet msg;
     msg.UseBg = true;
     msg.BgFile = QStringLiteral("small.bmp");
     msg.LineSpacing = 6;
-    const TLineFont font = defaultTextFont();
-    BuildPageBitmap(msg, font, true);
+    const TextFont font = defaultTextFont();
+    buildPageBitmap(msg, font, true);
     ASSERT_TRUE(msg.UseBg);
     EXPECT_EQ(msg.BgBitmap.size(), QSize(7, 5));
     ASSERT_EQ(msg.PageBitmap.size(), QSize(720, 1018));
@@ -107,7 +107,7 @@ TEST(PageBitmap, TilesFromTopLeftInsideBlackFrame)
     // Without reload the loaded picture is reused for a new spacing.
     QFile::remove(home.file(QStringLiteral("PagePic/small.bmp")));
     msg.LineSpacing = 20;
-    BuildPageBitmap(msg, font, false);
+    buildPageBitmap(msg, font, false);
     EXPECT_TRUE(msg.UseBg);
     EXPECT_EQ(msg.PageBitmap.size(), QSize(720, 40 * 15 + 39 * 20 + 184));
 }
@@ -120,20 +120,20 @@ TEST(PageBitmap, MissingOrUnreadablePictureTurnsBackgroundOff)
     bad.write("BM this is not a bitmap");
     bad.close();
     QDir(home.path()).mkpath(QStringLiteral("PagePic/folder.bmp"));
-    const TLineFont font = defaultTextFont();
+    const TextFont font = defaultTextFont();
     for (const QString &name :
          {QStringLiteral("absent.bmp"), QStringLiteral("bad.bmp"), QStringLiteral("folder.bmp"), QString()}) {
-        TPagePublicMsg msg;
+        PageSheet msg;
         msg.UseBg = true;
         msg.BgFile = name;
-        BuildPageBitmap(msg, font, true);
+        buildPageBitmap(msg, font, true);
         EXPECT_FALSE(msg.UseBg) << qPrintable(name);
         EXPECT_EQ(msg.BgFile, name); // kept for the next save
         EXPECT_TRUE(msg.PageBitmap.isNull());
     }
     QImage untouched(3, 3, QImage::Format_RGB32);
     untouched.fill(Qt::red);
-    EXPECT_FALSE(LoadPagePic(QStringLiteral("bad.bmp"), untouched));
+    EXPECT_FALSE(loadPagePicture(QStringLiteral("bad.bmp"), untouched));
     EXPECT_EQ(untouched.pixel(1, 1), qRgb(255, 0, 0));
 }
 
@@ -141,9 +141,9 @@ TEST(PageBitmap, NothingHappensWithBackgroundOff)
 {
     TestFiles::TempAppHome home(false);
     ASSERT_TRUE(pattern(4, 4).save(home.file(QStringLiteral("PagePic/p.bmp")), "BMP"));
-    TPagePublicMsg msg;
+    PageSheet msg;
     msg.BgFile = QStringLiteral("p.bmp");
-    BuildPageBitmap(msg, defaultTextFont(), true);
+    buildPageBitmap(msg, defaultTextFont(), true);
     EXPECT_FALSE(msg.UseBg);
     EXPECT_TRUE(msg.BgBitmap.isNull());
     EXPECT_TRUE(msg.PageBitmap.isNull());
@@ -191,6 +191,6 @@ TEST(MarkBitmap, ShippedAssetsLoad)
     ASSERT_FALSE(pics.isEmpty());
     for (const QString &pic : pics) {
         QImage img;
-        EXPECT_TRUE(LoadPagePic(pic, img)) << qPrintable(pic);
+        EXPECT_TRUE(loadPagePicture(pic, img)) << qPrintable(pic);
     }
 }

@@ -25,7 +25,7 @@ Decoded decodeFile(const QByteArray &bytes)
     QTemporaryDir dir;
     const QString path = TestFiles::write(dir, QStringLiteral("book.txt"), bytes);
     DecodedText text;
-    const int code = LoadTextFile(path, text);
+    const int code = loadTextFile(path, text);
     return {code, text.lines()};
 }
 
@@ -291,7 +291,7 @@ TEST(TextDecoder, UnreadablePathsGiveMinusOne)
     };
     for (const QString &p : paths) {
         DecodedText text;
-        EXPECT_EQ(LoadTextFile(p, text), -1) << p.toStdString();
+        EXPECT_EQ(loadTextFile(p, text), -1) << p.toStdString();
         EXPECT_EQ(text.lineCount(), 0);
     }
 }
@@ -299,7 +299,7 @@ TEST(TextDecoder, UnreadablePathsGiveMinusOne)
 TEST(TextDecoder, LinesPointIntoTheTextTheyComeFrom)
 {
     DecodedText text;
-    ASSERT_EQ(DecodeText(QByteArray("ab\r\n\r\ncde\n"), text), 0);
+    ASSERT_EQ(decodeText(QByteArray("ab\r\n\r\ncde\n"), text), 0);
     EXPECT_EQ(text.bytes(), QByteArrayView("ab\r\n\r\ncde\n"));
     ASSERT_EQ(text.lineCount(), 3);
     EXPECT_EQ(text.lineStart(2), 6);

@@ -30,21 +30,21 @@ TEST(FileDigest, EqualsMd5sumForNovelsAndEmptyFile)
     }
     for (const QString &path : paths) {
         ASSERT_FALSE(path.isEmpty());
-        const QString digest = FileDigest(path);
+        const QString digest = fileDigest(path);
         EXPECT_EQ(digest.size(), 32);
         EXPECT_EQ(digest, md5sum(path)) << path.toStdString();
     }
-    EXPECT_EQ(FileDigest(paths.first()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+    EXPECT_EQ(fileDigest(paths.first()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
 }
 
 TEST(FileDigest, FailuresGiveTheEmptyString)
 {
     QTemporaryDir dir;
     const QString file = TestFiles::write(dir, QStringLiteral("a.txt"), QByteArray("abc"));
-    EXPECT_EQ(FileDigest(file), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
-    EXPECT_EQ(FileDigest(dir.filePath(QStringLiteral("missing.txt"))), QString());
-    EXPECT_EQ(FileDigest(dir.path()), QString());
-    EXPECT_EQ(FileDigest(file + QStringLiteral("/x")), QString());
-    EXPECT_EQ(FileDigest(QString()), QString());
-    EXPECT_EQ(FileDigest(QStringLiteral("/dev/zero")), QString());
+    EXPECT_EQ(fileDigest(file), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(fileDigest(dir.filePath(QStringLiteral("missing.txt"))), QString());
+    EXPECT_EQ(fileDigest(dir.path()), QString());
+    EXPECT_EQ(fileDigest(file + QStringLiteral("/x")), QString());
+    EXPECT_EQ(fileDigest(QString()), QString());
+    EXPECT_EQ(fileDigest(QStringLiteral("/dev/zero")), QString());
 }

@@ -10,7 +10,7 @@ DecodedText book(const QList<QByteArray> &lines)
 {
     DecodedText text;
     const QByteArray joined = lines.join("\r\n");
-    DecodeText(joined, text);
+    decodeText(joined, text);
     return text;
 }
 
@@ -102,11 +102,11 @@ TEST(PageModel, SecondBookReplacesTheFirstKeepingOnlyItsPageCount)
     EXPECT_EQ(m.paginate(book(numbered(500)), kGeometry), 3);
     EXPECT_EQ(m.pageCount(), 13);
 
-    m.DropLastPage();
+    m.dropLastPage();
     EXPECT_EQ(m.pageCount(), 12);
-    m.FreePages();
+    m.freePages();
     EXPECT_EQ(m.pageCount(), 0);
-    m.DropLastPage();
+    m.dropLastPage();
     EXPECT_EQ(m.pageCount(), 0);
 }
 
@@ -174,7 +174,7 @@ TEST(PageModel, NovelDisplayLinesCoverEverySourceLineGapFree)
     QTemporaryDir dir;
     const QByteArray utf8 = TestFiles::novelUtf8();
     DecodedText text;
-    ASSERT_EQ(LoadTextFile(TestFiles::write(dir, QStringLiteral("novel.txt"), utf8), text), 3);
+    ASSERT_EQ(loadTextFile(TestFiles::write(dir, QStringLiteral("novel.txt"), utf8), text), 3);
     const QList<QByteArray> source = text.lines();
     // The characters of the book as UTF-16 code units, line breaks left out.
     const qint64 chars = QString::fromUtf8(utf8).remove(u'\r').remove(u'\n').size();
@@ -186,7 +186,7 @@ TEST(PageModel, NovelDisplayLinesCoverEverySourceLineGapFree)
     for (int p = 0; p < m.pageCount(); ++p) {
         ASSERT_EQ(m.lineCount(p), p + 1 < m.pageCount() ? 40 : m.lineCount(p));
         for (int n = 0; n < m.lineCount(p); ++n) {
-            const TLinePos pos = m.linePos(p, n);
+            const LinePosition pos = m.linePos(p, n);
             const QByteArrayView l = m.line(p, n);
             ASSERT_LE(l.size(), 80);
             ASSERT_TRUE(pos.SourceLine == lastLine || pos.SourceLine == lastLine + 1);

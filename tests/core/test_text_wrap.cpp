@@ -12,7 +12,7 @@ using Pieces = std::vector<std::pair<qsizetype, qsizetype>>; // offset, length
 Pieces wrap(const QByteArray &line, int width = 80)
 {
     Pieces out;
-    WrapLineRanges(line, width, [&](qsizetype offset, qsizetype length) { out.emplace_back(offset, length); });
+    wrapLineRanges(line, width, [&](qsizetype offset, qsizetype length) { out.emplace_back(offset, length); });
     return out;
 }
 
@@ -71,7 +71,7 @@ TEST(LineWrapper, CutsByBytesWithoutSplittingCharacters)
 
     QList<QByteArray> lines;
     QList<int> offsets;
-    WrapLine("a" + kZhong.repeated(100), 80, lines, offsets);
+    wrapLine("a" + kZhong.repeated(100), 80, lines, offsets);
     EXPECT_EQ(offsets, (QList<int>{0, 79, 159}));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "a" + kZhong.repeated(39));

@@ -193,7 +193,7 @@ private slots:
         // b was last read on page 4 (source line 120): the next-file open must not go there.
         QFile marks(r.home.file(QStringLiteral("Data/Mark.dat")));
         QVERIFY(marks.open(QIODevice::WriteOnly));
-        marks.write(FileDigest(b).toLatin1() + "=^0/120\r\n");
+        marks.write(fileDigest(b).toLatin1() + "=^0/120\r\n");
         marks.close();
         for (const QString &p : {a, b, c})
             addFileRow(r, p);

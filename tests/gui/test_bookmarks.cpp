@@ -458,7 +458,7 @@ private slots:
         QVERIFY(r.mark(9));
         QVERIFY(r.goTo(123));
         auto pos = [&](int k) {
-            const TLinePos p = pages(r.window()).pageStart(k);
+            const LinePosition p = pages(r.window()).pageStart(k);
             return QByteArray::number(p.Offset) + '/' + QByteArray::number(p.SourceLine);
         };
         const QByteArray expectedLine = digestOf(novel) + '=' + pos(8) + '|' + pos(39) + '^' + pos(122) + "\r\n";

@@ -52,7 +52,7 @@ struct Session : ReaderFixture::Reader
         const PageModel &book = pages(window());
         for (int p = 0; p < book.pageCount(); ++p) {
             for (int n = 0; n < book.lineCount(p); ++n) {
-                const TLinePos pos = book.linePos(p, n);
+                const LinePosition pos = book.linePos(p, n);
                 if (pos.SourceLine == line && pos.Offset == 0)
                     return p;
             }
@@ -131,7 +131,7 @@ private slots:
         Session s;
         const DamagedUtf8Book book;
         const QString path = s.book(QStringLiteral("damaged.txt"), book.bytes);
-        const QString digest = FileDigest(path);
+        const QString digest = fileDigest(path);
         TFrmPagelark &w = s.start();
         QVERIFY(openBook(w, path, false));
         QCOMPARE(s.pane(), QStringLiteral(" ANSI编码 "));

@@ -129,7 +129,7 @@ private slots:
         in.bookmarked = true;
         for (const QByteArray &l : pages(r.window()).lines(1))
             in.lines << QString::fromLatin1(l);
-        DrawPage(marked, in, pageMsg(r.window()), textFont(r.window()), true, options(r.window()).SmoothFont, true,
+        paintPage(marked, in, pageMsg(r.window()), textFont(r.window()), true, options(r.window()).SmoothFont, true,
                  false);
         QVERIFY(rgb(marked) != rgb(saved));
 

@@ -355,10 +355,10 @@ private slots:
         QCOMPARE(pages(r.window()).pageCount(), 2);
         // A press on empty space forgets the row; neither a double-click nor "阅读" opens anything.
         QTest::mousePress(r.list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.rowCenter(1));
-        QCOMPARE(fileList(r.window()).FileItem(), r.list()->topLevelItem(1));
+        QCOMPARE(fileList(r.window()).fileItem(), r.list()->topLevelItem(1));
         QTest::mouseRelease(r.list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.rowCenter(1));
         r.doubleClick(r.emptySpace());
-        QCOMPARE(fileList(r.window()).FileItem(), nullptr);
+        QCOMPARE(fileList(r.window()).fileItem(), nullptr);
         r.action("PM_OpenTxt")->trigger();
         QCOMPARE(openBookPath(r.window()), a);
         r.doubleClick(r.rowCenter(1));
@@ -396,14 +396,14 @@ private slots:
         QCOMPARE(openBookPath(r.window()), a);
         QTest::mouseClick(r.list()->viewport(), Qt::RightButton, Qt::NoModifier, r.rowCenter(1));
         QVERIFY(!child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->isVisible());
-        QCOMPARE(fileList(r.window()).FileItem(), nullptr);
+        QCOMPARE(fileList(r.window()).fileItem(), nullptr);
         r.action("PM_OpenTxt")->trigger();
         QCOMPARE(openBookPath(r.window()), a);
 
         child<QToolButton>(r.window(), QStringLiteral("BtnAutoScroll"))->setChecked(false);
         QTest::mouseClick(r.list()->viewport(), Qt::RightButton, Qt::NoModifier, r.rowCenter(1));
         QTRY_VERIFY(child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->isVisible());
-        QCOMPARE(fileList(r.window()).FileItem(), r.list()->topLevelItem(1));
+        QCOMPARE(fileList(r.window()).fileItem(), r.list()->topLevelItem(1));
         child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->hide();
         // A right-click on empty space opens no menu.
         QTest::mouseClick(r.list()->viewport(), Qt::RightButton, Qt::NoModifier, r.emptySpace());
@@ -438,7 +438,7 @@ private slots:
         r.action("PM_CloseTxt")->trigger();
         child<QMenu>(r.window(), QStringLiteral("PopupMenuFiles"))->hide();
         QCOMPARE(r.rowPaths(), QStringList{paths[3]});
-        QCOMPARE(fileList(r.window()).FileItem(), nullptr);
+        QCOMPARE(fileList(r.window()).fileItem(), nullptr);
         // The open book's row went, the book stays open.
         QCOMPARE(bookId(r.window()), id);
         QCOMPARE(openBookPath(r.window()), paths[0]);

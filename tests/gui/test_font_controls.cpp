@@ -86,7 +86,7 @@ private slots:
         if (withBook)
             QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(5)), false));
         const QSize viewPage = r.view()->pageSize();
-        const TLineFont &font = textFont(r.window());
+        const TextFont &font = textFont(r.window());
         for (int end : {16, 0}) {
             child<QSlider>(r.window(), QStringLiteral("TrackBarFontSize"))->setValue(end);
             const int points = end + 8;
@@ -152,7 +152,7 @@ private slots:
             DialogTestSupport::button(d, "BtnOK")->click();
         });
         child<QToolButton>(r.window(), QStringLiteral("BtnFont"))->click();
-        const TLineFont &font = textFont(r.window());
+        const TextFont &font = textFont(r.window());
         QCOMPARE(font.Size, size);
         QCOMPARE(font.LineBytes, 80);
         QCOMPARE(child<QSlider>(r.window(), QStringLiteral("TrackBarFontSize"))->value(), slider);
@@ -166,7 +166,7 @@ private slots:
     void boldOrItalicLeavesTheMetrics()
     {
         Reader r;
-        const TLineFont &font = textFont(r.window());
+        const TextFont &font = textFont(r.window());
         const QSize before(font.TextWidth, font.TextHeight);
         hookFontDialog([](FontDialog &d) {
             DialogTestSupport::checkBox(d, "CheckBoxBold")->setChecked(true);
@@ -184,12 +184,12 @@ private slots:
     void fontDialogOpensWithTheCurrentFontAndCancelChangesNothing()
     {
         Reader r;
-        TLineFont &font = textFont(r.window());
+        TextFont &font = textFont(r.window());
         font.Size = 14;
         font.Color = int(colorToInt(QColor(10, 20, 30)));
         font.Bold = true;
         font.StrikeOut = true;
-        const TLineFont before = font;
+        const TextFont before = font;
         std::optional<FontChoice> shown;
         hookFontDialog(
             [](FontDialog &d) {

@@ -21,7 +21,7 @@ void openBook(PageView &view, int pages)
     view.setVerticalPosition(0);
     int top = 20;
     for (int i = 0; i < pages; ++i)
-        top = view.CreatePageSurface(i, i < 10 || i == pages - 1, top);
+        top = view.createPageSurface(i, i < 10 || i == pages - 1, top);
     view.resumeRangeUpdates();
     view.setGuard(0);
 }
@@ -105,7 +105,7 @@ private slots:
         PageView view;
         view.setPageSize(QSize(W, H));
         view.resize(outerWidth, 500);
-        QCOMPARE(view.X0(), x0);
+        QCOMPARE(view.pageLeft(), x0);
     }
 
     void surfaceCreatedWhileScrolledSidewaysLinesUp()
@@ -177,15 +177,15 @@ private slots:
         view.setPageSize(QSize(W, 100));
         view.setPageCount(10);
         for (int k = 0; k < 10; ++k)
-            view.CreatePageSurface(k, true, 0);
+            view.createPageSurface(k, true, 0);
         // Page 1 (120..220) is in view: nothing moves.
-        view.ScrollPageIntoView(1, 20, 20);
+        view.scrollPageIntoView(1, 20, 20);
         QCOMPARE(view.verticalPosition(), 0);
         // Page 5 lies below: its bottom edge ends dy below the view's bottom edge.
-        view.ScrollPageIntoView(5, 20, 20);
+        view.scrollPageIntoView(5, 20, 20);
         QCOMPARE(view.surfaceRect(5).bottom() + 1, view.viewport()->height() + 20);
         // Page 0 lies above: its top edge ends dy below the view's top edge (clamped at 0).
-        view.ScrollPageIntoView(0, 20, 20);
+        view.scrollPageIntoView(0, 20, 20);
         QCOMPARE(view.verticalPosition(), 0);
     }
 
@@ -199,7 +199,7 @@ private slots:
         view.setGuard(-1);
         view.setPageCount(100);
         for (int k = 0; k < 100; ++k)
-            view.CreatePageSurface(k, k < 10 || k == 99, 0);
+            view.createPageSurface(k, k < 10 || k == 99, 0);
         view.setGuard(0);
         view.setVerticalPosition(40 * 100);
         const int top = view.verticalPosition();
@@ -237,7 +237,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         openBook(view, 3);
         const QImage shot = view.viewport()->grab().toImage();
-        const int x0 = view.X0();
+        const int x0 = view.pageLeft();
         QCOMPARE(shot.pixelColor(x0 + 5, 25), QColor(Qt::red));
         QCOMPARE(shot.pixelColor(5, 25), QColor(10, 20, 30));
         QCOMPARE(shot.pixelColor(x0 + 5, 10), QColor(10, 20, 30));
@@ -266,7 +266,7 @@ private slots:
         view.viewport()->repaint();
         QVERIFY(draws > afterFirst);
         const QImage shot = view.viewport()->grab().toImage();
-        QCOMPARE(shot.pixelColor(view.X0() + 5, 100), QColor(Qt::blue));
+        QCOMPARE(shot.pixelColor(view.pageLeft() + 5, 100), QColor(Qt::blue));
     }
 };
 

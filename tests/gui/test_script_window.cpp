@@ -50,8 +50,8 @@ struct Reader : ReaderFixture::Reader
     void showAround(int k)
     {
         PageView *v = pageView(window());
-        v->EnsurePageSurfaces(k);
-        v->EnsurePageSurfaces(k - 1);
+        v->ensurePageSurfaces(k);
+        v->ensurePageSurfaces(k - 1);
         const int pitch = v->pageSize().height() + PageView::kGap;
         v->setVerticalPosition(PageView::kGap + k * pitch - v->viewport()->height() / 2);
         v->viewport()->repaint();
@@ -229,7 +229,7 @@ private slots:
         // A bookmark entry as the bookmark menus build it: from the page list's row.
         pages(r.window()).setBookmarked(1, true);
         pageListModel(r.window())->setImageIndex(1, 1);
-        const QString caption = MarkCaptions::MarkMenuCaption(pageListModel(r.window())->caption(1),
+        const QString caption = MarkCaptions::markMenuCaption(pageListModel(r.window())->caption(1),
                                                               pageListModel(r.window())->row(1).firstLine);
         QAction *entry = child<QMenu>(r.window(), QStringLiteral("PopupMenuMark"))->addAction(caption);
         trigger(r.window(), QStringLiteral("M_FTJT"));

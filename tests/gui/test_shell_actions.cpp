@@ -80,7 +80,7 @@ private slots:
             okButton(dialog)->click();
             return dialog.result();
         });
-        OpenWithChooser(nullptr, book);
+        openWithChooser(nullptr, book);
         QCOMPARE(seen, (QStringList{QStringLiteral("ProgramChooserDialog"), QStringLiteral("打开方式"),
                                     QStringLiteral("Ed"), QStringLiteral("凯特")}));
         QVERIFY(!okEnabledBeforeChoice);
@@ -96,7 +96,7 @@ private slots:
             dialog.findChild<QListWidget *>()->setCurrentRow(0);
             return int(QDialog::Rejected);
         });
-        OpenWithChooser(nullptr, QStringLiteral("/books/a.txt"));
+        openWithChooser(nullptr, QStringLiteral("/books/a.txt"));
         QVERIFY(recorder.launches.isEmpty());
     }
 
@@ -134,7 +134,7 @@ private slots:
             okButton(dialog)->click();
             return dialog.result();
         });
-        OpenWithChooser(nullptr, book);
+        openWithChooser(nullptr, book);
         QCOMPARE(fileDialogs, (QStringList{QStringLiteral("ChooseProgramFile|选择程序"),
                                            QStringLiteral("ChooseProgramFile|选择程序")}));
         QVERIFY(rowsAfterDocument.isEmpty());
@@ -151,7 +151,7 @@ private slots:
             shown << dialog.objectName();
             return int(QDialog::Rejected);
         });
-        ShellOpenFile(nullptr, QStringLiteral("/books/a.txt"));
+        shellOpenFile(nullptr, QStringLiteral("/books/a.txt"));
         QCOMPARE(shown, QStringList{QStringLiteral("ProgramChooserDialog")});
         QVERIFY(recorder.started().isEmpty());
         QCOMPARE(recorder.launches.first().args,
@@ -178,7 +178,7 @@ private slots:
         // Given relative to the working folder, the name must still not look like an option.
         const QString oldCurrent = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        ShellOpenFile(nullptr, QStringLiteral("-n; x.txt"));
+        shellOpenFile(nullptr, QStringLiteral("-n; x.txt"));
         QDir::setCurrent(oldCurrent);
         QVERIFY(shown.isEmpty());
         QCOMPARE(recorder.started(), (QList<QStringList>{{QStringLiteral("xdg-open"), book}}));
@@ -208,7 +208,7 @@ private slots:
             result = dialog.result();
             return result;
         });
-        ShowFileProperties(nullptr, path);
+        showFileProperties(nullptr, path);
         const QFileInfo info(path);
         QCOMPARE(values, (QStringList{QStringLiteral("FilePropertiesDialog"), QStringLiteral("属性"),
                                       QStringLiteral("红楼梦.txt"), dir.path() + QStringLiteral("/sub folder"),
@@ -221,7 +221,7 @@ private slots:
         // Read-only follows the owner's write bit, also for root who could still write.
         QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
         values.clear();
-        ShowFileProperties(nullptr, path);
+        showFileProperties(nullptr, path);
         QCOMPARE(values.at(6), QStringLiteral("-r--r--r--"));
         QVERIFY(readOnly);
     }
@@ -239,13 +239,13 @@ private slots:
     void openDocumentTrimsAndSkipsBlankText()
     {
         LaunchRecorder recorder;
-        OpenDocument(QString());
-        OpenDocument(QStringLiteral(" \t\r\n\x01 "));
+        openDocument(QString());
+        openDocument(QStringLiteral(" \t\r\n\x01 "));
         QVERIFY(recorder.launches.isEmpty());
 
-        OpenDocument(QStringLiteral("\t https://pagelark.example.org/主页 a.htm \r\n"));
-        OpenDocument(QStringLiteral("/books/-x.txt"));
-        OpenDocument(QString::fromUtf8(PAGELARK_HOME_PAGE));
+        openDocument(QStringLiteral("\t https://pagelark.example.org/主页 a.htm \r\n"));
+        openDocument(QStringLiteral("/books/-x.txt"));
+        openDocument(QString::fromUtf8(PAGELARK_HOME_PAGE));
         QCOMPARE(recorder.started(),
                  (QList<QStringList>{{QStringLiteral("xdg-open"),
                                       QStringLiteral("https://pagelark.example.org/%E4%B8%BB%E9%A1%B5%20a.htm")},

@@ -70,7 +70,7 @@ private slots:
             QCOMPARE(pageMsg(w).LineSpacing, 6);
             QVERIFY(!pageMsg(w).UseBg);
             QVERIFY(pageMsg(w).BookName.isEmpty());
-            const TLineFont &f = textFont(w);
+            const TextFont &f = textFont(w);
             QCOMPARE(f.Name, QStringLiteral("宋体"));
             QCOMPARE(f.Size, 11);
             QCOMPARE(f.LineBytes, 80);

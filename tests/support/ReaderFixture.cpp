@@ -91,12 +91,12 @@ PageListModel *pageListModel(TFrmPagelark &w)
     return qobject_cast<PageListModel *>(child<QTreeView>(w, QStringLiteral("RzListViewPages"))->model());
 }
 
-TLineFont &textFont(TFrmPagelark &w)
+TextFont &textFont(TFrmPagelark &w)
 {
     return w.pageLook().font();
 }
 
-TPagePublicMsg &pageMsg(TFrmPagelark &w)
+PageSheet &pageMsg(TFrmPagelark &w)
 {
     return w.pageLook().sheet();
 }
@@ -133,12 +133,12 @@ void addFolderHistory(TFrmPagelark &w, const QString &path)
 
 void openFolder(TFrmPagelark &w, const QString &folder)
 {
-    w.fileList().OpenFolder(folder);
+    w.fileList().openFolder(folder);
 }
 
 void addFiles(TFrmPagelark &w, const QStringList &paths)
 {
-    w.fileList().AddFiles(paths);
+    w.fileList().addFiles(paths);
 }
 
 FileListController &fileList(TFrmPagelark &w)

@@ -7,8 +7,8 @@
 #include "reader/PageListModel.h"
 #include "script/PageScript.h"
 #include "settings/Options.h"
-#include "settings/TLineFont.h"
-#include "settings/TPagePublicMsg.h"
+#include "settings/TextFont.h"
+#include "settings/PageSheet.h"
 #include "text/PageModel.h"
 
 #include <QByteArray>
@@ -28,8 +28,8 @@ class PageListModel;
 class PageModel;
 class PageScript;
 class PageView;
-struct TLineFont;
-struct TPagePublicMsg;
+struct TextFont;
+struct PageSheet;
 
 // The one way tests reach the reader window beyond its QWidget API, its object names and its few
 // start-up calls: everything else a test needs of the window goes through these functions.
@@ -58,8 +58,8 @@ PageModel &pages(TFrmPagelark &w);
 bool isOpening(const TFrmPagelark &w);
 PageView *pageView(TFrmPagelark &w);
 PageListModel *pageListModel(TFrmPagelark &w);
-TLineFont &textFont(TFrmPagelark &w);
-TPagePublicMsg &pageMsg(TFrmPagelark &w);
+TextFont &textFont(TFrmPagelark &w);
+PageSheet &pageMsg(TFrmPagelark &w);
 // The settings in force, as they would be saved.
 Options options(const TFrmPagelark &w);
 // Puts a changed value in force.

@@ -56,7 +56,7 @@ TempAppHome::TempAppHome(bool withAssets)
     root.mkpath(QStringLiteral("PagePic"));
     if (withAssets) {
         // The build lays the assets beside the executables; copy them from there when present.
-        const QString assets = AppPaths::ProgramFolder();
+        const QString assets = AppPaths::programFolder();
         const QStringList pics =
             QDir(assets + QStringLiteral("PagePic")).entryList({QStringLiteral("*.bmp")}, QDir::Files);
         for (const QString &pic : pics)

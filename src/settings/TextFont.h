@@ -5,7 +5,7 @@
 #include <QString>
 
 // The font and metrics of one line class. Every display line is of class 1, the text font.
-struct TLineFont
+struct TextFont
 {
     QString Name;
     int Size = 0;  // points
@@ -32,14 +32,14 @@ QFont regularFont(const QString &family, int points);
 QSize measure(const QString &family, int points, const QString &text);
 
 // Sets TextWidth and TextHeight of the font from MeasureString in its Name and Size.
-void measureLineFont(TLineFont &font);
+void measureLineFont(TextFont &font);
 
 // Readies a text font read from the settings: a face that is not installed becomes "宋体",
 // LineBytes becomes 80 and the font is measured.
-void prepareTextFont(TLineFont &font);
+void prepareTextFont(TextFont &font);
 
 // The font lines of this class are drawn in: the regular font with the style flags, anti-aliased
 // or with hard edges.
-QFont drawingFont(const TLineFont &font, bool smooth);
+QFont drawingFont(const TextFont &font, bool smooth);
 
 } // namespace FontMeasure

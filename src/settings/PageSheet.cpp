@@ -1,7 +1,7 @@
-#include "settings/TPagePublicMsg.h"
+#include "settings/PageSheet.h"
 
 #include "platform/AppPaths.h"
-#include "settings/TLineFont.h"
+#include "settings/TextFont.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -21,7 +21,7 @@ QImage readBitmap(const QString &path)
 
 namespace PageResources {
 
-QSize sheetSize(const TLineFont &font, int lineSpacing)
+QSize sheetSize(const TextFont &font, int lineSpacing)
 {
     return QSize(font.TextWidth + 120, 40 * font.TextHeight + 39 * lineSpacing + 184);
 }
@@ -64,7 +64,7 @@ QImage loadMarkBitmap()
 
 } // namespace PageResources
 
-bool LoadPagePic(const QString &fileName, QImage &bitmap)
+bool loadPagePicture(const QString &fileName, QImage &bitmap)
 {
     const QString path = AppPaths::pagePicFolder() + fileName;
     if (fileName.isEmpty() || !QFileInfo(path).isFile())
@@ -76,12 +76,12 @@ bool LoadPagePic(const QString &fileName, QImage &bitmap)
     return true;
 }
 
-void BuildPageBitmap(TPagePublicMsg &msg, const TLineFont &font, bool reload)
+void buildPageBitmap(PageSheet &msg, const TextFont &font, bool reload)
 {
     if (!msg.UseBg)
         return;
     if (reload) {
-        msg.UseBg = LoadPagePic(msg.BgFile, msg.BgBitmap);
+        msg.UseBg = loadPagePicture(msg.BgFile, msg.BgBitmap);
         if (!msg.UseBg)
             return;
     }

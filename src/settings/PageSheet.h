@@ -6,10 +6,10 @@
 
 class QBrush;
 class QPainter;
-struct TLineFont;
+struct TextFont;
 
 // The page-wide values and the three bitmaps every page shares. The reader window owns one.
-struct TPagePublicMsg
+struct PageSheet
 {
     int LineSpacing = 0; // pixels between two display lines
     QString BookName;    // file name of the open book, printed in each page's header
@@ -25,7 +25,7 @@ struct TPagePublicMsg
 namespace PageResources {
 
 // Size of a page sheet without its shadow band: (TextWidth + 120) x (40 x TextHeight + 39 x S + 184).
-QSize sheetSize(const TLineFont &font, int lineSpacing);
+QSize sheetSize(const TextFont &font, int lineSpacing);
 
 // Fills (0, 0)-(size) with fill inside a 1-pixel black frame, as a framed rectangle is drawn.
 void drawFramedSheet(QPainter &painter, QSize size, const QBrush &fill);
@@ -41,8 +41,8 @@ QImage loadMarkBitmap();
 
 // Loads AppPath + "PagePic/" + fileName (a Windows bitmap) into bitmap; false when the file is
 // missing or cannot be read, bitmap then unchanged.
-bool LoadPagePic(const QString &fileName, QImage &bitmap);
+bool loadPagePicture(const QString &fileName, QImage &bitmap);
 
 // With UseBg on, builds PageBitmap for the current font and spacing; with reload, first loads
 // BgFile again and turns UseBg off when it cannot be loaded.
-void BuildPageBitmap(TPagePublicMsg &msg, const TLineFont &font, bool reload);
+void buildPageBitmap(PageSheet &msg, const TextFont &font, bool reload);

@@ -1,4 +1,4 @@
-#include "settings/TLineFont.h"
+#include "settings/TextFont.h"
 
 #include "platform/FontSupport.h"
 
@@ -25,22 +25,22 @@ QSize measure(const QString &family, int points, const QString &text)
     return QSize(metrics.horizontalAdvance(text), metrics.height());
 }
 
-void measureLineFont(TLineFont &font)
+void measureLineFont(TextFont &font)
 {
     const QSize size = measure(font.Name, font.Size, measureString());
     font.TextWidth = size.width();
     font.TextHeight = size.height();
 }
 
-void prepareTextFont(TLineFont &font)
+void prepareTextFont(TextFont &font)
 {
-    if (!FontSupport::FontInstalled(font.Name))
+    if (!FontSupport::fontInstalled(font.Name))
         font.Name = QStringLiteral("宋体");
     font.LineBytes = 80;
     measureLineFont(font);
 }
 
-QFont drawingFont(const TLineFont &font, bool smooth)
+QFont drawingFont(const TextFont &font, bool smooth)
 {
     QFont f = regularFont(font.Name, font.Size);
     f.setBold(font.Bold);
