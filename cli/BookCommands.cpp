@@ -1,7 +1,7 @@
 #include "Commands.h"
 #include "platform/BookBytes.h"
-#include "text/FileDigest.h"
 #include "text/BookDecoder.h"
+#include "text/FileDigest.h"
 #include "text/PageModel.h"
 
 #include <QByteArray>
@@ -74,9 +74,9 @@ int info(const QStringList &arguments)
     if (!oneFile(args, "info FILE [--encoding NAME]", encoding))
         return 1;
     const QString path = args.first();
-    // Digest and decode read the same bytes in memory: the digest runs on the second core.
+    // Digest and decode read the same bytes in memory, once: the digest runs on the second core.
     std::shared_ptr<const BookBytes> file;
-    const BookBytes::Status status = BookBytes::open(path, file);
+    const BookBytes::Status status = BookBytes::open(path, file, BookBytes::Use::OnePass);
     if (status != BookBytes::Status::Ok)
         return cannotOpen(path, status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable);
     std::future<QString> digest = std::async(std::launch::async, [file] { return bytesDigest(file->view()); });

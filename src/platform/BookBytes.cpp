@@ -1,14 +1,18 @@
 #include "platform/BookBytes.h"
 
 #include "platform/AvailableMemory.h"
+#include "platform/HugePages.h"
 #include "platform/MappedRanges.h"
 #include "platform/NativePath.h"
+#include "platform/Utf8Sequence.h"
 
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,27 +28,101 @@ struct Descriptor
     }
 };
 
-// Reads the whole of fd (size bytes when it was opened, more if it has grown since).
-bool readAll(int fd, qint64 size, QByteArray &out)
+// Reads [from, to) of fd into the same offsets of buf; gives the bytes read (fewer at the end of
+// the file), or -1 on an error.
+qint64 readRange(int fd, char *buf, qint64 from, qint64 to)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 got = 0;
-    for (;;) {
-        if (got == bytes.size())
-            bytes.resize(bytes.size() + (1 << 16)); // it has grown: look for the rest
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+    qint64 at = from;
+    while (at < to) {
+        const ssize_t n = ::pread(fd, buf + at, size_t(to - at), at);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return -1;
         }
         if (n == 0)
             break;
+        at += n;
+    }
+    return at - from;
+}
+
+// Reads the whole of fd (size bytes when it was opened, more if it has grown since).
+bool readAll(int fd, qint64 size, QByteArray &out)
+{
+    // A byte of room past the size tells the end of the file from growth without growing the
+    // buffer, which would copy it whole.
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    HugePages::prefer(bytes.data(), size_t(bytes.size()));
+    qint64 got = 0;
+    // Copying from the file cache goes at the pace of one core's memory traffic: a large book is
+    // read in two halves at once. A failure or a file cut meanwhile reads it again in one go.
+    if (constexpr qint64 kTwoHalves = 8 << 20; size >= kTwoHalves) {
+        char *const buf = bytes.data();
+        const qint64 half = (size / 2) & ~qint64(4095);
+        qint64 second = -1;
+        try {
+            std::thread helper([&second, fd, buf, half, size] { second = readRange(fd, buf, half, size); });
+            const qint64 first = readRange(fd, buf, 0, half);
+            helper.join();
+            if (first == half && second == size - half)
+                got = size;
+        } catch (const std::system_error &) {
+            // No second thread: one reader does it all.
+        }
+    }
+    for (;;) {
+        if (got == bytes.size())
+            bytes.resize(bytes.size() + (1 << 16)); // it has grown: look for the rest
+        const qint64 n = readRange(fd, bytes.data(), got, bytes.size());
+        if (n < 0)
+            return false;
         got += n;
+        if (got < bytes.size())
+            break;
     }
     bytes.resize(got);
     out = std::move(bytes);
     return true;
+}
+
+// Whether the book at fd will be converted: a byte-order mark of UTF-16 or UTF-8, or UTF-8 in its
+// first block. Only how the bytes are held depends on it, never what they decode to.
+bool looksConverted(int fd)
+{
+    unsigned char head[1 << 14];
+    qsizetype n = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, head, sizeof head, 0);
+        if (got >= 0) {
+            n = got;
+            break;
+        }
+        if (errno != EINTR)
+            return false;
+    }
+    if (n >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF) ||
+                   (head[0] == 0xEF && head[1] == 0xBB)))
+        return true;
+    int valid = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (head[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Sequence::Step step = Utf8Sequence::next(head + i, n - i);
+        if (!step.valid && i + step.length < n)
+            return false; // code page 936 breaks UTF-8 within a few characters
+        valid += step.valid;
+        i += step.length;
+    }
+    return valid > 0;
+}
+
+bool fitsInMemory(qint64 bytes)
+{
+    const qint64 available = AvailableMemory::bytes();
+    return available < 0 || bytes <= available;
 }
 
 } // namespace
@@ -61,7 +139,7 @@ BookBytes::~BookBytes()
     }
 }
 
-BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const BookBytes> &out)
+BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const BookBytes> &out, Use use)
 {
     out.reset();
     if (path.isEmpty())
@@ -76,7 +154,8 @@ BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const Boo
         return Status::Unreadable;
     const qint64 size = st.st_size;
     std::shared_ptr<BookBytes> bytes(new BookBytes());
-    if (size > 0 && quint64(size) <= quint64(std::numeric_limits<qsizetype>::max())) {
+    const bool readFirst = size > 0 && (use == Use::OnePass || looksConverted(file.fd)) && fitsInMemory(size);
+    if (size > 0 && !readFirst && quint64(size) <= quint64(std::numeric_limits<qsizetype>::max())) {
         void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
         if (map != MAP_FAILED) {
             if (MappedRanges::add(map, size_t(size))) {
@@ -90,8 +169,7 @@ BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const Boo
         }
     }
     // Reading takes the file's size in private memory.
-    const qint64 available = AvailableMemory::bytes();
-    if (available >= 0 && size > available)
+    if (!fitsInMemory(size))
         return Status::TooLarge;
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags >= 0)

@@ -6,13 +6,20 @@
 #include <memory>
 
 // The bytes of a whole book in memory, shared by the decoder, the digest and the pages that point
-// into them. A regular file is mapped read-only, so its pages belong to the system's file cache
-// and are never copied; a file that cannot be mapped safely is read instead. A mapped file that
-// shrinks while it is open reads as NUL bytes past its new end (MappedRanges), never as a crash.
+// into them. A code page 936 book is mapped read-only, so its pages belong to the system's file
+// cache and are never copied; a file that cannot be mapped safely is read instead. A mapped file
+// that shrinks while it is open reads as NUL bytes past its new end (MappedRanges), never as a crash.
+// A book that is converted anyway (UTF-8, UTF-16) is read into memory filled once: its bytes are
+// let go after the conversion, and reading costs less than the first touch of every mapped page.
 class BookBytes
 {
 public:
     enum class Status { Ok, Unreadable, TooLarge };
+    // How long the bytes are wanted.
+    enum class Use {
+        Keep,    // for the life of the book, whose pages may point into them
+        OnePass, // for one pass of the decoder and the digest: read wherever it fits in memory
+    };
 
     // Bytes held in memory, such as a converted book.
     explicit BookBytes(QByteArray bytes);
@@ -23,7 +30,7 @@ public:
     // Maps (or reads) the regular file at path into out. Unreadable for anything but a regular
     // file that opens; TooLarge when the file must be read and does not fit in the memory the
     // system can give.
-    static Status open(const QString &path, std::shared_ptr<const BookBytes> &out);
+    static Status open(const QString &path, std::shared_ptr<const BookBytes> &out, Use use = Use::Keep);
 
     const char *data() const
     {

@@ -129,7 +129,7 @@ struct BmpTable
     bool ok = false;
 };
 
-const BmpTable &bmpTable()
+const BmpTable &bmpTableOnce()
 {
     static const BmpTable table = [] {
         BmpTable t;
@@ -156,13 +156,15 @@ const BmpTable &bmpTable()
     return table;
 }
 
-inline char *put(char *w, quint16 v)
+} // namespace
+
+const quint16 *bmpTable()
 {
-    if (v > 0xFF)
-        *w++ = char(v >> 8);
-    *w++ = char(v & 0xFF);
-    return w;
+    const BmpTable &table = bmpTableOnce();
+    return table.ok ? table.bytes.data() : nullptr;
 }
+
+namespace {
 
 inline bool cont(unsigned char b)
 {
@@ -173,10 +175,9 @@ inline bool cont(unsigned char b)
 
 qsizetype utf8ToCp936(const char *src, qsizetype len, char *dst)
 {
-    const BmpTable &table = bmpTable();
-    if (!table.ok)
+    const quint16 *const map = bmpTable();
+    if (!map)
         return -1;
-    const quint16 *map = table.bytes.data();
     const auto *p = reinterpret_cast<const unsigned char *>(src);
     const auto *const end = p + len;
     char *w = dst;
@@ -187,7 +188,7 @@ qsizetype utf8ToCp936(const char *src, qsizetype len, char *dst)
         // The common case of Chinese text first: a three-byte sequence other than the excluded
         // forms (E0 80..9F overlong, ED A0..BF surrogate).
         if (end - p >= 3 && (b & 0xF0) == 0xE0 && cont(p[1]) && cont(p[2]) && b != 0xE0 && b != 0xED) {
-            w = put(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
+            w = putCharacter(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
             p += 3;
             continue;
         }
@@ -196,13 +197,9 @@ qsizetype utf8ToCp936(const char *src, qsizetype len, char *dst)
             ++p;
             continue;
         }
+        // One "?" per maximal subpart, as ICU gives.
         const Utf8Sequence::Step step = Utf8Sequence::next(p, end - p);
-        if (!step.valid || step.length == 4)
-            *w++ = '?'; // one per maximal subpart, as ICU gives; beyond the BMP is not in the code page
-        else if (step.length == 2)
-            w = put(w, map[((b & 0x1F) << 6) | (p[1] & 0x3F)]);
-        else
-            w = put(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
+        w = putUtf8Step(w, map, p, step);
         p += step.length;
     }
     return w - dst;
@@ -215,10 +212,9 @@ qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
 
 qsizetype utf16ToCp936(const char *src, qsizetype units, bool bigEndian, char *dst)
 {
-    const BmpTable &table = bmpTable();
-    if (!table.ok)
+    const quint16 *const map = bmpTable();
+    if (!map)
         return -1;
-    const quint16 *map = table.bytes.data();
     const auto *p = reinterpret_cast<const unsigned char *>(src);
     char *w = dst;
     auto unit = [&](qsizetype i) {
@@ -228,7 +224,7 @@ qsizetype utf16ToCp936(const char *src, qsizetype units, bool bigEndian, char *d
     for (qsizetype i = 0; i < units; ++i) {
         const quint16 u = unit(i);
         if (u < 0xD800 || u > 0xDFFF) {
-            w = put(w, map[u]);
+            w = putCharacter(w, map[u]);
         } else {
             // A surrogate pair is one character outside the code page; a lone surrogate is one "?" too.
             if (u <= 0xDBFF && i + 1 < units) {

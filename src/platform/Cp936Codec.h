@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Utf8Sequence.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -36,6 +38,36 @@ qsizetype utf16ToCp936(const char *src, qsizetype units, bool bigEndian, char *d
 qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len);
 // Converts the units UTF-16 units at buf + from (an even offset), in either byte order.
 qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool bigEndian);
+
+// The code page 936 bytes of every BMP code point as the whole-book conversions use them: 0xLLTT
+// for a double-byte character, the byte itself for a single one ("?" for what the code page cannot
+// hold), 0x10000 entries; null when the converter is not the one these tables were made for.
+const quint16 *bmpTable();
+
+// Writes entry (of bmpTable()) at w and gives where the next byte goes. Both bytes are stored
+// either way, which saves a branch: w + 1 must lie within the room, which a conversion keeps to
+// when it consumes at least two source bytes per character written, even in place.
+inline char *putCharacter(char *w, quint16 entry)
+{
+    const bool two = entry > 0xFF;
+    w[0] = char(two ? entry >> 8 : entry);
+    w[1] = char(entry);
+    return w + 1 + two;
+}
+
+// Writes the code page bytes of one step through UTF-8 (Utf8Sequence::next at p, a byte above
+// 0x7F) by table: one "?" for a malformed subpart, and for a character beyond the BMP, which the
+// code page lacks.
+inline char *putUtf8Step(char *w, const quint16 *table, const unsigned char *p, Utf8Sequence::Step step)
+{
+    if (!step.valid || step.length == 4) {
+        *w = '?';
+        return w + 1;
+    }
+    if (step.length == 2)
+        return putCharacter(w, table[((p[0] & 0x1F) << 6) | (p[1] & 0x3F)]);
+    return putCharacter(w, table[((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
+}
 
 // Length in UTF-16 units of toUnicode(bytes), counted without converting when the bytes are
 // well-formed pairs and single bytes, which is all that real text holds.

@@ -61,4 +61,11 @@ inline Step next(const unsigned char *p, qsizetype left)
     return {have, have == want};
 }
 
+// The UTF-8 test's looser rule, by lead byte alone: the bytes a sequence takes (up to six), 1 for
+// ASCII, 0 for a byte that cannot open one (0x80..0xBF). Every byte after the lead must be 10xxxxxx.
+inline int looseLength(unsigned char b)
+{
+    return b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : (b == 0xFC || b == 0xFD) ? 6 : 5;
+}
+
 } // namespace Utf8Sequence

@@ -9,6 +9,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CharsetToCp936.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cp936Codec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IconFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MappedRanges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativePath.cpp

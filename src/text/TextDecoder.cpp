@@ -3,11 +3,12 @@
 #include "platform/AvailableMemory.h"
 #include "platform/BookBytes.h"
 #include "platform/Cp936Codec.h"
+#include "platform/HugePages.h"
+#include "platform/Utf8Sequence.h"
 #include "text/DisplayLines.h"
 #include "text/LineWrapper.h"
 #include "text/TolerantUtf8.h"
-
-#include <sys/mman.h>
+#include "text/Utf8Recognizer.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 DecodedText::DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> bounds)
     : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr), m_bounds(std::move(bounds))
@@ -61,21 +63,6 @@ constexpr std::uint64_t zeroBytes(std::uint64_t w)
     return (w - kOnes) & ~w & kHigh;
 }
 
-// Sequence length by first byte: 0 for a byte that cannot open one (0x80..0xBF), 1 for ASCII.
-constexpr std::array<unsigned char, 256> kSequenceLength = [] {
-    std::array<unsigned char, 256> t{};
-    for (int b = 0; b < 256; ++b) {
-        t[b] = b < 0x80                   ? 1
-               : b < 0xC0                 ? 0
-               : b < 0xE0                 ? 2
-               : b < 0xF0                 ? 3
-               : b < 0xF8                 ? 4
-               : (b == 0xFC || b == 0xFD) ? 6
-                                          : 5; // 0xF8..0xFB, and 0xFE, 0xFF too
-    }
-    return t;
-}();
-
 // The UTF-8 test over p..end, a sequence at a time. With stopAtNul the text ends at its first
 // NUL, and *textEnd is set to where the test stopped: the NUL or end when the answer is true.
 // A NUL or the end inside a sequence cuts it short, which makes the answer false either way.
@@ -110,7 +97,7 @@ bool utf8Test(const unsigned char *p, const unsigned char *const end, bool stopA
             continue;
         }
         allAscii = false;
-        const int len = kSequenceLength[b];
+        const int len = Utf8Sequence::looseLength(b);
         if (len == 0 || end - p < len)
             return false; // a continuation byte cannot open a sequence, or the text ends inside one
         for (int i = 1; i < len; ++i) {
@@ -219,27 +206,21 @@ qsizetype firstNul(const char *p, qsizetype len)
 
 qsizetype firstNulUnit(const char *p, qsizetype units)
 {
-    for (qsizetype i = 0; i < units; ++i) {
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight units at a time: a unit is NUL in either byte order.
+    const __m128i zero = _mm_setzero_si128();
+    for (; units - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)))
+            break;
+    }
+#endif
+    for (; i < units; ++i) {
         if (p[2 * i] == 0 && p[2 * i + 1] == 0)
             return i;
     }
     return units;
-}
-
-// A whole book is written once into fresh memory; with 4 KiB pages that costs a fault per page,
-// which on a 100 MB book takes longer than the decoding. Ask for huge pages where the kernel
-// gives them on request.
-void preferHugePages(QByteArray &bytes)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr kHuge = 2 << 20;
-    const auto begin = (reinterpret_cast<quintptr>(bytes.data()) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<quintptr>(bytes.data()) + quintptr(bytes.size())) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(bytes);
-#endif
 }
 
 // Private memory a book takes beyond its text: the line starts and the display-line table.
@@ -254,25 +235,50 @@ bool fitsInMemory(qint64 bytes)
     return available < 0 || bytes <= available;
 }
 
-// Converts into a buffer of the source's size (code page 936 never takes more bytes), given back
-// to the system beyond the converted length.
-template <typename Convert>
-int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &out, DisplayLines *displayLines,
-               qsizetype longestLine)
+// A buffer for the code page 936 text of sourceBytes of UTF-8 or UTF-16 (code page 936 never takes
+// more bytes), or none when the book and its layout would not fit in memory.
+std::optional<QByteArray> conversionBuffer(qsizetype sourceBytes)
 {
     if (!fitsInMemory(sourceBytes + layoutBytes(sourceBytes)))
-        return EncodingTooLarge;
+        return std::nullopt;
     QByteArray converted(sourceBytes, Qt::Uninitialized);
-    preferHugePages(converted);
-    const qsizetype n = convert(converted.data());
-    if (n < 0)
-        return EncodingUnreadable;
+    HugePages::prefer(converted.data(), size_t(converted.size()));
+    return converted;
+}
+
+// Splits the n bytes converted into the buffer, given back to the system beyond them.
+int splitConverted(QByteArray converted, qsizetype n, int code, DecodedText &out, DisplayLines *displayLines,
+                   qsizetype longestLine)
+{
     converted.resize(n);
     // Shrinking a large block gives its pages back without copying.
     if (converted.capacity() - n > n / 8 + 4096)
         converted.squeeze();
     out = splitLines(std::make_shared<BookBytes>(std::move(converted)), n, displayLines, longestLine);
     return code;
+}
+
+// Converts into a buffer of the source's size.
+template <typename Convert>
+int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &out, DisplayLines *displayLines,
+               qsizetype longestLine)
+{
+    std::optional<QByteArray> converted = conversionBuffer(sourceBytes);
+    if (!converted)
+        return EncodingTooLarge;
+    const qsizetype n = convert(converted->data());
+    if (n < 0)
+        return EncodingUnreadable;
+    return splitConverted(std::move(*converted), n, code, out, displayLines, longestLine);
+}
+
+int decodeAnsi(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
+               qsizetype longestLine)
+{
+    if (!fitsInMemory(layoutBytes(file->size())))
+        return EncodingTooLarge;
+    out = splitLines(file, file->size(), displayLines, longestLine);
+    return EncodingAnsi;
 }
 
 } // namespace
@@ -306,6 +312,16 @@ int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
         } else {
             // The text ends at its first NUL. Joining the lines with CR LF changes only ASCII bytes
             // between lines, which cannot alter the UTF-8 test, so it runs on the bytes as read.
+            // Recognition and conversion run in one pass while there is room for the conversion.
+            if (std::optional<QByteArray> converted = conversionBuffer(size)) {
+                const Utf8Recognizer::Result r = Utf8Recognizer::convert(data, size, converted->data());
+                if (r.verdict == Utf8Recognizer::Verdict::Utf8)
+                    return splitConverted(std::move(*converted), r.written, EncodingUtf8, out, displayLines,
+                                          longestLine);
+                if (r.verdict == Utf8Recognizer::Verdict::NotUtf8)
+                    return decodeAnsi(file, out, displayLines, longestLine);
+            }
+            // Otherwise the test alone, so a code page 936 book still opens when memory is short.
             // Code page 936 text fails it within a few bytes; the split then finds the NUL itself.
             // A long text that fails the test only at a few damaged sequences is UTF-8 all the same.
             const unsigned char *textEnd = nullptr;
@@ -315,20 +331,18 @@ int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
                        damaged.utf8) {
                 len = damaged.length;
             } else {
-                if (!fitsInMemory(layoutBytes(size)))
-                    return EncodingTooLarge;
-                out = splitLines(file, size, displayLines, longestLine);
-                return EncodingAnsi;
+                return decodeAnsi(file, out, displayLines, longestLine);
             }
         }
         return decodeInto(
             len, [&](char *to) { return Cp936::utf8ToCp936(data + from, len, to); }, EncodingUtf8, out, displayLines,
             longestLine);
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
+        // The text or its tables do not fit: the reader is told so, not that the file is unreadable.
         out.clear();
         if (displayLines)
             displayLines->release();
-        return EncodingUnreadable;
+        return EncodingTooLarge;
     }
 }
 
@@ -357,8 +371,8 @@ int loadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLin
             break;
         }
         return EncodingUnreadable;
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
         out.clear();
-        return EncodingUnreadable;
+        return EncodingTooLarge;
     }
 }

@@ -10,4 +10,5 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PagePositions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TolerantUtf8.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Utf8Recognizer.cpp
 )

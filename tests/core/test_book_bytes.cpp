@@ -2,15 +2,16 @@
 #include "platform/AvailableMemory.h"
 #include "platform/BookBytes.h"
 #include "platform/Cp936Codec.h"
-#include "text/FileDigest.h"
-#include "text/DisplayLines.h"
 #include "reader/PageListModel.h"
+#include "text/DisplayLines.h"
+#include "text/FileDigest.h"
 #include "text/PageModel.h"
 #include "text/TextDecoder.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,6 +65,47 @@ TEST(BookBytes, RegularFilesAreMappedAndOthersRefused)
                              QStringLiteral("/dev/zero"), QString()}) {
         EXPECT_EQ(BookBytes::open(p, bytes), BookBytes::Status::Unreadable) << p.toStdString();
         EXPECT_EQ(bytes, nullptr);
+    }
+}
+
+// A book converted anyway is read into memory once (its bytes are let go after the conversion);
+// a code page 936 book stays mapped unless it is wanted for one pass only, and a book that does
+// not fit in the memory left is mapped. The bytes are the file's either way.
+TEST(BookBytes, BooksConvertedAnywayAreReadAndCodePage936BooksMapped)
+{
+    QTemporaryDir dir;
+    const QByteArray gbk = mixedBook(500);
+    const QString text = Cp936::toUnicode(gbk);
+    QByteArray utf16(text.size() * 2, Qt::Uninitialized);
+    std::memcpy(utf16.data(), text.utf16(), size_t(utf16.size()));
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        BookBytes::Use use;
+        qint64 memory;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"code page 936", gbk, BookBytes::Use::Keep, -1, true},
+        {"code page 936 for one pass", gbk, BookBytes::Use::OnePass, -1, false},
+        {"UTF-8", text.toUtf8(), BookBytes::Use::Keep, -1, false},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + text.toUtf8(), BookBytes::Use::Keep, -1, false},
+        {"UTF-16 LE with a mark", "\xFF\xFE" + utf16, BookBytes::Use::Keep, -1, false},
+        {"ASCII", QByteArray(5000, 'a'), BookBytes::Use::Keep, -1, true},
+        {"UTF-8 of more than 8 MiB, read in two halves",
+         text.toUtf8().repeated(9 * 1024 * 1024 / text.toUtf8().size() + 1), BookBytes::Use::Keep, -1, false},
+        {"UTF-8 in too little memory", text.toUtf8(), BookBytes::Use::Keep, 1000, true},
+        {"one pass in too little memory", gbk, BookBytes::Use::OnePass, 1000, true},
+    };
+    for (const Case &c : cases) {
+        const QString path = TestFiles::write(dir, QStringLiteral("book.txt"), c.bytes);
+        const MemoryLimit limit(c.memory);
+        std::shared_ptr<const BookBytes> file;
+        ASSERT_EQ(BookBytes::open(path, file, c.use), BookBytes::Status::Ok) << c.what;
+        EXPECT_EQ(file->isMapped(), c.mapped) << c.what;
+        EXPECT_EQ(file->memoryUse() >= c.bytes.size(), !c.mapped) << c.what;
+        EXPECT_TRUE(file->view() == QByteArrayView(c.bytes)) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Iconv.h"
 #include "TestFiles.h"
+#include "platform/AvailableMemory.h"
 #include "platform/CharsetToCp936.h"
 #include "platform/Cp936Codec.h"
 #include "platform/WholeFile.h"
@@ -10,9 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +223,70 @@ TEST(BookFiles, RecognitionWithDamagedUtf8)
     }
     EXPECT_EQ(Cp936::fromUtf8(fiftyBad).count('?'), 50);
     EXPECT_EQ(oneBadExpected.count('?'), 1);
+}
+
+// Recognition and conversion in one pass give what the UTF-8 test, the tolerant rule and the
+// converter give one after the other, on texts built to fall on either side of each rule; with too
+// little memory for a conversion the rules run alone and the answer stays the same.
+TEST(BookFiles, RecognitionInOnePassMatchesTheRulesOneAfterTheOther)
+{
+    const QByteArray good[] = {"a",    "abcdefghijk",      "\xE4\xB8\xAD", "\xE6\x96\x87", "\xC3\xA9",
+                               "\r\n", "\xF0\x9F\x98\x80", "\n",           "\xEF\xBC\x8C", "\xE2\x80\x9C"};
+    // Whole by the test's lead-byte rule, yet ill-formed by Unicode's table: several "?" each.
+    const QByteArray loose[] = {"\xC0\x80",         "\xE0\x80\x80",         "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFC\x84\x80\x80\x80\x80",
+                                "\xF5\x80\x80\x80"};
+    // Broken for both rules, and the end of the text.
+    const QByteArray broken[] = {"\x80",
+                                 "\xFF",
+                                 "\xE4\xB8",
+                                 "\xC3",
+                                 "\xF0\x9F\x98",
+                                 "\xFE",
+                                 "\xE4",
+                                 QByteArray("\0\xFF", 2),
+                                 QByteArray(1, '\0')};
+    QRandomGenerator rng(19);
+    int passes = 0, tolerated = 0, neither = 0;
+    for (int round = 0; round < 300; ++round) {
+        QList<QByteArray> pieces;
+        const bool longText = rng.bounded(3) != 0;
+        const int length = longText ? int(rng.bounded(2500, 6000)) : int(rng.bounded(1, 40));
+        for (int i = 0; i < length; ++i)
+            pieces.append(good[rng.bounded(int(std::size(good)))]);
+        for (int k = int(rng.bounded(3)); k > 0; --k)
+            pieces.insert(rng.bounded(int(pieces.size()) + 1), loose[rng.bounded(int(std::size(loose)))]);
+        for (int k = int(rng.bounded(3)) + longText; k > 0; --k)
+            pieces.insert(rng.bounded(int(pieces.size()) + 1), broken[rng.bounded(int(std::size(broken)))]);
+        QByteArray bytes = pieces.join();
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xEF\xBB"))
+            bytes.prepend('x');
+
+        const qsizetype nul = bytes.indexOf('\0');
+        const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+        const bool test = IsUtf8Text(text);
+        const bool utf8 = test || TolerantUtf8::judge(bytes).utf8;
+        (test ? passes : utf8 ? tolerated : neither) += 1;
+        const Lines expected = cp936Lines(utf8 ? Cp936::fromUtf8(text) : text);
+
+        DecodedText decoded;
+        ASSERT_EQ(decodeText(bytes, decoded), utf8 ? 3 : 0) << bytes.toHex().constData();
+        ASSERT_TRUE(decoded.lines() == expected) << bytes.toHex().constData();
+
+        const qsizetype available = bytes.size() + bytes.size() / 8 - 1;
+        AvailableMemory::overrideForTests(available);
+        const int shortCode = decodeText(bytes, decoded);
+        AvailableMemory::overrideForTests(-1);
+        const int shortExpected = !utf8 ? 0 : text.size() + text.size() / 8 <= available ? 3 : EncodingTooLarge;
+        ASSERT_EQ(shortCode, shortExpected) << bytes.toHex().constData();
+        if (shortCode >= 0) {
+            ASSERT_TRUE(decoded.lines() == expected) << bytes.toHex().constData();
+        }
+    }
+    // Every side of the rules was taken.
+    EXPECT_GT(passes, 30);
+    EXPECT_GT(tolerated, 30);
+    EXPECT_GT(neither, 30);
 }
 
 TEST(BookFiles, ChosenEncodings)

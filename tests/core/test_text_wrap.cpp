@@ -1,3 +1,5 @@
+#include "platform/Cp936Codec.h"
+#include "text/DisplayLines.h"
 #include "text/LineWrapper.h"
 
 #include <QRandomGenerator>
@@ -122,4 +124,39 @@ TEST(LineWrapper, LongSingleLineCutsEvenly)
     for (size_t i = 1; i + 1 < p.size(); ++i)
         ASSERT_EQ(p[i].second, 80) << i;
     EXPECT_EQ(p.back().first + p.back().second, line.size());
+}
+
+// A display-line table reads each line once for its pieces and its characters: both must be what
+// the wrap rule and the converter's count give, on lines of every length around the 64-byte steps
+// it reads in, with runs of lead-range bytes that cross those steps and the cuts, lone lead bytes,
+// trails below 0x80 and bytes no character holds.
+TEST(DisplayLines, PiecesAndCharactersFollowTheRulesOnRandomLines)
+{
+    QRandomGenerator rng(64);
+    const unsigned char alphabet[] = {'a', ' ', '0', 0x40, 0x7E, 0x7F, 0x80, 0x81, 0xA1, 0xB5, 0xD6, 0xFE, 0xFF, 0x3F};
+    const QList<qsizetype> lengths = {0, 1, 2, 63, 64, 65, 79, 80, 81, 127, 128, 129, 159, 160, 161, 1000};
+    DisplayLines lines;
+    std::vector<LinePosition> expected;
+    std::int64_t expectedChars = 0;
+    for (int round = 0; round < 1200; ++round) {
+        const qsizetype len = round < 400 ? lengths[round % lengths.size()] : qsizetype(rng.bounded(0, 1500));
+        QByteArray line(len, Qt::Uninitialized);
+        // Mostly lead-range bytes (Chinese), sometimes anything from the alphabet.
+        const bool mostlyLead = rng.bounded(2) == 0;
+        for (char &b : line) {
+            b = mostlyLead && rng.bounded(16) != 0 ? char(0xA1 + rng.bounded(0x5E))
+                                                   : char(alphabet[rng.bounded(int(sizeof alphabet))]);
+        }
+        lines.addLine(round, line);
+        for (const auto &[offset, length] : wrapReference(line, kDisplayLineBytes))
+            expected.push_back({std::int32_t(offset), std::int32_t(round)});
+        expectedChars += Cp936::toUnicode(line).size();
+        ASSERT_EQ(lines.totalChars(), expectedChars) << "round " << round << ": " << line.toHex().constData();
+        ASSERT_EQ(lines.positions().size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(lines.positions()[i].Offset, expected[i].Offset) << "round " << round << ", piece " << i;
+            ASSERT_EQ(lines.positions()[i].SourceLine, expected[i].SourceLine) << "round " << round;
+        }
+    }
+    EXPECT_EQ(lines.sourceLines(), 1200);
 }

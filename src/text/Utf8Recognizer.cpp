@@ -1,0 +1,120 @@
+#include "text/Utf8Recognizer.h"
+
+#include "platform/Cp936Codec.h"
+#include "platform/Utf8Sequence.h"
+#include "text/TolerantUtf8.h"
+
+#include <QtEndian>
+#include <cstdint>
+#include <cstring>
+
+namespace Utf8Recognizer {
+namespace {
+
+inline bool cont(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// The counts of both rules. The UTF-8 test takes sequences by their lead byte alone, which may
+// span several of the well-formed table's steps (a five-byte form is five "?"): looseEnd is where
+// its last one ended.
+struct Counts
+{
+    qsizetype valid = 0;     // well-formed multi-byte sequences
+    qsizetype malformed = 0; // maximal subparts of ill-formed ones, one "?" each
+    bool looseFailed = false;
+    const unsigned char *looseEnd = nullptr;
+};
+
+// One step at a byte above 0x7F that the common cases did not take, kept out of the main loop so
+// that loop keeps its values in registers. False once neither rule can pass any more.
+Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *map, const unsigned char *&p, const unsigned char *end, char *&w)
+{
+    if (!c.looseFailed && p >= c.looseEnd) {
+        const int len = Utf8Sequence::looseLength(*p);
+        bool whole = len > 0 && end - p >= len;
+        for (int i = 1; whole && i < len; ++i)
+            whole = cont(p[i]);
+        if (whole)
+            c.looseEnd = p + len;
+        else
+            c.looseFailed = true;
+    }
+    const Utf8Sequence::Step step = Utf8Sequence::next(p, end - p);
+    w = Cp936::putUtf8Step(w, map, p, step);
+    p += step.length;
+    if (step.valid) {
+        ++c.valid;
+        return true;
+    }
+    ++c.malformed;
+    // Once the test has failed only the tolerant rule is left; every sequence still to come takes
+    // at least two bytes.
+    return !c.looseFailed || c.malformed * TolerantUtf8::ValidPerMalformed <= c.valid + (end - p) / 2;
+}
+
+} // namespace
+
+Result convert(const char *src, qsizetype size, char *dst)
+{
+    const quint16 *const map = Cp936::bmpTable();
+    if (!map)
+        return {Verdict::Failed, 0, 0};
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const auto *const begin = reinterpret_cast<const unsigned char *>(src);
+    const auto *const end = begin + size;
+    const auto *p = begin;
+    char *w = dst;
+    Counts counts;
+    counts.looseEnd = begin;
+    for (;;) {
+        // Chinese text is almost all three-byte sequences: E1..EF but ED (surrogates), with two
+        // continuation bytes, which both rules take whole. Inside a sequence of the test no byte
+        // can start one, so these runs never begin there.
+        qsizetype three = 0;
+        while (end - p >= 4) {
+            std::uint32_t v;
+            std::memcpy(&v, p, 4);
+            v = qFromLittleEndian(v);
+            const unsigned low = v & 0x0F;
+            if ((v & 0xC0C0F0u) != 0x8080E0u || low == 0 || low == 0x0D)
+                break;
+            w = Cp936::putCharacter(w, map[(low << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F)]);
+            p += 3;
+            ++three;
+        }
+        counts.valid += three;
+        // ASCII without NUL, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            if ((x & kHigh) || ((x - kOnes) & ~x & kHigh))
+                break;
+            std::memcpy(w, p, 8);
+            w += 8;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            if (b == 0)
+                break; // the text ends at its first NUL
+            *w++ = char(b);
+            ++p;
+            continue;
+        }
+        if (!rareStep(counts, map, p, end, w))
+            return {};
+    }
+    const bool passesTest = !counts.looseFailed && counts.valid + counts.malformed > 0; // a byte above 0x7F
+    const bool tolerated = counts.valid >= TolerantUtf8::MinValidSequences &&
+                           counts.malformed * TolerantUtf8::ValidPerMalformed <= counts.valid;
+    if (!passesTest && !tolerated)
+        return {};
+    return {Verdict::Utf8, p - begin, w - dst};
+}
+
+} // namespace Utf8Recognizer
