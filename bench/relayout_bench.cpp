@@ -8,8 +8,8 @@
 #include "BenchCorpus.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
-#include "reader/PageView.h"
 #include "reader/PageTurner.h"
+#include "reader/PageView.h"
 #include "reader/ReaderSession.h"
 #include "reader/TFrmPagelark.h"
 
@@ -143,8 +143,10 @@ int measureAutoScroll(int seconds)
     const double serverCpu = processCpuSeconds(server) - server0;
     std::printf("platform %s, %d pages, interval %d ms: %d ticks, moved %d px in %.1f s wall; "
                 "CPU %.3f s = %.2f %% of one core\n",
-                qPrintable(QGuiApplication::platformName()), w.session().pages().pageCount(), w.findChild<QTimer *>(QStringLiteral("TimerScroll"))->interval(), ticks,
-                w.findChild<PageView *>(QStringLiteral("ScrollBoxPages"))->verticalPosition() - startPosition, elapsed, cpu, 100.0 * cpu / elapsed);
+                qPrintable(QGuiApplication::platformName()), w.session().pages().pageCount(),
+                w.findChild<QTimer *>(QStringLiteral("TimerScroll"))->interval(), ticks,
+                w.findChild<PageView *>(QStringLiteral("ScrollBoxPages"))->verticalPosition() - startPosition, elapsed,
+                cpu, 100.0 * cpu / elapsed);
     if (server > 0 && server0 >= 0)
         std::printf("X server (pid %lld): CPU %.3f s = %.2f %% of one core\n", server, serverCpu,
                     100.0 * serverCpu / elapsed);

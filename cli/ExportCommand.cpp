@@ -7,13 +7,13 @@
 #include "export/SaveInputCheck.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
+#include "reader/PageLook.h"
+#include "settings/IniFile.h"
+#include "settings/Options.h"
+#include "settings/PageSheet.h"
+#include "settings/TextFont.h"
 #include "text/PageModel.h"
 #include "text/TextDecoder.h"
-#include "settings/IniFile.h"
-#include "reader/PageLook.h"
-#include "settings/Options.h"
-#include "settings/TextFont.h"
-#include "settings/PageSheet.h"
 
 #include <QFileInfo>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "Commands.h"
-#include "text/PagePositions.h"
 #include "text/BookDecoder.h"
 #include "text/PageModel.h"
+#include "text/PagePositions.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 #include "export/PagePicture.h"
 
 #include "platform/WinColor.h"
-#include "text/PageModel.h"
 #include "reader/PagePainter.h"
-#include "settings/TextFont.h"
 #include "settings/PageSheet.h"
+#include "settings/TextFont.h"
+#include "text/PageModel.h"
 
 namespace PagePicture {
 

@@ -12,7 +12,6 @@ namespace PagePicture {
 // Page (0-based) drawn as the page view draws its sheet, without the bookmark glyph and without
 // the shadow, on a (W - 5) x (H - 5) canvas, with the lines as the model holds them now (saving
 // does not convert). Null for a page that does not exist or a canvas that cannot be allocated.
-QImage draw(const PageModel &pages, int page, const PageSheet &pageMsg, const TextFont &textFont,
-            bool smoothFont);
+QImage draw(const PageModel &pages, int page, const PageSheet &pageMsg, const TextFont &textFont, bool smoothFont);
 
 } // namespace PagePicture

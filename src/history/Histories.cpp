@@ -6,7 +6,6 @@
 #include "platform/StepTrace.h"
 
 #include <QWidget>
-
 #include <algorithm>
 
 Histories::Histories(QMenu *fileMenu, QMenu *folderMenu, QWidget *parent)

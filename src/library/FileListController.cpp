@@ -1,7 +1,6 @@
 #include "library/FileListController.h"
 
-#include "platform/PendingMessages.h"
-
+#include "history/Histories.h"
 #include "history/HistoryList.h"
 #include "library/DropCollector.h"
 #include "library/FolderListing.h"
@@ -11,9 +10,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
 #include "platform/NativePath.h"
+#include "platform/PendingMessages.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
-#include "history/Histories.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -332,8 +331,7 @@ void FileListController::registerDropTargets()
 {
     // The scroll areas get drags on their viewports; the areas themselves are listed as well for
     // drags that reach their frames.
-    m_dropTargets = {m_pageView->viewport(), m_pageView, m_list->viewport(),
-                     m_list};
+    m_dropTargets = {m_pageView->viewport(), m_pageView, m_list->viewport(), m_list};
     for (QWidget *target : std::as_const(m_dropTargets)) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QIcon>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class Histories;
 class HistoryList;

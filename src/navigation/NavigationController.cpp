@@ -9,9 +9,9 @@
 #include "platform/AppPaths.h"
 #include "platform/Cp936Codec.h"
 #include "platform/MessageBoxes.h"
-#include "reader/PageView.h"
 #include "reader/PageLook.h"
 #include "reader/PageTurner.h"
+#include "reader/PageView.h"
 #include "reader/ReaderSession.h"
 #include "script/ScriptConverter.h"
 
@@ -437,8 +437,7 @@ void NavigationController::showHit(int index)
     const int pageHeight = pages.height(page);
     if (pageHeight + 2 * PageView::kGap > height) {
         const int top = view->surfaceRect(page).top() + view->verticalPosition();
-        const int lineY =
-            pages.topMargin(page) + line * m_look.lineAdvance();
+        const int lineY = pages.topMargin(page) + line * m_look.lineAdvance();
         const int wanted = top + lineY - height / 3;
         view->setVerticalPosition(std::clamp(wanted, top - height / 2 + 1, top + pageHeight - height / 2 - 1));
     }
@@ -500,8 +499,7 @@ QList<QRect> NavigationController::hitRects(int page) const
         const QString shown = Cp936::toUnicode(pages.line(page, n));
         const int x1 = pages.leftMargin(page) + metrics.horizontalAdvance(shown.left(before));
         const int x2 = pages.leftMargin(page) + metrics.horizontalAdvance(shown.left(before + inside));
-        rects.append(
-            QRect(x1, pages.topMargin(page) + n * advance, std::max(1, x2 - x1), m_look.font().TextHeight));
+        rects.append(QRect(x1, pages.topMargin(page) + n * advance, std::max(1, x2 - x1), m_look.font().TextHeight));
     }
     return rects;
 }

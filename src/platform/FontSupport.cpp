@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
-
 #include <cmath>
 
 namespace FontSupport {

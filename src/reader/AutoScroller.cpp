@@ -109,8 +109,7 @@ void AutoScroller::continueInNextFile()
     // The open lets pending messages run: no tick may start a second open meanwhile.
     m_timer->stop();
     const ReaderSession::OpenResult result = m_session.open(next->data(0, Qt::UserRole).toString(), true);
-    const bool opened =
-        result == ReaderSession::OpenResult::Opened || result == ReaderSession::OpenResult::AlreadyOpen;
+    const bool opened = result == ReaderSession::OpenResult::Opened || result == ReaderSession::OpenResult::AlreadyOpen;
     start();
     if (!opened)
         stop();

@@ -1,9 +1,9 @@
 #include "reader/EncodingMenu.h"
 
 #include "platform/MessageBoxes.h"
+#include "reader/ReaderSession.h"
 #include "text/EncodingChoiceStore.h"
 #include "text/PageModel.h"
-#include "reader/ReaderSession.h"
 
 #include <QActionGroup>
 #include <QMenu>

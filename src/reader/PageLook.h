@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/TextFont.h"
 #include "settings/PageSheet.h"
+#include "settings/TextFont.h"
 #include "text/PageModel.h"
 
 #include <QColor>

@@ -2,10 +2,10 @@
 
 #include "platform/Cp936Codec.h"
 #include "platform/WinColor.h"
-#include "text/PageModel.h"
 #include "reader/PaperInk.h"
-#include "settings/TextFont.h"
 #include "settings/PageSheet.h"
+#include "settings/TextFont.h"
+#include "text/PageModel.h"
 
 #include <QPainter>
 #include <cmath>
@@ -111,7 +111,7 @@ void drawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb 
 }
 
 void paintPage(QImage &canvas, const PageDrawInput &page, const PageSheet &pageMsg, const TextFont &textFont,
-              bool showMarkInPage, bool smoothFont, bool withMark, bool withShadow)
+               bool showMarkInPage, bool smoothFont, bool withMark, bool withShadow)
 {
     if (canvas.isNull())
         return;

@@ -30,7 +30,7 @@ PageDrawInput pageDrawInput(const PageModel &pages, int page);
 // A page surface asks for the glyph and the shadow; a picture export draws a (W-5) x (H-5) canvas
 // without either. Coordinates are logical pixels; a canvas with a device pixel ratio is scaled.
 void paintPage(QImage &canvas, const PageDrawInput &page, const PageSheet &pageMsg, const TextFont &textFont,
-              bool showMarkInPage, bool smoothFont, bool withMark, bool withShadow);
+               bool showMarkInPage, bool smoothFont, bool withMark, bool withShadow);
 
 // Blends a soft shadow of depth one-pixel rings along the right and bottom edges of the rectangle
 // (x1, y1)-(x2, y2), x2 and y2 exclusive, each pixel mixed with BlendColor at falling opacity.

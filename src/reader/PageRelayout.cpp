@@ -1,7 +1,7 @@
 #include "reader/PageRelayout.h"
 
-#include "text/PageModel.h"
 #include "reader/PageView.h"
+#include "text/PageModel.h"
 
 #include <QScopeGuard>
 #include <QSignalBlocker>

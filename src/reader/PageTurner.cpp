@@ -10,7 +10,8 @@
 #include <QScopedValueRollback>
 #include <QTreeView>
 
-PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageList, PageListModel *rows, QObject *parent)
+PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageList, PageListModel *rows,
+                       QObject *parent)
     : QObject(parent), m_session(session), m_view(view), m_pageList(pageList), m_rows(rows)
 {
     connect(&session, &ReaderSession::bookOpened, this, &PageTurner::showBook);

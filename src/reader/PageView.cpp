@@ -7,11 +7,9 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QWheelEvent>
-
 #include <algorithm>
 
-PageView::PageView(QWidget *parent)
-    : QAbstractScrollArea(parent)
+PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("ScrollBoxPages"));
     setFrameShape(QFrame::NoFrame);
@@ -185,7 +183,8 @@ int PageView::pageLeft() const
 
 QRect PageView::surfaceRect(int page) const
 {
-    return QRect(pageLeft() - horizontalPosition(), slotTop(page) - verticalPosition(), m_pageSize.width(), m_pageSize.height());
+    return QRect(pageLeft() - horizontalPosition(), slotTop(page) - verticalPosition(), m_pageSize.width(),
+                 m_pageSize.height());
 }
 
 int PageView::verticalPosition() const
@@ -398,7 +397,8 @@ void PageView::mouseMoveEvent(QMouseEvent *event)
         setVerticalPosition(verticalPosition() + m_dragPoint.y() - pos.y());
         m_dragPoint = pos;
     }
-    viewport()->setCursor(m_dragging ? Qt::ClosedHandCursor : (pageAt(pos) >= 0 ? Qt::OpenHandCursor : Qt::ArrowCursor));
+    viewport()->setCursor(m_dragging ? Qt::ClosedHandCursor
+                                     : (pageAt(pos) >= 0 ? Qt::OpenHandCursor : Qt::ArrowCursor));
     event->accept();
 }
 

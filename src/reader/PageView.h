@@ -3,7 +3,6 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
-
 #include <functional>
 #include <vector>
 

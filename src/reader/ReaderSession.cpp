@@ -9,7 +9,6 @@
 #include "text/TextDecoder.h"
 
 #include <QScopedValueRollback>
-
 #include <future>
 #include <new>
 

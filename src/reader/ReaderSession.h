@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 // The open book and the reading of it: its path, identity digest, pages, encoding, the page being

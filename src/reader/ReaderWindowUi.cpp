@@ -334,17 +334,18 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     addSeparator(fileMenu, QStringLiteral("N9"));
     fileMenu->addAction(saveAsAction);
     addSeparator(fileMenu, QStringLiteral("N1"));
-    fileHistoryMenu = subMenu(fileMenu, QStringLiteral("M_HisFile"), QStringLiteral("历史记录 - 文件(&H)"),
-                              QStringLiteral("N5"));
-    folderHistoryMenu = subMenu(fileMenu, QStringLiteral("M_HisFolder"), QStringLiteral("历史记录 - 文件夹(&L)"),
-                                QStringLiteral("N4"));
+    fileHistoryMenu =
+        subMenu(fileMenu, QStringLiteral("M_HisFile"), QStringLiteral("历史记录 - 文件(&H)"), QStringLiteral("N5"));
+    folderHistoryMenu =
+        subMenu(fileMenu, QStringLiteral("M_HisFolder"), QStringLiteral("历史记录 - 文件夹(&L)"), QStringLiteral("N4"));
     addSeparator(fileMenu, QStringLiteral("N3"));
     fileMenu->addAction(quitAction);
 
     markMenu = topMenu(menus, QStringLiteral("M_Mark"), QStringLiteral("  书签(&M) "));
     markMenu->addAction(setMarkAction);
     addSeparator(markMenu, QStringLiteral("N11"));
-    goToMarkMenu = subMenu(markMenu, QStringLiteral("M_GoToMark"), QStringLiteral("跳转到书签(&G)"), QStringLiteral("N8"));
+    goToMarkMenu =
+        subMenu(markMenu, QStringLiteral("M_GoToMark"), QStringLiteral("跳转到书签(&G)"), QStringLiteral("N8"));
     goToMarkMenu->menuAction()->setIcon(IconFactory::icon(Glyph::GoToMark));
     markMenu->addAction(deleteAllMarksAction);
 

@@ -40,12 +40,12 @@ struct ReaderWindowUi
     QAction *nextPageAction = nullptr;       // BtnDown
     QAction *lastPageAction = nullptr;       // RzToolButton3
     // The page list's menu and the file list's menu.
-    QAction *markPageAction = nullptr;       // PM_Mark
-    QAction *readFileAction = nullptr;       // PM_OpenTxt
+    QAction *markPageAction = nullptr;        // PM_Mark
+    QAction *readFileAction = nullptr;        // PM_OpenTxt
     QAction *openWithDesktopAction = nullptr; // PM_OpenShell
     QAction *openWithChooserAction = nullptr; // PM_OpenShellEx
-    QAction *removeFileAction = nullptr;     // PM_CloseTxt
-    QAction *filePropertiesAction = nullptr; // PM_Prop
+    QAction *removeFileAction = nullptr;      // PM_CloseTxt
+    QAction *filePropertiesAction = nullptr;  // PM_Prop
 
     QMenu *fileMenu = nullptr;          // M_File
     QMenu *fileHistoryMenu = nullptr;   // M_HisFile
@@ -59,7 +59,7 @@ struct ReaderWindowUi
     QMenu *fileListMenu = nullptr;      // PopupMenuFiles
     QMenu *markListMenu = nullptr;      // PopupMenuMark
 
-    QWidget *toolBar = nullptr;        // RzPanelTop
+    QWidget *toolBar = nullptr; // RzPanelTop
     QToolButton *autoScrollButton = nullptr;
     QToolButton *goToMarkButton = nullptr;
     QSlider *fontSizeSlider = nullptr;    // TrackBarFontSize
@@ -69,14 +69,14 @@ struct ReaderWindowUi
     QLabel *lineSpacingLabel = nullptr;   // Label2
     QLabel *speedLabel = nullptr;         // Label3
 
-    QSplitter *mainSplitter = nullptr;      // RzSplitter1: side panel | pages
-    QSplitter *sidePanel = nullptr;         // Splitter1: file list over page list
-    QTreeWidget *fileList = nullptr;        // RzListViewFiles
-    QTreeView *pageList = nullptr;          // RzListViewPages
+    QSplitter *mainSplitter = nullptr; // RzSplitter1: side panel | pages
+    QSplitter *sidePanel = nullptr;    // Splitter1: file list over page list
+    QTreeWidget *fileList = nullptr;   // RzListViewFiles
+    QTreeView *pageList = nullptr;     // RzListViewPages
     PageListModel *pageListModel = nullptr;
-    QWidget *pageListHolder = nullptr;      // where the page list (and what wraps it) sits
-    QWidget *pageViewHolder = nullptr;      // where the page view (and what wraps it) sits
-    PageView *pageView = nullptr;           // ScrollBoxPages
+    QWidget *pageListHolder = nullptr; // where the page list (and what wraps it) sits
+    QWidget *pageViewHolder = nullptr; // where the page view (and what wraps it) sits
+    PageView *pageView = nullptr;      // ScrollBoxPages
 
     QLabel *positionPane = nullptr; // RzStatusPane1
     QLabel *encodingPane = nullptr; // RzStatusPane3

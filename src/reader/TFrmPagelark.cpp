@@ -23,9 +23,9 @@
 #include "reader/WindowRoom.h"
 #include "script/ScriptCommand.h"
 #include "settings/FontDialog.h"
+#include "settings/LineSpaceDialog.h"
 #include "settings/OptionsCommand.h"
 #include "settings/SettingsStore.h"
-#include "settings/LineSpaceDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +44,6 @@
 #include <QSplitter>
 #include <QTreeView>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <cmath>
 
@@ -145,20 +144,21 @@ void TFrmPagelark::createParts()
     m_ui.pageView->setPagePainter([this](QImage &image, int page) {
         m_script->convertPage(page);
         paintPage(image, pageDrawInput(m_session->pages(), page), m_look.sheet(), m_look.font(), m_look.showMarks(),
-                 m_look.smooth(), true, true);
+                  m_look.smooth(), true, true);
         m_navigation->drawMark(image, page);
     });
     m_ui.pageView->setLineHeight([this] { return m_look.lineAdvance(); });
 
     m_histories->load();
     // The bookmarks restore a book's marks once its rows exist, and the history takes the book after.
-    m_bookmarks = new BookmarkController(*m_session, *m_settings, m_ui.pageListModel, m_ui.markListMenu,
-                                         m_ui.goToMarkMenu, this);
+    m_bookmarks =
+        new BookmarkController(*m_session, *m_settings, m_ui.pageListModel, m_ui.markListMenu, m_ui.goToMarkMenu, this);
     connect(m_session, &ReaderSession::bookOpened, m_histories, [this] { m_histories->addFile(m_session->path()); });
 
     StepTrace::step(QStringLiteral("RegisterDropTargets"));
-    m_fileList = new FileListController(*m_session, *m_histories, m_ui.fileList, m_ui.fileListMenu, m_ui.pageView,
-                                        [this] { return m_ui.autoScrollAction->isChecked(); }, this);
+    m_fileList = new FileListController(
+        *m_session, *m_histories, m_ui.fileList, m_ui.fileListMenu, m_ui.pageView,
+        [this] { return m_ui.autoScrollAction->isChecked(); }, this);
     m_fileList->registerDropTargets();
 }
 
@@ -374,7 +374,8 @@ void TFrmPagelark::showEvent(QShowEvent *event)
     if (!m_reopenAsked) {
         m_reopenAsked = true;
         if (m_settings->options().ReopenLastBook)
-            QMetaObject::invokeMethod(this, [this] { m_fileList->reopenLastBook(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_fileList->reopenLastBook(); }, Qt::QueuedConnection);
     }
 }
 

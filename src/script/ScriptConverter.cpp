@@ -4,24 +4,24 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <opencc/Exception.hpp>
-#include <opencc/SimpleConverter.hpp>
-
 #include <exception>
 #include <memory>
+#include <opencc/Exception.hpp>
+#include <opencc/SimpleConverter.hpp>
 #include <string>
 
 namespace ScriptConverter {
 namespace {
 
-struct Loaded {
+struct Loaded
+{
     std::unique_ptr<opencc::SimpleConverter> converter;
     QString error;
     bool tried = false;
 };
 
-struct State {
+struct State
+{
     QString folder = QStringLiteral("/usr/share/opencc");
     Loaded simplified;
     Loaded traditional;

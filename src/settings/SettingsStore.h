@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 // The one place the settings live while the reader runs: loaded from Options.ini at start, changed

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <openssl/evp.h>
 #include <vector>
-#include <new>
 
 namespace {
 struct MdCtxDeleter

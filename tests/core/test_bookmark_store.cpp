@@ -85,15 +85,31 @@ TEST(MarkRecord, PosToPageResolvesPositionsToPages)
         const char *text;
         int page;
     } cases[] = {
-        {"0/0", 0},    {"2799/1", 0},   {"2800/1", 1}, // page 1 begins in the middle of source line 1
-        {"0/2", 1},    {"0/3", 2},      {"0/5", 3},     {"3199/5", 3},
-        {"3200/5", 4}, {"6400/5", 5},   {"6399/5", 4}, // the third page of a three-page paragraph
-        {"0/6", 6},    {"0/399", 6},    {"0/400", -1},  {"5/999999", -1},
-        {"12", -1},    {"", -1},        {"abc/xyz", 0}, // non-numeric parts count 0
-        {"x/1", 0},    {"2800/1/7", 0},                 // the line part "1/7" is no number
+        {"0/0", 0},
+        {"2799/1", 0},
+        {"2800/1", 1}, // page 1 begins in the middle of source line 1
+        {"0/2", 1},
+        {"0/3", 2},
+        {"0/5", 3},
+        {"3199/5", 3},
+        {"3200/5", 4},
+        {"6400/5", 5},
+        {"6399/5", 4}, // the third page of a three-page paragraph
+        {"0/6", 6},
+        {"0/399", 6},
+        {"0/400", -1},
+        {"5/999999", -1},
+        {"12", -1},
+        {"", -1},
+        {"abc/xyz", 0}, // non-numeric parts count 0
+        {"x/1", 0},
+        {"2800/1/7", 0}, // the line part "1/7" is no number
         {"-5/0", -1},
         // Numbers too large for a position are invalid, never the book's start.
-        {"2200000000/0", -1}, {"0/2147483648", -1}, {"99999999999999999999/1", -1}, {"2147483647/0", 0},
+        {"2200000000/0", -1},
+        {"0/2147483648", -1},
+        {"99999999999999999999/1", -1},
+        {"2147483647/0", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MarkRecord::posToPage(c.text, starts, BookLastLine), c.page) << c.text;

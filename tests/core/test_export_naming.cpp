@@ -45,7 +45,8 @@ TEST(ExportNaming, PageIndexOfItem)
 
 TEST(ExportNaming, IsValidFileNameReadsCharacters)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         bool valid;
     };
@@ -77,12 +78,15 @@ TEST(ExportNaming, IsValidFileNameReadsCharacters)
 
 TEST(ExportNaming, PictureFileNames)
 {
-    EXPECT_EQ(pictureFileName(QStringLiteral("/tmp/out/"), QStringLiteral("story"), QStringLiteral("第03页"), PictureFormat::Png),
+    EXPECT_EQ(pictureFileName(QStringLiteral("/tmp/out/"), QStringLiteral("story"), QStringLiteral("第03页"),
+                              PictureFormat::Png),
               QStringLiteral("/tmp/out/story_第03页.png"));
-    EXPECT_EQ(pictureFileName(QStringLiteral("/tmp/out"), QStringLiteral("story"), QStringLiteral("第10页"), PictureFormat::Png),
+    EXPECT_EQ(pictureFileName(QStringLiteral("/tmp/out"), QStringLiteral("story"), QStringLiteral("第10页"),
+                              PictureFormat::Png),
               QStringLiteral("/tmp/out/story_第10页.png"));
-    EXPECT_EQ(pictureFileName(QStringLiteral("/books"), QStringLiteral("novel"), pageRowText(7, 250), PictureFormat::Jpeg),
-              QStringLiteral("/books/novel_第007页.jpg"));
+    EXPECT_EQ(
+        pictureFileName(QStringLiteral("/books"), QStringLiteral("novel"), pageRowText(7, 250), PictureFormat::Jpeg),
+        QStringLiteral("/books/novel_第007页.jpg"));
     EXPECT_EQ(pictureFileName(QStringLiteral("/b/"), QString(), QStringLiteral("第1页"), PictureFormat::Gif),
               QStringLiteral("/b/_第1页.gif"));
     EXPECT_EQ(pictureExtension(PictureFormat::Bmp), QStringLiteral(".bmp"));

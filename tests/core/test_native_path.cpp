@@ -2,8 +2,8 @@
 #include "history/HistoryList.h"
 #include "library/DropCollector.h"
 #include "library/FolderListing.h"
-#include "text/FileDigest.h"
 #include "platform/NativePath.h"
+#include "text/FileDigest.h"
 #include "text/TextDecoder.h"
 
 #include <QDir>

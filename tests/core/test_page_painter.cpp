@@ -2,8 +2,8 @@
 #include "platform/WinColor.h"
 #include "reader/PagePainter.h"
 #include "reader/PaperInk.h"
-#include "settings/TextFont.h"
 #include "settings/PageSheet.h"
+#include "settings/TextFont.h"
 
 #include <QRect>
 #include <functional>

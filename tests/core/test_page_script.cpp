@@ -1,5 +1,5 @@
-#include "text/PageModel.h"
 #include "script/PageScript.h"
+#include "text/PageModel.h"
 
 #include <gtest/gtest.h>
 

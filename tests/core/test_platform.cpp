@@ -77,7 +77,8 @@ TEST(AppPaths, PortableCopyInstalledCopyAndHome)
     const QString user = base + QStringLiteral("home/.local/share/pagelark/");
 
     // A copy with Data/ beside the program is portable.
-    EXPECT_EQ(AppPaths::decideAppPath(QString(), base + QStringLiteral("portable/"), user, assets), base + QStringLiteral("portable/"));
+    EXPECT_EQ(AppPaths::decideAppPath(QString(), base + QStringLiteral("portable/"), user, assets),
+              base + QStringLiteral("portable/"));
     EXPECT_FALSE(QFileInfo::exists(user));
     // An installed copy uses the user's data folder, prepared once from the installed assets.
     EXPECT_EQ(AppPaths::decideAppPath(QString(), base + QStringLiteral("prefix/bin/"), user, assets), user);
@@ -94,5 +95,6 @@ TEST(AppPaths, PortableCopyInstalledCopyAndHome)
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_EQ(own.readAll(), QByteArray("BM-own"));
     // PAGELARK_HOME wins over both.
-    EXPECT_EQ(AppPaths::decideAppPath(base + QStringLiteral("h"), base + QStringLiteral("portable/"), user, assets), base + QStringLiteral("h/"));
+    EXPECT_EQ(AppPaths::decideAppPath(base + QStringLiteral("h"), base + QStringLiteral("portable/"), user, assets),
+              base + QStringLiteral("h/"));
 }

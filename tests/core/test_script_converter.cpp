@@ -1,7 +1,6 @@
+#include "TestFiles.h"
 #include "platform/Cp936Codec.h"
 #include "script/ScriptConverter.h"
-
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +14,17 @@ QByteArray gbk(const char16_t *text)
 }
 
 // Restores the stock data folder however a test ends.
-struct DataFolderGuard {
+struct DataFolderGuard
+{
     QString saved = ScriptConverter::dataFolder();
-    ~DataFolderGuard() { ScriptConverter::setDataFolder(saved); }
+    ~DataFolderGuard()
+    {
+        ScriptConverter::setDataFolder(saved);
+    }
 };
 
-struct WordCase {
+struct WordCase
+{
     const char16_t *in;
     const char16_t *out;
 };
@@ -29,10 +33,17 @@ struct WordCase {
 TEST(ScriptConverter, TraditionalConvertsWordsAsWords)
 {
     const WordCase cases[] = {
-        {u"头发", u"頭髮"},   {u"皇后", u"皇后"},   {u"发展", u"發展"},       {u"后来", u"後來"},
-        {u"干净", u"乾淨"},   {u"一只猫", u"一隻貓"}, {u"历史", u"歷史"},       {u"里面", u"裡面"},
+        {u"头发", u"頭髮"},
+        {u"皇后", u"皇后"},
+        {u"发展", u"發展"},
+        {u"后来", u"後來"},
+        {u"干净", u"乾淨"},
+        {u"一只猫", u"一隻貓"},
+        {u"历史", u"歷史"},
+        {u"里面", u"裡面"},
         {u"为什么", u"為什麼"},
-        {u"第一回 甄士隐梦幻识通灵", u"第一回 甄士隱夢幻識通靈"}, {u"Chapter 1: abc", u"Chapter 1: abc"},
+        {u"第一回 甄士隐梦幻识通灵", u"第一回 甄士隱夢幻識通靈"},
+        {u"Chapter 1: abc", u"Chapter 1: abc"},
         {u"　　宝玉笑道：“头发乱了。”", u"　　寶玉笑道：“頭髮亂了。”"},
     };
     for (const WordCase &c : cases)
@@ -43,8 +54,8 @@ TEST(ScriptConverter, TraditionalConvertsWordsAsWords)
 TEST(ScriptConverter, SimplifiedConvertsWordsAsWords)
 {
     const WordCase cases[] = {
-        {u"頭髮", u"头发"}, {u"皇后", u"皇后"}, {u"發展", u"发展"},   {u"後來", u"后来"},
-        {u"乾淨", u"干净"}, {u"麪條", u"面条"}, {u"歷史", u"历史"},   {u"头发", u"头发"},
+        {u"頭髮", u"头发"},         {u"皇后", u"皇后"},       {u"發展", u"发展"}, {u"後來", u"后来"},
+        {u"乾淨", u"干净"},         {u"麪條", u"面条"},       {u"歷史", u"历史"}, {u"头发", u"头发"},
         {u"寶玉笑道", u"宝玉笑道"}, {u"abc 123", u"abc 123"}, {u"為爲", u"为为"}, {u"裡面", u"里面"},
     };
     for (const WordCase &c : cases)

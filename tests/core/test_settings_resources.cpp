@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 #include "platform/FontSupport.h"
-#include "settings/TextFont.h"
 #include "settings/PageSheet.h"
+#include "settings/TextFont.h"
 
 #include <QDir>
 #include <QFontInfo>

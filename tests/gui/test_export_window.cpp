@@ -130,7 +130,7 @@ private slots:
         for (const QByteArray &l : pages(r.window()).lines(1))
             in.lines << QString::fromLatin1(l);
         paintPage(marked, in, pageMsg(r.window()), textFont(r.window()), true, options(r.window()).SmoothFont, true,
-                 false);
+                  false);
         QVERIFY(rgb(marked) != rgb(saved));
 
         // No shadow: the last column and row are the sheet's black frame, nothing blended beside it.

@@ -1,27 +1,27 @@
 #include "ReaderFixture.h"
 
 #include "GuiTestSupport.h"
-#include "library/FileListController.h"
 #include "history/Histories.h"
-#include "reader/AutoScroller.h"
-#include "reader/PageListModel.h"
-#include "reader/PageTurner.h"
-#include "reader/ReaderSession.h"
-#include "script/ScriptCommand.h"
-#include "settings/SettingsStore.h"
+#include "library/FileListController.h"
 #include "navigation/NavigationController.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
+#include "reader/AutoScroller.h"
 #include "reader/NightPaper.h"
+#include "reader/PageListModel.h"
+#include "reader/PageTurner.h"
 #include "reader/PageView.h"
+#include "reader/ReaderSession.h"
+#include "script/ScriptCommand.h"
+#include "settings/SettingsStore.h"
 
 #include <QAction>
 #include <QLocale>
-#include <QTreeView>
 #include <QSlider>
 #include <QTest>
+#include <QTreeView>
 
 namespace ReaderAccess {
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "TestFiles.h"
-#include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
 #include "history/HistoryList.h"
 #include "reader/PageListModel.h"
+#include "reader/PageView.h"
+#include "reader/TFrmPagelark.h"
 #include "script/PageScript.h"
 #include "settings/Options.h"
-#include "settings/TextFont.h"
 #include "settings/PageSheet.h"
+#include "settings/TextFont.h"
 #include "text/PageModel.h"
 
 #include <QByteArray>
