@@ -14,8 +14,8 @@ class QTreeWidget;
 class QWidget;
 
 // The reader window's widgets, menus and commands, made as a form generator would make them. Each
-// widget carries its name of the command map as its objectName: a spec-free test or a style sheet
-// finds it by that name. Each command is one QAction, shared by its menu item and its button.
+// widget carries its name of the command map as its objectName: a test or a style sheet finds it by
+// that name. Each command is one QAction, shared by its menu item and its button.
 struct ReaderWindowUi
 {
     // Builds everything on window; nothing is connected to the work yet.

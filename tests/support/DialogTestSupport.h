@@ -17,7 +17,7 @@
 // Helpers for driving the reader's small dialogs through the ModalDialogs seam.
 namespace DialogTestSupport {
 
-// The widget (or other child) created under name, as spec and captions know it; a test that asks
+// The widget (or other child) created under name, as the command map and captions know it; a test that asks
 // for one that is not there stops with the name rather than following a null pointer.
 template <typename Child = QWidget> Child *child(const QObject &parent, const char *name)
 {
