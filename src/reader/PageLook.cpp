@@ -41,6 +41,7 @@ void PageLook::load(const Options &o)
     loadPicture();
     setNight(o.NightPaper);
     showColours();
+    rebuildSheet();
 }
 
 void PageLook::loadPicture()
@@ -60,13 +61,13 @@ void PageLook::showColours()
     m_sheet.PageColor = m_nightPaper ? NightPaper::kPaper : m_dayPaper;
     m_sheet.UseBg = !m_nightPaper && m_pictureLoaded;
     m_font.Color = m_nightText ? NightPaper::kText : m_dayText;
-    rebuildSheet();
 }
 
 void PageLook::reloadPicture()
 {
     loadPicture();
     showColours();
+    rebuildSheet();
 }
 
 void PageLook::rebuildSheet()
@@ -120,6 +121,9 @@ PageLook::Change PageLook::apply(const Options &before, const Options &o)
     }
     if (change != Change::None)
         showColours();
+    // A relayout builds the sheet for the new measures itself.
+    if (change == Change::Repaint)
+        rebuildSheet();
     return change;
 }
 
