@@ -130,7 +130,8 @@ void TFrmPagelark::createParts()
     // Behind a separator in the options menu: the side panel and full screen, night paper, and
     // last the encodings.
     m_room = new WindowRoom(*this, m_ui.optionsMenu, m_ui.mainSplitter, m_ui.sidePanel, m_ui.pageView);
-    QAction *night = m_ui.optionsMenu->addAction(QStringLiteral("夜间纸张(&N)"));
+    m_nightPaperAction = m_ui.optionsMenu->addAction(QStringLiteral("夜间纸张(&N)"));
+    QAction *night = m_nightPaperAction;
     night->setObjectName(QStringLiteral("M_NightPaper"));
     night->setCheckable(true);
     night->setChecked(o.NightPaper);
@@ -267,7 +268,7 @@ void TFrmPagelark::applySettings(const Options &before)
     m_histories->setLimits(o.HisFileCount, o.HisFolderCount);
     const PageLook::Change change = m_look.apply(before, o);
     m_ui.pageView->setViewColor(m_look.viewColor());
-    findChild<QAction *>(QStringLiteral("M_NightPaper"))->setChecked(o.NightPaper);
+    m_nightPaperAction->setChecked(o.NightPaper);
     showSliders();
     if (change == PageLook::Change::Relayout)
         relayout();

@@ -13,6 +13,7 @@ class FileListController;
 class Histories;
 class NavigationController;
 class PageTurner;
+class QAction;
 class QLocale;
 class QSlider;
 class ReaderSession;
@@ -99,6 +100,7 @@ private:
     NavigationController *m_navigation = nullptr;
     WindowRoom *m_room = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
+    QAction *m_nightPaperAction = nullptr;
     bool m_savingPictures = false;
     bool m_closeAfterOpen = false;
     bool m_closed = false;

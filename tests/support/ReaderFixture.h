@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogTestSupport.h"
 #include "TestFiles.h"
 #include "history/HistoryList.h"
 #include "reader/PageListModel.h"
@@ -37,10 +38,7 @@ namespace ReaderAccess {
 
 template <typename T> T *child(const QObject &window, const QString &objectName)
 {
-    T *found = window.findChild<T *>(objectName);
-    if (!found)
-        qFatal("the window has no %s", qPrintable(objectName));
-    return found;
+    return DialogTestSupport::child<T>(window, objectName.toUtf8().constData());
 }
 // Triggers the window's action of that object name.
 void trigger(QObject &window, const QString &actionName);
