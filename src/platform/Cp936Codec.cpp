@@ -129,6 +129,46 @@ struct BmpTable
     bool ok = false;
 };
 
+// Packs the one or two bytes of a character as a table entry.
+quint16 entryOf(const char *bytes, int n)
+{
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    return n == 1 ? quint16(lead) : quint16((lead << 8) | static_cast<unsigned char>(bytes[1]));
+}
+
+// All BMP code points but the surrogates through one call of the converter, which tells the
+// character each byte came from: a call per character costs most of a short command's time.
+// False when the bytes do not fall one or two to a character, as a stateless code page does.
+bool fillInOneCall(UConverter *conv, std::vector<quint16> &table)
+{
+    std::vector<UChar> units;
+    units.reserve(0x10000);
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF)
+            units.push_back(UChar(c));
+    }
+    std::vector<char> out(units.size() * 2);
+    std::vector<int32_t> from(out.size());
+    const UChar *src = units.data();
+    char *dst = out.data();
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(conv, &dst, out.data() + out.size(), &src, units.data() + units.size(), from.data(), true, &err);
+    if (U_FAILURE(err) || src != units.data() + units.size())
+        return false;
+    const std::size_t written = std::size_t(dst - out.data());
+    std::size_t i = 0;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        std::size_t n = 0;
+        while (i + n < written && from[i + n] == int32_t(u))
+            ++n;
+        if (n < 1 || n > 2)
+            return false;
+        table[units[u]] = entryOf(out.data() + i, int(n));
+        i += n;
+    }
+    return i == written;
+}
+
 const BmpTable &bmpTableOnce()
 {
     static const BmpTable table = [] {
@@ -137,18 +177,20 @@ const BmpTable &bmpTableOnce()
         UConverter *conv = gbk();
         if (!conv)
             return t;
+        if (fillInOneCall(conv, t.bytes)) {
+            t.ok = true;
+            return t;
+        }
         for (char32_t c = 0; c < 0x10000; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
             const UChar u = UChar(c);
             char out[8];
             UErrorCode err = U_ZERO_ERROR;
-            const int32_t n = ucnv_fromUChars(conv, out, sizeof out, &u, 1, &err);
+            const int32_t n = ucnv_fromUChars(gbk(), out, sizeof out, &u, 1, &err);
             if (U_FAILURE(err) || n < 1 || n > 2)
                 return t; // not the code page we know: leave the table unused
-            t.bytes[c] = n == 1
-                             ? quint16(static_cast<unsigned char>(out[0]))
-                             : quint16((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+            t.bytes[c] = entryOf(out, n);
         }
         t.ok = true;
         return t;

@@ -146,3 +146,22 @@ TEST(Cp936, InPlaceConversionsMatchOnRandomInput)
         ASSERT_EQ(le.left(m), Cp936::fromUnicode(units)) << units.toStdU16String().size();
     }
 }
+
+TEST(Cp936, BmpTableHoldsWhatTheConverterGivesForEveryCharacter)
+{
+    const quint16 *table = Cp936::bmpTable();
+    ASSERT_NE(table, nullptr);
+    int doubles = 0;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QByteArray bytes = c == 0 ? QByteArray(1, '\0') : Cp936::fromUnicode(QString(QChar(char16_t(c))));
+        ASSERT_TRUE(bytes.size() == 1 || bytes.size() == 2) << unsigned(c);
+        const quint16 expected = bytes.size() == 1 ? quint16(static_cast<unsigned char>(bytes[0]))
+                                                   : quint16((static_cast<unsigned char>(bytes[0]) << 8) |
+                                                             static_cast<unsigned char>(bytes[1]));
+        ASSERT_EQ(table[c], expected) << std::hex << unsigned(c);
+        doubles += bytes.size() == 2;
+    }
+    EXPECT_GT(doubles, 21000); // the code page's double-byte characters, not a table of "?"
+}

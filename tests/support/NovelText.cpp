@@ -176,7 +176,11 @@ private:
         }
         if (r <= 95) {
             const std::string_view a = m_rng.pick(kAscii);
-            return m_rng.percent(50) ? std::string(a) : " " + std::string(a) + " ";
+            if (m_rng.percent(50))
+                return std::string(a);
+            std::string spaced(1, ' ');
+            spaced.append(a).push_back(' ');
+            return spaced;
         }
         if (r <= 97)
             return std::string(m_rng.pick(kFullWidth));
@@ -219,8 +223,11 @@ private:
     std::string english(int words)
     {
         std::string s;
-        for (int i = 0; i < words; ++i)
-            s += (i ? " " : "") + std::string(m_rng.pick(m_english));
+        for (int i = 0; i < words; ++i) {
+            if (i)
+                s += ' ';
+            s += m_rng.pick(m_english);
+        }
         return s + ".";
     }
 
