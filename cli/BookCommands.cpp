@@ -76,7 +76,7 @@ int info(const QStringList &arguments)
     const QString path = args.first();
     // Digest and decode read the same bytes in memory, once: the digest runs on the second core.
     std::shared_ptr<const BookBytes> file;
-    const BookBytes::Status status = BookBytes::open(path, file, qEnvironmentVariableIsSet("MAPIT") ? BookBytes::Use::Keep : BookBytes::Use::OnePass);
+    const BookBytes::Status status = BookBytes::open(path, file, BookBytes::Use::OnePass);
     if (status != BookBytes::Status::Ok)
         return cannotOpen(path, status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable);
     std::future<QString> digest = std::async(std::launch::async, [file] { return bytesDigest(file->view()); });

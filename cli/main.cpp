@@ -1,13 +1,12 @@
 #include "Commands.h"
+#include "ExportProgram.h"
 #include "platform/NativePath.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 const char kUsage[] =
@@ -34,38 +33,16 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", Commands::info},       {"text", Commands::text},       {"layout", Commands::layout},
-    {"locate", Commands::locate},   {"convert", Commands::convert}, {"export", Commands::exportPages},
+    {"locate", Commands::locate},   {"convert", Commands::convert},
     {"chapters", Commands::chapters}, {"search", Commands::search},
 };
 } // namespace
 
-namespace Commands {
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "pagelark-cli: %s\n", message.toLocal8Bit().constData());
-    return 1;
-}
-} // namespace Commands
-
 int main(int argc, char *argv[])
 {
-    // Drawing pages needs fonts, so export runs in a GUI application; it opens no window, so the
-    // offscreen platform serves whether or not a display is there.
-    const bool drawsPages = argc > 1 && std::strcmp(argv[1], "export") == 0;
-    if (drawsPages && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The platform's notes (a missing runtime folder and the like) are not the command's output:
-    // a failure is the one line of fail().
-    if (drawsPages)
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        });
-    std::unique_ptr<QCoreApplication> app;
-    if (drawsPages)
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0)
+        return ExportProgram::run(argc - 2, argv + 2);
     // From argv as the system's bytes, so a file name that is not UTF-8 names its file.
     const QStringList args = NativePath::arguments(argc, argv);
     if (args.isEmpty())

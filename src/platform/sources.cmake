@@ -8,14 +8,17 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ByteText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CharsetToCp936.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cp936Codec.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FontSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/IconFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MappedRanges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativePath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepTrace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminationWatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WholeFile.cpp
+)
+# Fonts and icons.
+target_sources(pagelark_drawing PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FontSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IconFactory.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE

@@ -1,8 +1,11 @@
 # Page painting, the page view, the session of the open book and the reader window.
 target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ReaderSession.cpp
+)
+# Drawing a page and the page list's rows.
+target_sources(pagelark_drawing PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PageListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageLook.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReaderSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePainter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaperInk.cpp
 )

@@ -3,6 +3,9 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
+)
+# The text font's measures and the bitmaps every page shares.
+target_sources(pagelark_drawing PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TextFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageSheet.cpp
 )

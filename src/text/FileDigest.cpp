@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <vector>
 
@@ -25,6 +26,11 @@ using MdContext = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
 
 MdContext newMd5()
 {
+    // The digest files a book; it guards nothing. The system's OpenSSL configuration, which may
+    // load providers and would be read on every start, has no say in it.
+    static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1;
+    if (!initialised)
+        return nullptr;
     MdContext ctx(EVP_MD_CTX_new());
     if (ctx && EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
         ctx.reset();

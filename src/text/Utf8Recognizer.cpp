@@ -24,12 +24,30 @@ struct Counts
     qsizetype valid = 0;     // well-formed multi-byte sequences
     qsizetype malformed = 0; // maximal subparts of ill-formed ones, one "?" each
     bool looseFailed = false;
+    bool noTable = false; // the conversion table could not be had
     const unsigned char *looseEnd = nullptr;
 };
 
+// The table is fetched at the first well-formed sequence: code page 936 text and plain ASCII are
+// told apart without it, and building it is a good part of a short command's start.
+inline bool haveTable(const quint16 *&map)
+{
+    if (Q_UNLIKELY(!map))
+        map = Cp936::bmpTable();
+    return map != nullptr;
+}
+
+// Whether the four bytes v (little-endian) open a three-byte sequence both rules take whole:
+// E1..EF but ED (surrogates), with two continuation bytes.
+inline bool opensCommonThree(std::uint32_t v)
+{
+    const unsigned low = v & 0x0F;
+    return (v & 0xC0C0F0u) == 0x8080E0u && low != 0 && low != 0x0D;
+}
+
 // One step at a byte above 0x7F that the common cases did not take, kept out of the main loop so
 // that loop keeps its values in registers. False once neither rule can pass any more.
-Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *map, const unsigned char *&p, const unsigned char *end, char *&w)
+Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *&map, const unsigned char *&p, const unsigned char *end, char *&w)
 {
     if (!c.looseFailed && p >= c.looseEnd) {
         const int len = Utf8Sequence::looseLength(*p);
@@ -42,6 +60,10 @@ Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *map, const unsigned char 
             c.looseFailed = true;
     }
     const Utf8Sequence::Step step = Utf8Sequence::next(p, end - p);
+    if (step.valid && step.length != 4 && !haveTable(map)) {
+        c.noTable = true;
+        return false;
+    }
     w = Cp936::putUtf8Step(w, map, p, step);
     p += step.length;
     if (step.valid) {
@@ -58,9 +80,7 @@ Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *map, const unsigned char 
 
 Result convert(const char *src, qsizetype size, char *dst)
 {
-    const quint16 *const map = Cp936::bmpTable();
-    if (!map)
-        return {Verdict::Failed, 0, 0};
+    const quint16 *map = nullptr;
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
     const auto *const begin = reinterpret_cast<const unsigned char *>(src);
@@ -70,18 +90,18 @@ Result convert(const char *src, qsizetype size, char *dst)
     Counts counts;
     counts.looseEnd = begin;
     for (;;) {
-        // Chinese text is almost all three-byte sequences: E1..EF but ED (surrogates), with two
-        // continuation bytes, which both rules take whole. Inside a sequence of the test no byte
-        // can start one, so these runs never begin there.
+        // Chinese text is almost all three-byte sequences, which both rules take whole. Inside a
+        // sequence of the test no byte can start one, so these runs never begin there.
         qsizetype three = 0;
+        if (!map && end - p >= 4 && opensCommonThree(qFromLittleEndian<std::uint32_t>(p)) && !haveTable(map))
+            return {Verdict::Failed, 0, 0};
         while (end - p >= 4) {
             std::uint32_t v;
             std::memcpy(&v, p, 4);
             v = qFromLittleEndian(v);
-            const unsigned low = v & 0x0F;
-            if ((v & 0xC0C0F0u) != 0x8080E0u || low == 0 || low == 0x0D)
+            if (!opensCommonThree(v))
                 break;
-            w = Cp936::putCharacter(w, map[(low << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F)]);
+            w = Cp936::putCharacter(w, map[((v & 0x0F) << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F)]);
             p += 3;
             ++three;
         }
@@ -107,7 +127,7 @@ Result convert(const char *src, qsizetype size, char *dst)
             continue;
         }
         if (!rareStep(counts, map, p, end, w))
-            return {};
+            return counts.noTable ? Result{Verdict::Failed, 0, 0} : Result{};
     }
     const bool passesTest = !counts.looseFailed && counts.valid + counts.malformed > 0; // a byte above 0x7F
     const bool tolerated = counts.valid >= TolerantUtf8::MinValidSequences &&

@@ -70,6 +70,22 @@ err=$("$cli" export "$work/my.book.txt" --pages 1 --format png --dir "$work/bloc
 check "a failed write exits 1 with one line" '[ $rc -eq 1 ] && [ "$(wc -l <<<"$err")" -eq 1 ] && grep -q "z_第01页.png" <<<"$err"'
 check "a failed write leaves nothing beside it" '[ "$(ls -A "$work/blocked")" = "z_第01页.png" ] && [ -z "$(ls -A "$work/blocked/z_第01页.png")" ]'
 
+# The drawing is a program of its own beside the companion: without it, export says so and fails.
+mkdir -p "$work/alone"
+cp "$cli" "$work/alone/pagelark-cli"
+err=$("$work/alone/pagelark-cli" export "$work/my.book.txt" --pages 1 --format png --dir "$work/out" 2>&1 >/dev/null); rc=$?
+check "a missing export program: exit 1, one line naming it" \
+  '[ $rc -eq 1 ] && [ "$(wc -l <<<"$err")" -eq 1 ] && grep -q "cannot run .*pagelark-export: No such file" <<<"$err"'
+
+# Without PAGELARK_HOME the companion reads the Options.ini of a Data folder beside it, and the
+# export program, which lives in another folder, draws with those settings too.
+mkdir -p "$work/copy/bin/Data" "$work/copy/libexec/pagelark" "$work/copy/out"
+cp "$cli" "$work/copy/bin/"
+cp "$(dirname "$cli")/../libexec/pagelark/pagelark-export" "$work/copy/libexec/pagelark/"
+printf '[TEXTFONT]\r\nSize=14\r\n' >"$work/copy/bin/Options.ini"
+(unset PAGELARK_HOME; HOME=$work/copy/home "$work/copy/bin/pagelark-cli" export "$work/my.book.txt" --pages 1 --format png --dir "$work/copy/out" >/dev/null)
+check "the export program draws with the companion's settings" '[ "$(size "$work/copy/out/my_第01页.png")" = "880 1258" ]'
+
 # The first chapters of a generated novel.
 "$novel_text" 1 "$work/novel.txt" 3
 iconv -f UTF-8 -t CP936 "$work/novel.txt" >"$work/chapters.txt"

@@ -60,4 +60,10 @@ check "settings survive a restart" 'grep -qx "Size=14" <(tr -d "\r" <"$data/Opti
 check "the history survives a restart" '[ "$(tr -d "\r" <"$data/Files.his")" = "$book" ]'
 check "the bookmark survives a restart" '[ "$(cat "$data/Data/Mark.dat")" = "$(printf "%s=%s\r" "$id" "$record")" ]'
 check "a missing path gives no crash" 'run_reader "$work/no-such-book.txt"'
+# The installed companion draws with the same settings as the reader: 14 points make a larger sheet.
+mkdir -p "$work/pictures"
+check "the installed companion exports a page" \
+  '"$prefix/bin/pagelark-cli" export "$book" --pages 1 --format png --dir "$work/pictures" --prefix p >/dev/null'
+check "with the user's settings" \
+  'pic=$(ls "$work/pictures"/p_*页.png) && [ -f "$pic" ] && [ "$(identify -format "%w %h" "$pic")" != "720 1018" ]'
 [ "$fails" -eq 0 ] || { cat "$work/reader.log"; exit 1; }
