@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "platform/BookBytes.h"
 #include "text/BookDecoder.h"
+#include "text/BookFigures.h"
 #include "text/FileDigest.h"
 #include "text/PageModel.h"
 
@@ -63,6 +64,23 @@ private:
     QByteArray m_buf;
 };
 
+int printFigures(const BookFigures &figures)
+{
+    Out out;
+    out.put("encoding: ");
+    out.putNumber(figures.encoding);
+    out.put("\ndigest: ");
+    out.put(figures.digest.toLatin1());
+    out.put("\nlines: ");
+    out.putNumber(figures.sourceLines);
+    out.put("\npages: ");
+    out.putNumber(figures.pages);
+    out.put("\nchars: ");
+    out.putNumber(figures.chars);
+    out.put("\n");
+    return out.flush() ? 0 : Commands::fail(QStringLiteral("cannot write the output"));
+}
+
 } // namespace
 
 namespace Commands {
@@ -74,6 +92,17 @@ int info(const QStringList &arguments)
     if (!oneFile(args, "info FILE [--encoding NAME]", encoding))
         return 1;
     const QString path = args.first();
+    BookFigures figures;
+    if (encoding == BookEncoding::Auto) {
+        switch (StreamedFigures::count(path, figures)) {
+        case StreamedFigures::Outcome::Counted:
+            return printFigures(figures);
+        case StreamedFigures::Outcome::Unreadable:
+            return cannotOpen(path);
+        case StreamedFigures::Outcome::Whole:
+            break;
+        }
+    }
     // Digest and decode read the same bytes in memory, once: the digest runs on the second core.
     std::shared_ptr<const BookBytes> file;
     const BookBytes::Status status = BookBytes::open(path, file, BookBytes::Use::OnePass);
@@ -89,19 +118,12 @@ int info(const QStringList &arguments)
         return cannotOpen(path, code);
     PageModel pages;
     pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
-    Out out;
-    out.put("encoding: ");
-    out.putNumber(code);
-    out.put("\ndigest: ");
-    out.put(digest.get().toLatin1());
-    out.put("\nlines: ");
-    out.putNumber(pages.sourceLineCount());
-    out.put("\npages: ");
-    out.putNumber(pages.pageCount());
-    out.put("\nchars: ");
-    out.putNumber(pages.totalChars());
-    out.put("\n");
-    return out.flush() ? 0 : fail(QStringLiteral("cannot write the output"));
+    figures.encoding = code;
+    figures.digest = digest.get();
+    figures.sourceLines = pages.sourceLineCount();
+    figures.pages = pages.pageCount();
+    figures.chars = pages.totalChars();
+    return printFigures(figures);
 }
 
 int text(const QStringList &arguments)

@@ -53,6 +53,42 @@ QString finalHex(EVP_MD_CTX *ctx)
 }
 } // namespace
 
+struct DigestStream::Context
+{
+    MdContext md;
+};
+
+DigestStream::DigestStream() : m_context(std::make_unique<Context>())
+{
+    m_context->md = newMd5();
+}
+
+DigestStream::~DigestStream() = default;
+
+bool DigestStream::add(QByteArrayView bytes)
+{
+    if (!m_context->md)
+        return false;
+    // In blocks, so a book mapped from its file is read through the cache a block at a time.
+    for (qsizetype at = 0; at < bytes.size(); at += kBlockSize) {
+        const qsizetype n = std::min<qsizetype>(kBlockSize, bytes.size() - at);
+        if (EVP_DigestUpdate(m_context->md.get(), bytes.data() + at, size_t(n)) != 1) {
+            m_context->md.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString DigestStream::finish()
+{
+    if (!m_context->md)
+        return {};
+    const QString hex = finalHex(m_context->md.get());
+    m_context->md.reset();
+    return hex;
+}
+
 QString fileDigest(const QString &path)
 {
     try {
@@ -60,9 +96,7 @@ QString fileDigest(const QString &path)
         QFile file;
         if (!NativePath::openForReading(file, path))
             return {};
-        const MdContext ctx = newMd5();
-        if (!ctx)
-            return {};
+        DigestStream digest;
         std::vector<char> block(kBlockSize);
         for (;;) {
             const qint64 n = file.read(block.data(), kBlockSize);
@@ -70,10 +104,10 @@ QString fileDigest(const QString &path)
                 return {};
             if (n == 0)
                 break;
-            if (EVP_DigestUpdate(ctx.get(), block.data(), size_t(n)) != 1)
+            if (!digest.add(QByteArrayView(block.data(), n)))
                 return {};
         }
-        return finalHex(ctx.get());
+        return digest.finish();
     } catch (const std::bad_alloc &) {
         return {};
     }
@@ -82,16 +116,9 @@ QString fileDigest(const QString &path)
 QString bytesDigest(QByteArrayView bytes)
 {
     try {
-        const MdContext ctx = newMd5();
-        if (!ctx)
-            return {};
-        // In blocks, so a book mapped from its file is read through the cache a block at a time.
-        for (qsizetype at = 0; at < bytes.size(); at += kBlockSize) {
-            const qsizetype n = std::min<qsizetype>(kBlockSize, bytes.size() - at);
-            if (EVP_DigestUpdate(ctx.get(), bytes.data() + at, size_t(n)) != 1)
-                return {};
-        }
-        return finalHex(ctx.get());
+        DigestStream digest;
+        digest.add(bytes);
+        return digest.finish();
     } catch (const std::bad_alloc &) {
         return {};
     }

@@ -22,7 +22,7 @@
 #include <optional>
 
 DecodedText::DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> bounds)
-    : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr), m_bounds(std::move(bounds))
+    : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr), m_bounds(bounds.empty() ? nullptr : std::make_shared<const std::vector<qsizetype>>(std::move(bounds)))
 {
 }
 
@@ -34,7 +34,7 @@ QByteArrayView DecodedText::bytes() const
 qsizetype DecodedText::memoryUse() const
 {
     // Like the display lines, the line table counts what it holds, not its untouched reservation.
-    return (m_text ? m_text->memoryUse() : 0) + qsizetype(m_bounds.size() * sizeof(qsizetype));
+    return (m_text ? m_text->memoryUse() : 0) + qsizetype(m_bounds ? m_bounds->size() * sizeof(qsizetype) : 0);
 }
 
 QList<QByteArray> DecodedText::lines() const
@@ -50,7 +50,7 @@ void DecodedText::clear()
 {
     m_text.reset();
     m_data = nullptr;
-    m_bounds = {};
+    m_bounds.reset();
 }
 
 namespace {
@@ -344,6 +344,11 @@ int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
             displayLines->release();
         return EncodingTooLarge;
     }
+}
+
+const char *findLineBreak(const char *p, const char *end)
+{
+    return findBreak(p, end);
 }
 
 DecodedText splitTextLines(QByteArray text)

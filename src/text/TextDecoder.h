@@ -34,7 +34,7 @@ public:
 
     int lineCount() const
     {
-        return m_bounds.empty() ? 0 : int(m_bounds.size() - 1);
+        return m_bounds && !m_bounds->empty() ? int(m_bounds->size() - 1) : 0;
     }
     QByteArrayView line(int k) const
     {
@@ -42,16 +42,17 @@ public:
     }
     qsizetype lineStart(int k) const
     {
-        return boundStart(m_bounds[k]);
+        return boundStart((*m_bounds)[k]);
     }
     qsizetype lineLength(int k) const
     {
-        return boundStart(m_bounds[k + 1]) - boundStart(m_bounds[k]) - (m_bounds[k + 1] & 3);
+        const std::vector<qsizetype> &b = *m_bounds;
+        return boundStart(b[k + 1]) - boundStart(b[k]) - (b[k + 1] & 3);
     }
     // Where the text ends: after the last line and its break.
     qsizetype textLength() const
     {
-        return m_bounds.empty() ? 0 : boundStart(m_bounds.back());
+        return m_bounds && !m_bounds->empty() ? boundStart(m_bounds->back()) : 0;
     }
     // The text the lines point into, breaks included.
     QByteArrayView bytes() const;
@@ -64,7 +65,9 @@ public:
 private:
     std::shared_ptr<const BookBytes> m_text;
     const char *m_data = nullptr;
-    std::vector<qsizetype> m_bounds; // lineCount() + 1 entries, or none
+    // lineCount() + 1 entries, or none; never changed once made, so copies of the text (the
+    // chapter finder's, the search's) share it instead of copying a table of a million lines.
+    std::shared_ptr<const std::vector<qsizetype>> m_bounds;
 };
 
 // The encoding codes LoadTextFile gives.
@@ -101,3 +104,6 @@ int decodeText(QByteArray bytes, DecodedText &out);
 
 // The line rule alone, for code page 936 text: CR, LF or CR LF end a line, a NUL ends the text.
 DecodedText splitTextLines(QByteArray text);
+
+// The first CR, LF or NUL in [p, end), or end.
+const char *findLineBreak(const char *p, const char *end);

@@ -26,6 +26,7 @@ struct Counts
     bool looseFailed = false;
     bool noTable = false; // the conversion table could not be had
     const unsigned char *looseEnd = nullptr;
+    const unsigned char *textEnd = nullptr; // the end of the whole text, which the give-up weighs
 };
 
 // The table is fetched at the first well-formed sequence: code page 936 text and plain ASCII are
@@ -73,12 +74,25 @@ Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *&map, const unsigned char
     ++c.malformed;
     // Once the test has failed only the tolerant rule is left; every sequence still to come takes
     // at least two bytes.
-    return !c.looseFailed || c.malformed * TolerantUtf8::ValidPerMalformed <= c.valid + (end - p) / 2;
+    return !c.looseFailed || c.malformed * TolerantUtf8::ValidPerMalformed <= c.valid + (c.textEnd - p) / 2;
 }
 
-} // namespace
+// Why a run stopped.
+enum class Stop {
+    GaveUp,  // neither rule can pass any more
+    Nul,     // the text ended at its first NUL
+    End,     // the bytes given ran out
+    NoTable, // the conversion table could not be had
+};
 
-Result convert(const char *src, qsizetype size, char *dst)
+struct Run
+{
+    Result result;
+    Stop stop = Stop::End;
+};
+
+// The pass over size bytes of a text of textSize bytes (size when all of it is given).
+Run run(const char *src, qsizetype size, qsizetype textSize, char *dst)
 {
     const quint16 *map = nullptr;
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -89,12 +103,14 @@ Result convert(const char *src, qsizetype size, char *dst)
     char *w = dst;
     Counts counts;
     counts.looseEnd = begin;
+    counts.textEnd = begin + textSize;
+    Stop stop = Stop::End;
     for (;;) {
         // Chinese text is almost all three-byte sequences, which both rules take whole. Inside a
         // sequence of the test no byte can start one, so these runs never begin there.
         qsizetype three = 0;
         if (!map && end - p >= 4 && opensCommonThree(qFromLittleEndian<std::uint32_t>(p)) && !haveTable(map))
-            return {Verdict::Failed, 0, 0};
+            return {{Verdict::Failed, 0, 0}, Stop::NoTable};
         while (end - p >= 4) {
             std::uint32_t v;
             std::memcpy(&v, p, 4);
@@ -120,21 +136,46 @@ Result convert(const char *src, qsizetype size, char *dst)
             break;
         const unsigned char b = *p;
         if (b < 0x80) {
-            if (b == 0)
-                break; // the text ends at its first NUL
+            if (b == 0) {
+                stop = Stop::Nul; // the text ends at its first NUL
+                break;
+            }
             *w++ = char(b);
             ++p;
             continue;
         }
-        if (!rareStep(counts, map, p, end, w))
-            return counts.noTable ? Result{Verdict::Failed, 0, 0} : Result{};
+        if (!rareStep(counts, map, p, end, w)) {
+            if (counts.noTable)
+                return {{Verdict::Failed, 0, 0}, Stop::NoTable};
+            return {{Verdict::NotUtf8, p - begin, 0}, Stop::GaveUp};
+        }
     }
     const bool passesTest = !counts.looseFailed && counts.valid + counts.malformed > 0; // a byte above 0x7F
     const bool tolerated = counts.valid >= TolerantUtf8::MinValidSequences &&
                            counts.malformed * TolerantUtf8::ValidPerMalformed <= counts.valid;
     if (!passesTest && !tolerated)
-        return {};
-    return {Verdict::Utf8, p - begin, w - dst};
+        return {{Verdict::NotUtf8, p - begin, 0}, stop};
+    return {{Verdict::Utf8, p - begin, w - dst}, stop};
+}
+
+} // namespace
+
+Result convert(const char *src, qsizetype size, char *dst)
+{
+    const Run r = run(src, size, size, dst);
+    return r.result.verdict == Verdict::NotUtf8 ? Result{} : r.result;
+}
+
+bool failsFromHead(const char *head, qsizetype headSize, qsizetype textSize, char *dst)
+{
+    const Run r = run(head, headSize, textSize, dst);
+    if (r.result.verdict != Verdict::NotUtf8)
+        return false;
+    if (headSize == textSize || r.stop == Stop::Nul)
+        return true; // the whole text was seen
+    // Every step before the give-up saw whole sequences (six bytes at most), none cut at the end
+    // of the head, so the whole text gives up at the same byte.
+    return r.stop == Stop::GaveUp && r.result.textLength <= headSize - 8;
 }
 
 } // namespace Utf8Recognizer

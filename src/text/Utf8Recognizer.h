@@ -25,4 +25,9 @@ struct Result
 // each maximal subpart of an ill-formed sequence, as Cp936::utf8ToCp936 does.
 Result convert(const char *src, qsizetype size, char *dst);
 
+// Whether a text of textSize bytes, of which the first headSize are at head, fails both rules as
+// convert() would find on the whole of it (code page 936 text gives up within a few bytes); false
+// when the head cannot tell. dst has room for headSize bytes.
+bool failsFromHead(const char *head, qsizetype headSize, qsizetype textSize, char *dst);
+
 } // namespace Utf8Recognizer
