@@ -34,7 +34,8 @@ int run(int argc, char *argv[])
     args.push_back(nullptr);
     ::execv(path.constData(), args.data());
     const int error = errno;
-    return Commands::fail(QStringLiteral("cannot run %1: %2").arg(program, QString::fromLocal8Bit(std::strerror(error))));
+    return Commands::fail(
+        QStringLiteral("cannot run %1: %2").arg(program, QString::fromLocal8Bit(std::strerror(error))));
 #else
     QStringList args;
     for (int i = 0; i < argc; ++i)

@@ -2,6 +2,7 @@
 
 #include "platform/WinColor.h"
 #include "reader/NightPaper.h"
+#include "reader/PagePainter.h"
 #include "settings/Options.h"
 
 namespace {
@@ -68,6 +69,14 @@ void PageLook::reloadPicture()
     loadPicture();
     showColours();
     rebuildSheet();
+}
+
+void PageLook::drawAhead(const PageModel &pages) const
+{
+    if (pages.pageCount() == 0)
+        return;
+    QImage scratch(QSize(pages.width(0), pages.height(0)), QImage::Format_RGB32);
+    paintPage(scratch, pageDrawInput(pages, 0), m_sheet, m_font, showMarks(), smooth(), true, true);
 }
 
 void PageLook::rebuildSheet()

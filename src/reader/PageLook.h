@@ -36,6 +36,9 @@ public:
     void reloadPicture();
     // Rebuilds the sheet bitmap for the present font and spacing (the picture is not read again).
     void rebuildSheet();
+    // Draws the first page of pages once, unseen, so that the fonts' glyphs and shaping are
+    // cached before a page is shown (the first page drawn otherwise pays for them).
+    void drawAhead(const PageModel &pages) const;
 
     TextFont &font()
     {

@@ -9,10 +9,24 @@
 #include "text/TextDecoder.h"
 
 #include <QScopedValueRollback>
+#include <chrono>
 #include <future>
 #include <new>
 
 ReaderSession::ReaderSession(QObject *parent) : QObject(parent) {}
+
+bool ReaderSession::layOutAhead(std::optional<PageModel> &ahead, DecodedText &text, DisplayLines &displayLines)
+{
+    try {
+        ahead.emplace();
+        ahead->paginate(std::move(text), m_geometry, &displayLines);
+    } catch (const std::bad_alloc &) {
+        ahead.reset();
+        return false;
+    }
+    emit pagesLaidOutAhead(&*ahead);
+    return true;
+}
 
 ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate)
 {
@@ -30,6 +44,7 @@ ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate
     QString digest;
     DecodedText text;
     DisplayLines displayLines;
+    std::optional<PageModel> ahead; // the pages, when they were laid out before the digest was made
     int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
     if (file && isOpen() && size == m_bookSize) {
         digest = bytesDigest(file->view());
@@ -41,6 +56,10 @@ ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate
         // the book decodes.
         auto pendingDigest = std::async(std::launch::async, [file] { return bytesDigest(file->view()); });
         code = decodeBook(file, text, &displayLines);
+        // Most books decode sooner than their digest is made: the pages are laid out meanwhile.
+        if (code >= 0 && pendingDigest.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+            !layOutAhead(ahead, text, displayLines))
+            code = EncodingTooLarge; // the book stays as it was and is told so
         digest = pendingDigest.get();
     }
     file.reset();
@@ -51,6 +70,7 @@ ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate
     if (code >= 0 && choice != BookEncoding::Auto) {
         // The lines wrapped during the recognising decode belong to the text it gave.
         displayLines.release();
+        ahead.reset();
         code = loadTextFileAs(path, choice, text);
     }
     letPendingMessagesRun();
@@ -71,7 +91,10 @@ ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate
     m_currentPage = 0;
     m_pageToShow = -1;
     try {
-        m_pages.paginate(std::move(text), m_geometry, &displayLines);
+        if (ahead)
+            m_pages = std::move(*ahead);
+        else
+            m_pages.paginate(std::move(text), m_geometry, &displayLines);
     } catch (const std::bad_alloc &) {
         m_pages = PageModel();
         m_totalChars = 0;

@@ -7,6 +7,9 @@
 #include <QString>
 #include <optional>
 
+class DecodedText;
+class DisplayLines;
+
 // The open book and the reading of it: its path, identity digest, pages, encoding, the page being
 // read and the bookmark record it was opened with. Runs the open of a book and tells its observers
 // (the page view and list, the status bar, the bookmarks, the histories, the chapters) what changed;
@@ -109,8 +112,15 @@ signals:
     void currentPageChanged(int previous, int current);
     void pageChanged(int index);
     void pageRequested(int index);
+    // The new book's pages, laid out while its digest is still being made (which page opens is
+    // not known yet): the views may draw ahead what they can (the fonts' glyphs of its first page).
+    void pagesLaidOutAhead(const PageModel *pages);
 
 private:
+    // Lays the decoded text out into ahead and says so; false when memory runs out (the text is
+    // then lost with it).
+    bool layOutAhead(std::optional<PageModel> &ahead, DecodedText &text, DisplayLines &displayLines);
+
     PageModel m_pages;
     PageGeometry m_geometry;
     QString m_path;

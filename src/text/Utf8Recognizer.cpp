@@ -48,7 +48,8 @@ inline bool opensCommonThree(std::uint32_t v)
 
 // One step at a byte above 0x7F that the common cases did not take, kept out of the main loop so
 // that loop keeps its values in registers. False once neither rule can pass any more.
-Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *&map, const unsigned char *&p, const unsigned char *end, char *&w)
+Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *&map, const unsigned char *&p, const unsigned char *end,
+                             char *&w)
 {
     if (!c.looseFailed && p >= c.looseEnd) {
         const int len = Utf8Sequence::looseLength(*p);

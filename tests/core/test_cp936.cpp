@@ -157,9 +157,10 @@ TEST(Cp936, BmpTableHoldsWhatTheConverterGivesForEveryCharacter)
             continue;
         const QByteArray bytes = c == 0 ? QByteArray(1, '\0') : Cp936::fromUnicode(QString(QChar(char16_t(c))));
         ASSERT_TRUE(bytes.size() == 1 || bytes.size() == 2) << unsigned(c);
-        const quint16 expected = bytes.size() == 1 ? quint16(static_cast<unsigned char>(bytes[0]))
-                                                   : quint16((static_cast<unsigned char>(bytes[0]) << 8) |
-                                                             static_cast<unsigned char>(bytes[1]));
+        const quint16 expected =
+            bytes.size() == 1
+                ? quint16(static_cast<unsigned char>(bytes[0]))
+                : quint16((static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1]));
         ASSERT_EQ(table[c], expected) << std::hex << unsigned(c);
         doubles += bytes.size() == 2;
     }

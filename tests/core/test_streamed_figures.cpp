@@ -85,8 +85,8 @@ TEST(StreamedFigures, CountAsTheWholeDecodeDoesWhateverTheBlocks)
         const QString path = TestFiles::write(dir, QStringLiteral("book.txt"), c.bytes);
         const BookFigures whole = wholeFigures(c.bytes);
         ASSERT_EQ(whole.encoding, EncodingAnsi) << c.what;
-        for (const qsizetype block : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(4096),
-                                      StreamedFigures::kBlockBytes}) {
+        for (const qsizetype block :
+             {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(4096), StreamedFigures::kBlockBytes}) {
             BookFigures streamed;
             ASSERT_EQ(StreamedFigures::count(path, streamed, block), StreamedFigures::Outcome::Counted)
                 << c.what << " in blocks of " << block;
@@ -114,7 +114,9 @@ TEST(StreamedFigures, LeaveToTheWholeDecodeWhatItsHeadCannotTell)
     const Case cases[] = {
         {"UTF-8", utf8},
         {"a UTF-8 mark", "\xEF\xBB\xBF" + utf8},
-        {"a UTF-16 mark", QByteArray("\xFF\xFE" "a\0b\0", 6)},
+        {"a UTF-16 mark", QByteArray("\xFF\xFE"
+                                     "a\0b\0",
+                                     6)},
         {"a big-endian mark", QByteArray("\xFE\xFF\0a", 4)},
         {"ASCII longer than the head", ascii},
         {"a line longer than the streamed ones", QByteArray("\xD6\xD0").repeated(9 << 20)},
