@@ -187,7 +187,7 @@ const BmpTable &bmpTableOnce()
             const UChar u = UChar(c);
             char out[8];
             UErrorCode err = U_ZERO_ERROR;
-            const int32_t n = ucnv_fromUChars(gbk(), out, sizeof out, &u, 1, &err);
+            const int32_t n = ucnv_fromUChars(conv, out, sizeof out, &u, 1, &err);
             if (U_FAILURE(err) || n < 1 || n > 2)
                 return t; // not the code page we know: leave the table unused
             t.bytes[c] = entryOf(out, n);

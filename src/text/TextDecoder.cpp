@@ -22,7 +22,8 @@
 #include <optional>
 
 DecodedText::DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> bounds)
-    : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr), m_bounds(bounds.empty() ? nullptr : std::make_shared<const std::vector<qsizetype>>(std::move(bounds)))
+    : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr),
+      m_bounds(bounds.empty() ? nullptr : std::make_shared<const std::vector<qsizetype>>(std::move(bounds)))
 {
 }
 
