@@ -31,6 +31,12 @@ qint64 bytes()
     return kib < 0 ? -1 : kib * 1024;
 }
 
+bool fits(qint64 wanted)
+{
+    const qint64 available = bytes();
+    return available < 0 || wanted <= available;
+}
+
 void overrideForTests(qint64 value)
 {
     g_override.store(value < 0 ? -1 : value);

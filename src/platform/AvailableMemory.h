@@ -8,6 +8,8 @@ namespace AvailableMemory {
 
 // MemAvailable of /proc/meminfo in bytes, or -1 when it cannot be read (no limit is applied then).
 qint64 bytes();
+// Whether the system can still give that many bytes (true when it cannot be told).
+bool fits(qint64 bytes);
 // Makes bytes() give this value (tests); a negative value goes back to the system's figure.
 void overrideForTests(qint64 value);
 

@@ -7,6 +7,7 @@
 #include "platform/Utf8Sequence.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -119,12 +120,6 @@ bool looksConverted(int fd)
     return valid > 0;
 }
 
-bool fitsInMemory(qint64 bytes)
-{
-    const qint64 available = AvailableMemory::bytes();
-    return available < 0 || bytes <= available;
-}
-
 } // namespace
 
 BookBytes::BookBytes(QByteArray bytes) : m_owned(std::move(bytes)), m_data(m_owned.constData()), m_size(m_owned.size())
@@ -139,7 +134,38 @@ BookBytes::~BookBytes()
     }
 }
 
+char *BookBytes::writableData()
+{
+    return isMapped() ? nullptr : m_owned.data();
+}
+
+void BookBytes::truncate(qsizetype length)
+{
+    // The bytes keep their place: lines already point into them.
+    m_size = std::clamp<qsizetype>(length, 0, m_size);
+}
+
+void BookBytes::releaseSpare()
+{
+    if (isMapped() || m_spareReleased)
+        return;
+    const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr from = (quintptr(m_data) + quintptr(m_size) + page - 1) & ~(page - 1);
+    const quintptr to = (quintptr(m_data) + quintptr(m_owned.capacity())) & ~(page - 1);
+    // The pages stay ours to touch again (they would read as zeros), so the allocation is unchanged.
+    if (to > from && ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED) == 0)
+        m_spareReleased = true;
+}
+
 BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const BookBytes> &out, Use use)
+{
+    std::shared_ptr<BookBytes> bytes;
+    const Status status = open(path, bytes, use);
+    out = std::move(bytes);
+    return status;
+}
+
+BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<BookBytes> &out, Use use)
 {
     out.reset();
     if (path.isEmpty())
@@ -154,7 +180,7 @@ BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const Boo
         return Status::Unreadable;
     const qint64 size = st.st_size;
     std::shared_ptr<BookBytes> bytes(new BookBytes());
-    const bool readFirst = size > 0 && (use == Use::OnePass || looksConverted(file.fd)) && fitsInMemory(size);
+    const bool readFirst = size > 0 && (use == Use::OnePass || looksConverted(file.fd)) && AvailableMemory::fits(size);
     if (size > 0 && !readFirst && quint64(size) <= quint64(std::numeric_limits<qsizetype>::max())) {
         void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
         if (map != MAP_FAILED) {
@@ -169,7 +195,7 @@ BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const Boo
         }
     }
     // Reading takes the file's size in private memory.
-    if (!fitsInMemory(size))
+    if (!AvailableMemory::fits(size))
         return Status::TooLarge;
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags >= 0)

@@ -31,6 +31,7 @@ public:
     // file that opens; TooLarge when the file must be read and does not fit in the memory the
     // system can give.
     static Status open(const QString &path, std::shared_ptr<const BookBytes> &out, Use use = Use::Keep);
+    static Status open(const QString &path, std::shared_ptr<BookBytes> &out, Use use = Use::Keep);
 
     const char *data() const
     {
@@ -48,10 +49,16 @@ public:
     {
         return m_mapLength != 0;
     }
+    // The bytes, to be changed where they lie (a book converted in place), or nullptr for a mapped file.
+    char *writableData();
+    // Ends the bytes at length (no more than they are): what lies past it is spare and may still be read.
+    void truncate(qsizetype length);
+    // Gives the spare pages past the end back to the system, once nobody reads them any more.
+    void releaseSpare();
     // Private memory held (none for a mapped file: its pages are the system's file cache).
     qsizetype memoryUse() const
     {
-        return m_owned.capacity();
+        return m_spareReleased ? m_size : m_owned.capacity();
     }
 
 private:
@@ -61,4 +68,5 @@ private:
     const char *m_data = nullptr;
     qsizetype m_size = 0;
     std::size_t m_mapLength = 0;
+    bool m_spareReleased = false;
 };

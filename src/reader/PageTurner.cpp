@@ -6,6 +6,7 @@
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
 
+#include <QFontMetrics>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTreeView>
@@ -17,6 +18,8 @@ PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageLi
     connect(&session, &ReaderSession::bookOpened, this, &PageTurner::showBook);
     connect(&session, &ReaderSession::pageRequested, this, &PageTurner::selectRow);
     connect(&session, &ReaderSession::bookShown, this, &PageTurner::settle);
+    connect(&session, &ReaderSession::pagesLaidOutAhead, this, [this](const PageModel *pages) { listAhead(*pages); });
+    connect(&session, &ReaderSession::firstPagesLaidOut, this, [this](const PageModel *pages) { listAhead(*pages); });
     connect(&session, &ReaderSession::pageChanged, view, &PageView::redrawPage);
     connect(&session, &ReaderSession::currentPageChanged, this,
             [this](int, int current) { followCurrentPage(current); });
@@ -47,9 +50,20 @@ void PageTurner::showBook()
     m_rows->setRows(count, [&pages](int page) { return Cp936::toUnicode(pages.firstTextLine(page)); });
 }
 
+void PageTurner::listAhead(const PageModel &pages) const
+{
+    // The first rows' lines are measured while the book's digest is still being made, so the list's
+    // first paint finds their glyphs loaded: loading them was a third of that paint.
+    const QFontMetrics metrics(m_pageList->font());
+    const int rows = std::min(pages.pageCount(), m_pageList->viewport()->height() / std::max(1, metrics.height()) + 1);
+    for (int i = 0; i < rows; ++i)
+        metrics.horizontalAdvance(Cp936::toUnicode(pages.firstTextLine(i)));
+}
+
 void PageTurner::settle()
 {
-    m_view->viewport()->repaint();
+    // The open's messages have most often drawn the new book already: what they drew is shown again.
+    m_view->repaintKeepingDrawn();
     // The previous book's current page must not survive the open.
     m_view->evaluateMiddle();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class PageListModel;
+class PageModel;
 class PageView;
 class QModelIndex;
 class QTreeView;
@@ -31,6 +32,7 @@ public:
 private:
     void showBook();
     void settle();
+    void listAhead(const PageModel &pages) const;
     void pageAcrossMiddle(int page);
     void followCurrentPage(int current);
     void rowSelected(const QModelIndex &current);

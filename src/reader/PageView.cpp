@@ -225,6 +225,12 @@ void PageView::redrawAll()
     viewport()->update();
 }
 
+void PageView::repaintKeepingDrawn()
+{
+    m_reuseDrawn = true;
+    viewport()->repaint();
+}
+
 void PageView::updateRanges()
 {
     if (m_rangeSuspended > 0)
@@ -298,8 +304,8 @@ void PageView::paintEvent(QPaintEvent *event)
     QPainter p(viewport());
     const QRect exposed = event->rect();
     p.fillRect(exposed, m_viewColor);
-    const bool reuse = m_scrollOnlyPaint;
-    m_scrollOnlyPaint = false;
+    const bool reuse = m_reuseDrawn;
+    m_reuseDrawn = false;
     QHash<int, QImage> drawn;
     const int pitch = m_pageSize.height() + kGap;
     if (pageCount() > 0 && pitch > 0 && m_painter) {
@@ -338,7 +344,7 @@ void PageView::resizeEvent(QResizeEvent *event)
 void PageView::scrollContentsBy(int, int)
 {
     // Scrolling moves pages without changing them: the next paint may reuse what it drew.
-    m_scrollOnlyPaint = true;
+    m_reuseDrawn = true;
     viewport()->update();
     afterScroll();
 }

@@ -64,6 +64,8 @@ public:
     // Repaints one page's surface (bookmark glyph, converted lines) or all of them.
     void redrawPage(int page);
     void redrawAll();
+    // Repaints now, showing again the pages drawn since their last change instead of drawing them.
+    void repaintKeepingDrawn();
 
     // The page whose surface lies across the middle line of the view, or -1 (gap or none).
     int pageAcrossMiddle() const;
@@ -105,10 +107,11 @@ private:
     int m_rangeSuspended = 0;
     bool m_dragging = false;
     QPoint m_dragPoint;
-    // Pages drawn for the last frames. Only a paint caused by scrolling alone reuses them: any
-    // other repaint draws every page anew, so a page never shows stale content.
+    // Pages drawn for the last frames, forgotten whenever the pages change. Only a paint caused by
+    // scrolling alone, or asked to keep them, reuses them: any other repaint draws every page anew,
+    // so a page never shows stale content.
     QHash<int, QImage> m_drawn;
-    bool m_scrollOnlyPaint = false;
+    bool m_reuseDrawn = false;
     std::function<int()> m_lineHeight;
     int m_wheelRest = 0; // eighths of a degree not yet turned into pixels (fine-grained wheels)
 };

@@ -3,14 +3,14 @@
 #include "platform/BookBytes.h"
 #include "platform/PendingMessages.h"
 #include "text/BookDecoder.h"
+#include "text/ConcurrentDigest.h"
 #include "text/DisplayLines.h"
 #include "text/EncodingChoiceStore.h"
 #include "text/FileDigest.h"
+#include "text/InPlaceDecoding.h"
 #include "text/TextDecoder.h"
 
 #include <QScopedValueRollback>
-#include <chrono>
-#include <future>
 #include <new>
 
 ReaderSession::ReaderSession(QObject *parent) : QObject(parent) {}
@@ -28,6 +28,55 @@ bool ReaderSession::layOutAhead(std::optional<PageModel> &ahead, DecodedText &te
     return true;
 }
 
+void ReaderSession::layOutFirstPages(const DecodedText &firstLines)
+{
+    try {
+        PageModel firstPages;
+        firstPages.paginate(firstLines, m_geometry);
+        emit firstPagesLaidOut(&firstPages);
+    } catch (const std::bad_alloc &) {
+        // Only a head start is lost.
+    }
+}
+
+int ReaderSession::decodeNewBook(const QString &path, std::shared_ptr<BookBytes> &file, DecodedText &text,
+                                 DisplayLines &displayLines, std::optional<PageModel> &ahead, QString &digest)
+{
+    // A file of another size cannot be the open book: the digest runs on a second core while the
+    // book decodes, converted where it lies behind the digest's reading.
+    std::optional<int> code;
+    {
+        ConcurrentDigest pending(file->view());
+        code = decodeBookInPlace(
+            file, text, &displayLines, [&pending](qsizetype wanted) { return pending.waitFor(wanted); },
+            [this](const DecodedText &firstLines) { layOutFirstPages(firstLines); });
+        // Most books decode sooner than their digest is made: the pages are laid out meanwhile.
+        if (code && *code >= 0 && !pending.isReady() && !layOutAhead(ahead, text, displayLines))
+            code = EncodingTooLarge; // the book stays as it was and is told so
+        digest = pending.result();
+    }
+    if (code) {
+        file->releaseSpare(); // the digest has read the whole of it
+        return *code;
+    }
+    // The book proved not to be UTF-8 once too much of it was converted to put back: it is read
+    // again, and its digest made of what is decoded.
+    text.clear();
+    displayLines.release();
+    digest.clear();
+    file.reset();
+    switch (BookBytes::open(path, file)) {
+    case BookBytes::Status::Ok:
+        digest = bytesDigest(file->view());
+        return decodeBook(file, text, &displayLines);
+    case BookBytes::Status::TooLarge:
+        return EncodingTooLarge;
+    case BookBytes::Status::Unreadable:
+        break;
+    }
+    return EncodingUnreadable;
+}
+
 ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate)
 {
     // A second open started from the messages an open lets run is refused: it would rebuild the
@@ -38,7 +87,7 @@ ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate
 
     // An unreadable file gives no digest; it is not taken for the open book, but reported like any
     // file that cannot be decoded. The digest and the decoder both read the bytes held in memory.
-    std::shared_ptr<const BookBytes> file;
+    std::shared_ptr<BookBytes> file;
     const BookBytes::Status status = BookBytes::open(path, file);
     const qint64 size = file ? file->size() : -1;
     QString digest;
@@ -52,15 +101,7 @@ ReaderSession::OpenResult ReaderSession::open(const QString &path, bool noLocate
             return OpenResult::AlreadyOpen;
         code = decodeBook(file, text, &displayLines);
     } else if (file) {
-        // A file of another size cannot be the open book: the digest runs on a second core while
-        // the book decodes.
-        auto pendingDigest = std::async(std::launch::async, [file] { return bytesDigest(file->view()); });
-        code = decodeBook(file, text, &displayLines);
-        // Most books decode sooner than their digest is made: the pages are laid out meanwhile.
-        if (code >= 0 && pendingDigest.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-            !layOutAhead(ahead, text, displayLines))
-            code = EncodingTooLarge; // the book stays as it was and is told so
-        digest = pendingDigest.get();
+        code = decodeNewBook(path, file, text, displayLines, ahead, digest);
     }
     file.reset();
 

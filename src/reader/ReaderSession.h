@@ -115,11 +115,18 @@ signals:
     // The new book's pages, laid out while its digest is still being made (which page opens is
     // not known yet): the views may draw ahead what they can (the fonts' glyphs of its first page).
     void pagesLaidOutAhead(const PageModel *pages);
+    // The new book's first pages, laid out from its first lines while the rest of it is still being
+    // decoded behind its digest: the views may draw ahead from them as from pagesLaidOutAhead.
+    void firstPagesLaidOut(const PageModel *firstPages);
 
 private:
     // Lays the decoded text out into ahead and says so; false when memory runs out (the text is
     // then lost with it).
     bool layOutAhead(std::optional<PageModel> &ahead, DecodedText &text, DisplayLines &displayLines);
+    // Decodes a book that is not the open one while its digest is made; gives the encoding code.
+    int decodeNewBook(const QString &path, std::shared_ptr<BookBytes> &file, DecodedText &text,
+                      DisplayLines &displayLines, std::optional<PageModel> &ahead, QString &digest);
+    void layOutFirstPages(const DecodedText &firstLines);
 
     PageModel m_pages;
     PageGeometry m_geometry;

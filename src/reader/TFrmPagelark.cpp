@@ -151,6 +151,8 @@ void TFrmPagelark::createParts()
     m_ui.pageView->setLineHeight([this] { return m_look.lineAdvance(); });
     connect(m_session, &ReaderSession::pagesLaidOutAhead, this,
             [this](const PageModel *pages) { m_look.drawAhead(*pages); });
+    connect(m_session, &ReaderSession::firstPagesLaidOut, this,
+            [this](const PageModel *pages) { m_look.drawAhead(*pages); });
 
     m_histories->load();
     // The bookmarks restore a book's marks once its rows exist, and the history takes the book after.

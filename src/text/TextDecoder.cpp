@@ -6,6 +6,7 @@
 #include "platform/HugePages.h"
 #include "platform/Utf8Sequence.h"
 #include "text/DisplayLines.h"
+#include "text/LineSplitter.h"
 #include "text/LineWrapper.h"
 #include "text/TolerantUtf8.h"
 #include "text/Utf8Recognizer.h"
@@ -150,53 +151,13 @@ const char *findBreak(const char *p, const char *end)
     return p;
 }
 
-// The lines of the first len bytes of text: CR, LF or CR LF end a line (LF CR is two breaks), a
-// break at the very end adds no empty line, a NUL ends the text. A line longer than longestLine is
-// cut where a display line ends, so its display lines stay what they were.
-// Code page 936 trail bytes never take the values CR or LF, so the raw bytes split safely.
+// The lines of the first len bytes of text, all at once.
 DecodedText splitLines(std::shared_ptr<const BookBytes> text, qsizetype len, DisplayLines *displayLines,
                        qsizetype longestLine)
 {
-    std::vector<qsizetype> bounds;
-    bounds.reserve(size_t(len / 64 + 2));
-    if (displayLines)
-        displayLines->reserve(len);
-    const char *const base = text->data();
-    const char *r = base;
-    const char *const end = base + len;
-    qsizetype lastBreak = 0; // the length of the break that ended the previous line
-    while (r < end && *r != 0) {
-        const char *brk = findBreak(r, end);
-        const size_t first = bounds.size();
-        bounds.push_back(DecodedText::bound(r - base, lastBreak));
-        if (brk - r > longestLine) {
-            qsizetype from = 0;
-            wrapLineRanges(QByteArrayView(r, brk - r), kDisplayLineBytes, [&](qsizetype offset, qsizetype length) {
-                if (offset + length - from > longestLine) {
-                    from = offset;
-                    bounds.push_back(DecodedText::bound(r - base + offset, 0));
-                }
-            });
-        }
-        // Line numbers are 32-bit: a book of more lines is more than the reader can hold.
-        if (bounds.size() >= size_t(std::numeric_limits<int>::max()))
-            throw std::bad_alloc();
-        if (displayLines) {
-            for (size_t k = first; k < bounds.size(); ++k) {
-                const qsizetype start = DecodedText::boundStart(bounds[k]);
-                const qsizetype lineEnd = k + 1 < bounds.size() ? DecodedText::boundStart(bounds[k + 1]) : brk - base;
-                displayLines->addLine(int(k), QByteArrayView(base + start, lineEnd - start));
-            }
-        }
-        r = brk;
-        lastBreak = 0;
-        if (r < end && *r != 0)
-            lastBreak = (*r == '\r' && r + 1 < end && r[1] == '\n') ? 2 : 1;
-        r += lastBreak;
-    }
-    if (!bounds.empty())
-        bounds.push_back(DecodedText::bound(r - base, lastBreak));
-    return DecodedText(std::move(text), std::move(bounds));
+    LineSplitter splitter(len, displayLines, longestLine);
+    splitter.split(text->data(), len, true);
+    return DecodedText(std::move(text), splitter.takeBounds());
 }
 
 qsizetype firstNul(const char *p, qsizetype len)
@@ -205,42 +166,11 @@ qsizetype firstNul(const char *p, qsizetype len)
     return nul ? static_cast<const char *>(nul) - p : len;
 }
 
-qsizetype firstNulUnit(const char *p, qsizetype units)
-{
-    qsizetype i = 0;
-#ifdef __SSE2__
-    // Eight units at a time: a unit is NUL in either byte order.
-    const __m128i zero = _mm_setzero_si128();
-    for (; units - i >= 8; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)))
-            break;
-    }
-#endif
-    for (; i < units; ++i) {
-        if (p[2 * i] == 0 && p[2 * i + 1] == 0)
-            return i;
-    }
-    return units;
-}
-
-// Private memory a book takes beyond its text: the line starts and the display-line table.
-qint64 layoutBytes(qint64 textBytes)
-{
-    return textBytes / 8;
-}
-
-bool fitsInMemory(qint64 bytes)
-{
-    const qint64 available = AvailableMemory::bytes();
-    return available < 0 || bytes <= available;
-}
-
 // A buffer for the code page 936 text of sourceBytes of UTF-8 or UTF-16 (code page 936 never takes
 // more bytes), or none when the book and its layout would not fit in memory.
 std::optional<QByteArray> conversionBuffer(qsizetype sourceBytes)
 {
-    if (!fitsInMemory(sourceBytes + layoutBytes(sourceBytes)))
+    if (!AvailableMemory::fits(sourceBytes + layoutBytes(sourceBytes)))
         return std::nullopt;
     QByteArray converted(sourceBytes, Qt::Uninitialized);
     HugePages::prefer(converted.data(), size_t(converted.size()));
@@ -276,7 +206,7 @@ int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &
 int decodeAnsi(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
                qsizetype longestLine)
 {
-    if (!fitsInMemory(layoutBytes(file->size())))
+    if (!AvailableMemory::fits(layoutBytes(file->size())))
         return EncodingTooLarge;
     out = splitLines(file, file->size(), displayLines, longestLine);
     return EncodingAnsi;
@@ -350,6 +280,30 @@ int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
 const char *findLineBreak(const char *p, const char *end)
 {
     return findBreak(p, end);
+}
+
+qsizetype firstNulUnit(const char *p, qsizetype units)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight units at a time: a unit is NUL in either byte order.
+    const __m128i zero = _mm_setzero_si128();
+    for (; units - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)))
+            break;
+    }
+#endif
+    for (; i < units; ++i) {
+        if (p[2 * i] == 0 && p[2 * i + 1] == 0)
+            return i;
+    }
+    return units;
+}
+
+qint64 layoutBytes(qint64 textBytes)
+{
+    return textBytes / 8;
 }
 
 DecodedText splitTextLines(QByteArray text)

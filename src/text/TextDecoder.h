@@ -107,3 +107,7 @@ DecodedText splitTextLines(QByteArray text);
 
 // The first CR, LF or NUL in [p, end), or end.
 const char *findLineBreak(const char *p, const char *end);
+// The index of the first NUL among units UTF-16 units at p (in either byte order), or units.
+qsizetype firstNulUnit(const char *p, qsizetype units);
+// Private memory a book of textBytes takes beyond its text: the line starts and the display-line table.
+qint64 layoutBytes(qint64 textBytes);

@@ -5,6 +5,7 @@
 #include "text/TolerantUtf8.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -15,19 +16,6 @@ inline bool cont(unsigned char b)
 {
     return (b & 0xC0) == 0x80;
 }
-
-// The counts of both rules. The UTF-8 test takes sequences by their lead byte alone, which may
-// span several of the well-formed table's steps (a five-byte form is five "?"): looseEnd is where
-// its last one ended.
-struct Counts
-{
-    qsizetype valid = 0;     // well-formed multi-byte sequences
-    qsizetype malformed = 0; // maximal subparts of ill-formed ones, one "?" each
-    bool looseFailed = false;
-    bool noTable = false; // the conversion table could not be had
-    const unsigned char *looseEnd = nullptr;
-    const unsigned char *textEnd = nullptr; // the end of the whole text, which the give-up weighs
-};
 
 // The table is fetched at the first well-formed sequence: code page 936 text and plain ASCII are
 // told apart without it, and building it is a good part of a short command's start.
@@ -46,10 +34,12 @@ inline bool opensCommonThree(std::uint32_t v)
     return (v & 0xC0C0F0u) == 0x8080E0u && low != 0 && low != 0x0D;
 }
 
+} // namespace
+
 // One step at a byte above 0x7F that the common cases did not take, kept out of the main loop so
 // that loop keeps its values in registers. False once neither rule can pass any more.
-Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *&map, const unsigned char *&p, const unsigned char *end,
-                             char *&w)
+Q_NEVER_INLINE bool Pass::rareStep(Counts &c, const quint16 *&map, const unsigned char *&p, const unsigned char *end,
+                                   char *&w)
 {
     if (!c.looseFailed && p >= c.looseEnd) {
         const int len = Utf8Sequence::looseLength(*p);
@@ -78,41 +68,52 @@ Q_NEVER_INLINE bool rareStep(Counts &c, const quint16 *&map, const unsigned char
     return !c.looseFailed || c.malformed * TolerantUtf8::ValidPerMalformed <= c.valid + (c.textEnd - p) / 2;
 }
 
-// Why a run stopped.
-enum class Stop {
-    GaveUp,  // neither rule can pass any more
-    Nul,     // the text ended at its first NUL
-    End,     // the bytes given ran out
-    NoTable, // the conversion table could not be had
-};
-
-struct Run
+Pass::Pass(const char *src, qsizetype size, qsizetype textSize, char *dst, bool mayGiveUp)
+    : m_begin(reinterpret_cast<const unsigned char *>(src)), m_end(m_begin + size), m_p(m_begin), m_dst(dst), m_w(dst),
+      m_mayGiveUp(mayGiveUp)
 {
-    Result result;
-    Stop stop = Stop::End;
-};
+    m_counts.looseEnd = m_begin;
+    m_counts.textEnd = m_begin + textSize;
+}
 
-// The pass over size bytes of a text of textSize bytes (size when all of it is given).
-Run run(const char *src, qsizetype size, qsizetype textSize, char *dst)
+qsizetype Pass::bytesRead() const
 {
-    const quint16 *map = nullptr;
+    return m_p - m_begin;
+}
+
+qsizetype Pass::bytesWritten() const
+{
+    return m_w - m_dst;
+}
+
+void Pass::advance(qsizetype limit)
+{
+    if (m_stopped)
+        return;
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    const auto *const begin = reinterpret_cast<const unsigned char *>(src);
-    const auto *const end = begin + size;
-    const auto *p = begin;
-    char *w = dst;
-    Counts counts;
-    counts.looseEnd = begin;
-    counts.textEnd = begin + textSize;
-    Stop stop = Stop::End;
+    // The loop works on locals: a store through w could otherwise be taken to change the members.
+    const unsigned char *const end = m_end;
+    const unsigned char *const lim = m_begin + std::min(limit, qsizetype(end - m_begin));
+    const unsigned char *p = m_p;
+    char *w = m_w;
+    const quint16 *map = m_map;
     for (;;) {
+        if (p >= lim) {
+            if (p == end)
+                m_stopped = true; // Stop::End
+            break;
+        }
         // Chinese text is almost all three-byte sequences, which both rules take whole. Inside a
         // sequence of the test no byte can start one, so these runs never begin there.
         qsizetype three = 0;
-        if (!map && end - p >= 4 && opensCommonThree(qFromLittleEndian<std::uint32_t>(p)) && !haveTable(map))
-            return {{Verdict::Failed, 0, 0}, Stop::NoTable};
-        while (end - p >= 4) {
+        if (!map && lim - p >= 4 && opensCommonThree(qFromLittleEndian<std::uint32_t>(p)) && !haveTable(map)) {
+            m_counts.noTable = true;
+            m_stop = Stop::NoTable;
+            m_stopped = true;
+            break;
+        }
+        while (lim - p >= 4) {
             std::uint32_t v;
             std::memcpy(&v, p, 4);
             v = qFromLittleEndian(v);
@@ -122,61 +123,83 @@ Run run(const char *src, qsizetype size, qsizetype textSize, char *dst)
             p += 3;
             ++three;
         }
-        counts.valid += three;
-        // ASCII without NUL, eight bytes at a time.
-        while (end - p >= 8) {
+        m_counts.valid += three;
+        // ASCII without NUL, eight bytes at a time (stored from the register: w may lie just below p).
+        while (lim - p >= 8) {
             std::uint64_t x;
             std::memcpy(&x, p, 8);
             if ((x & kHigh) || ((x - kOnes) & ~x & kHigh))
                 break;
-            std::memcpy(w, p, 8);
+            std::memcpy(w, &x, 8);
             w += 8;
             p += 8;
         }
-        if (p == end)
-            break;
+        if (p >= lim)
+            continue;
         const unsigned char b = *p;
         if (b < 0x80) {
             if (b == 0) {
-                stop = Stop::Nul; // the text ends at its first NUL
+                m_stop = Stop::Nul; // the text ends at its first NUL
+                m_stopped = true;
                 break;
             }
             *w++ = char(b);
             ++p;
             continue;
         }
-        if (!rareStep(counts, map, p, end, w)) {
-            if (counts.noTable)
-                return {{Verdict::Failed, 0, 0}, Stop::NoTable};
-            return {{Verdict::NotUtf8, p - begin, 0}, Stop::GaveUp};
+        if (!rareStep(m_counts, map, p, end, w)) {
+            if (m_counts.noTable) {
+                m_stop = Stop::NoTable;
+                m_stopped = true;
+                break;
+            }
+            if (m_mayGiveUp) {
+                m_stop = Stop::GaveUp;
+                m_stopped = true;
+                break;
+            }
         }
     }
-    const bool passesTest = !counts.looseFailed && counts.valid + counts.malformed > 0; // a byte above 0x7F
-    const bool tolerated = counts.valid >= TolerantUtf8::MinValidSequences &&
-                           counts.malformed * TolerantUtf8::ValidPerMalformed <= counts.valid;
-    if (!passesTest && !tolerated)
-        return {{Verdict::NotUtf8, p - begin, 0}, stop};
-    return {{Verdict::Utf8, p - begin, w - dst}, stop};
+    m_p = p;
+    m_w = w;
+    m_map = map;
 }
 
-} // namespace
+Result Pass::result() const
+{
+    if (m_stop == Stop::NoTable)
+        return {Verdict::Failed, 0, 0};
+    if (m_stop == Stop::GaveUp)
+        return {Verdict::NotUtf8, bytesRead(), 0};
+    const Counts &c = m_counts;
+    const bool passesTest = !c.looseFailed && c.valid + c.malformed > 0; // a byte above 0x7F
+    const bool tolerated =
+        c.valid >= TolerantUtf8::MinValidSequences && c.malformed * TolerantUtf8::ValidPerMalformed <= c.valid;
+    if (m_mayGiveUp && !passesTest && !tolerated)
+        return {Verdict::NotUtf8, bytesRead(), 0};
+    return {Verdict::Utf8, bytesRead(), bytesWritten()};
+}
 
 Result convert(const char *src, qsizetype size, char *dst)
 {
-    const Run r = run(src, size, size, dst);
-    return r.result.verdict == Verdict::NotUtf8 ? Result{} : r.result;
+    Pass pass(src, size, size, dst);
+    pass.advance(size);
+    const Result r = pass.result();
+    return r.verdict == Verdict::NotUtf8 ? Result{} : r;
 }
 
 bool failsFromHead(const char *head, qsizetype headSize, qsizetype textSize, char *dst)
 {
-    const Run r = run(head, headSize, textSize, dst);
-    if (r.result.verdict != Verdict::NotUtf8)
+    Pass pass(head, headSize, textSize, dst);
+    pass.advance(headSize);
+    const Result r = pass.result();
+    if (r.verdict != Verdict::NotUtf8)
         return false;
-    if (headSize == textSize || r.stop == Stop::Nul)
+    if (headSize == textSize || pass.stop() == Stop::Nul)
         return true; // the whole text was seen
     // Every step before the give-up saw whole sequences (six bytes at most), none cut at the end
     // of the head, so the whole text gives up at the same byte.
-    return r.stop == Stop::GaveUp && r.result.textLength <= headSize - 8;
+    return pass.stop() == Stop::GaveUp && r.textLength <= headSize - 8;
 }
 
 } // namespace Utf8Recognizer

@@ -94,3 +94,50 @@ TEST(ReaderSession, PagesLaidOutWhileTheDigestIsMadeAreTheBooksPages)
     expectPages(session, big5, "kept encoding");
     EXPECT_EQ(session.encoding(), BookEncoding::Big5);
 }
+
+TEST(ReaderSession, ConvertedBooksOpenAsTheyDecodeOnTheirOwn)
+{
+    TestFiles::TempAppHome home(false);
+    QTemporaryDir dir;
+    const QString novel = TestFiles::novelText(200000, 4);
+    QString text;
+    while (text.size() < (6 << 20))
+        text += novel;
+    QByteArray utf16le("\xFF\xFE");
+    utf16le.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        int code;
+    };
+    const Case cases[] = {
+        {"UTF-8", text.toUtf8(), EncodingUtf8},
+        {"UTF-16 LE", utf16le, EncodingUtf16Le},
+        // UTF-8 for longer than a converted head can be put back, then code page 936.
+        {"code page 936 after a long UTF-8 head", novel.toUtf8() + Cp936::fromUnicode(novel), EncodingAnsi},
+    };
+    ReaderSession session;
+    QList<QByteArray> firstPageAhead;
+    QObject::connect(&session, &ReaderSession::firstPagesLaidOut, [&](const PageModel *pages) {
+        for (int k = 0; k < pages->lineCount(0); ++k)
+            firstPageAhead.append(pages->line(0, k).toByteArray());
+    });
+    for (const Case &c : cases) {
+        const QString path = TestFiles::write(dir, QString::fromLatin1(c.what) + QStringLiteral(".txt"), c.bytes);
+        firstPageAhead.clear();
+        ASSERT_EQ(session.open(path), ReaderSession::OpenResult::Opened) << c.what;
+        EXPECT_EQ(session.encodingCode(), c.code) << c.what;
+        expectPages(session, expectedPages(path, BookEncoding::Auto), c.what);
+        EXPECT_EQ(session.digest(), fileDigest(path)) << c.what;
+        // The first page drawn ahead, when there was time for it, is the book's first page.
+        if (!firstPageAhead.isEmpty()) {
+            const PageModel &pages = session.pages();
+            QList<QByteArray> firstPage;
+            for (int k = 0; k < pages.lineCount(0); ++k)
+                firstPage.append(pages.line(0, k).toByteArray());
+            EXPECT_EQ(firstPageAhead, firstPage) << c.what;
+        }
+        std::printf("%s: first page laid out ahead: %s\n", c.what, firstPageAhead.isEmpty() ? "no" : "yes");
+    }
+}

@@ -26,6 +26,19 @@ void openBook(PageView &view, int pages)
     view.setGuard(0);
 }
 
+// Shows a view of three pages whose painter fills them with fill and counts its draws.
+void showCountingDraws(PageView &view, int &draws, const QColor &fill)
+{
+    view.resize(W + 100, 300);
+    view.setPagePainter([&draws, &fill](QImage &img, int) {
+        ++draws;
+        img.fill(fill);
+    });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    openBook(view, 3);
+}
+
 } // namespace
 
 class PageViewTest : public QObject
@@ -243,30 +256,31 @@ private slots:
         QCOMPARE(shot.pixelColor(x0 + 5, 10), QColor(10, 20, 30));
     }
 
-    void scrollingReusesDrawnPagesButARedrawDoesNot()
+    void drawnPagesAreShownAgainOnlyUntilTheyChange()
     {
         PageView view;
-        view.resize(W + 100, 300);
         int draws = 0;
         QColor fill = Qt::red;
-        view.setPagePainter([&](QImage &img, int) {
-            ++draws;
-            img.fill(fill);
-        });
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        openBook(view, 3);
+        showCountingDraws(view, draws, fill);
         view.viewport()->repaint();
         const int afterFirst = draws;
+        QVERIFY(afterFirst > 0);
         view.setVerticalPosition(40);
         view.viewport()->repaint();
         QCOMPARE(draws, afterFirst); // the same page, moved: not drawn again
+        view.repaintKeepingDrawn();
+        QCOMPARE(draws, afterFirst); // asked to keep them: shown again as drawn
         fill = Qt::blue;
         view.redrawAll();
         view.viewport()->repaint();
         QVERIFY(draws > afterFirst);
         const QImage shot = view.viewport()->grab().toImage();
         QCOMPARE(shot.pixelColor(view.pageLeft() + 5, 100), QColor(Qt::blue));
+        // A new book forgets what was drawn: kept or not, its pages are drawn.
+        const int afterRedraw = draws;
+        openBook(view, 2);
+        view.repaintKeepingDrawn();
+        QVERIFY(draws > afterRedraw);
     }
 };
 
