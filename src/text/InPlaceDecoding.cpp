@@ -61,7 +61,7 @@ public:
     int utf16(bool bigEndian, int code, DecodedText &out)
     {
         const char *const src = m_data + 2;
-        const qsizetype units = firstNulUnit(src, (m_size - 2) / 2);
+        qsizetype units = (m_size - 2) / 2; // until a U+0000 is found, which ends the text
         const auto *u = reinterpret_cast<const unsigned char *>(src);
         const auto isHighSurrogate = [u, bigEndian](qsizetype i) {
             const unsigned hi = bigEndian ? u[2 * i] : u[2 * i + 1];
@@ -72,6 +72,11 @@ public:
         while (done < units) {
             // A unit gives at most two bytes.
             qsizetype n = std::min(units - done, m_behind.room(written) / 2 - 2);
+            // Looked for a stretch at a time, while the stretch is in the processor's cache.
+            if (const qsizetype nul = firstNulUnit(src + 2 * done, n); nul < n) {
+                n = nul;
+                units = done + nul;
+            }
             // A surrogate pair is one character: its first half waits for the second.
             if (done + n < units && n > 1 && isHighSurrogate(done + n - 1))
                 --n;

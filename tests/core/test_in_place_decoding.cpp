@@ -22,6 +22,7 @@ struct Decoded
     QList<QByteArray> lines;
     std::vector<LinePosition> positions;
     std::int64_t chars = 0;
+    QByteArray text; // what the lines point into
 };
 
 Decoded copied(const QByteArray &bytes)
@@ -29,7 +30,7 @@ Decoded copied(const QByteArray &bytes)
     DecodedText text;
     DisplayLines lines;
     const int code = decodeBook(std::make_shared<BookBytes>(bytes), text, &lines);
-    return {code, text.lines(), lines.positions(), lines.totalChars()};
+    return {code, text.lines(), lines.positions(), lines.totalChars(), text.bytes().toByteArray()};
 }
 
 // A reader of the bytes that lets the decoding have no more than it asks for, a stretch at a time,
@@ -79,6 +80,7 @@ InPlace inPlace(const QByteArray &bytes)
     r.decoded.lines = text.lines();
     r.decoded.positions = lines.positions();
     r.decoded.chars = lines.totalChars();
+    r.decoded.text = text.bytes().toByteArray();
     reader(0); // the last check of what was written
     r.readerCalls = reader.calls;
     r.overwritten = reader.overwritten;
@@ -164,6 +166,8 @@ TEST(InPlaceDecoding, GivesWhatTheCopyingDecodeGivesAndWritesOnlyWhereTheReaderH
         {"megabytes of UTF-16 BE", utf16(big, true), EncodingUtf16Be},
         {"megabytes of UTF-16 BE, one unit off", utf16(big.mid(1), true), EncodingUtf16Be},
         {"surrogate pairs only", utf16(emoji, false), EncodingUtf16Le},
+        {"UTF-16 ending at a late U+0000", utf16(big.left(2500000) + QChar(0) + big.left(1000), false),
+         EncodingUtf16Le},
         {"surrogate pairs only, one unit off", utf16(QLatin1Char('a') + emoji, false), EncodingUtf16Le},
         {"UTF-8 with a NUL late", bigUtf8.left(5 << 20) + QByteArray(1, '\0') + bigUtf8.left(1000), EncodingUtf8},
         {"code page 936 after a UTF-8 head", bigUtf8.left(20000) + Cp936::fromUnicode(big.left(100000)), EncodingAnsi},
@@ -176,6 +180,7 @@ TEST(InPlaceDecoding, GivesWhatTheCopyingDecodeGivesAndWritesOnlyWhereTheReaderH
         EXPECT_TRUE(got.decoded.lines == expected.lines) << c.what << ": " << got.decoded.lines.size() << " lines";
         EXPECT_TRUE(samePositions(got.decoded.positions, expected.positions)) << c.what;
         EXPECT_EQ(got.decoded.chars, expected.chars) << c.what;
+        EXPECT_TRUE(got.decoded.text == expected.text) << c.what << ": " << got.decoded.text.size() << " bytes";
         EXPECT_FALSE(got.overwritten) << c.what;
         if (c.code == EncodingAnsi) {
             EXPECT_TRUE(got.bytesAfter == c.bytes) << c.what << ": the bytes the lines point into are as read";
