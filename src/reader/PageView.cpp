@@ -24,7 +24,7 @@ PageView::PageView(QWidget *parent) : QAbstractScrollArea(parent)
 
 void PageView::setViewColor(const QColor &color)
 {
-    m_drawn.clear();
+    forgetDrawn();
     m_viewColor = color;
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, color);
@@ -45,7 +45,7 @@ void PageView::setPagePainter(PagePainter painter)
 
 void PageView::setPageCount(int count)
 {
-    m_drawn.clear();
+    forgetDrawn();
     count = std::max(0, count);
     for (int k = count; k < int(m_surfaces.size()); ++k)
         m_surfaceCount -= m_surfaces[size_t(k)] ? 1 : 0;
@@ -61,7 +61,7 @@ int PageView::pageCount() const
 
 void PageView::setPageSize(const QSize &size)
 {
-    m_drawn.clear();
+    forgetDrawn();
     m_pageSize = size;
     updateRanges();
     viewport()->update();
@@ -214,15 +214,40 @@ int PageView::verticalMaximum() const
 
 void PageView::redrawPage(int page)
 {
-    m_drawn.remove(page);
+    if (const QImage image = m_drawn.take(page); !image.isNull())
+        m_spare.push_back(image);
     if (hasSurface(page))
         viewport()->update(surfaceRect(page));
 }
 
 void PageView::redrawAll()
 {
-    m_drawn.clear();
+    forgetDrawn();
     viewport()->update();
+}
+
+void PageView::forgetDrawn()
+{
+    for (const QImage &image : std::as_const(m_drawn))
+        m_spare.push_back(image);
+    m_drawn.clear();
+}
+
+int PageView::imagesInView(int pageHeight) const
+{
+    // One more than fit whole: the view mostly cuts a page at each edge.
+    return viewport()->height() / std::max(1, pageHeight + kGap) + 2;
+}
+
+QImage PageView::pageImage()
+{
+    while (!m_spare.empty()) {
+        QImage image = std::move(m_spare.back());
+        m_spare.pop_back();
+        if (image.size() == m_pageSize && image.isDetached())
+            return image;
+    }
+    return QImage(m_pageSize, QImage::Format_RGB32);
 }
 
 void PageView::repaintKeepingDrawn()
@@ -318,9 +343,9 @@ void PageView::paintEvent(QPaintEvent *event)
             const QRect r = surfaceRect(k);
             if (!r.intersects(exposed))
                 continue;
-            QImage image = reuse ? m_drawn.value(k) : QImage();
+            QImage image = reuse ? m_drawn.take(k) : QImage();
             if (image.size() != m_pageSize) {
-                image = QImage(m_pageSize, QImage::Format_RGB32);
+                image = pageImage();
                 image.fill(m_viewColor);
                 m_painter(image, k);
             }
@@ -329,7 +354,12 @@ void PageView::paintEvent(QPaintEvent *event)
         }
     }
     p.end();
+    // What is no longer in view is drawn over next; more than a view's worth is let go.
+    forgetDrawn();
     m_drawn = std::move(drawn);
+    const size_t keep = size_t(imagesInView(m_pageSize.height()));
+    if (m_spare.size() > keep)
+        m_spare.erase(m_spare.begin(), m_spare.end() - qsizetype(keep));
     evaluateMiddle();
 }
 

@@ -97,6 +97,9 @@ private:
     void updateRanges();
     void afterScroll();
     void createSurface(int page);
+    void forgetDrawn();
+    QImage pageImage();
+    int imagesInView(int pageHeight) const;
 
     QColor m_viewColor;
     PagePainter m_painter;
@@ -112,6 +115,9 @@ private:
     // so a page never shows stale content.
     QHash<int, QImage> m_drawn;
     bool m_reuseDrawn = false;
+    // Images of pages no longer shown, drawn over next instead of new ones: fresh memory costs a
+    // paint a fault every 4 KiB.
+    std::vector<QImage> m_spare;
     std::function<int()> m_lineHeight;
     int m_wheelRest = 0; // eighths of a degree not yet turned into pixels (fine-grained wheels)
 };

@@ -3,6 +3,7 @@
 #include "reader/PageView.h"
 
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -281,6 +282,33 @@ private slots:
         openBook(view, 2);
         view.repaintKeepingDrawn();
         QVERIFY(draws > afterRedraw);
+    }
+
+    void pagesAreDrawnAgainOnTheImagesDrawnBefore()
+    {
+        PageView view;
+        view.resize(W + 100, 300);
+        QSet<const uchar *> bits;
+        int draws = 0;
+        view.setPagePainter([&](QImage &img, int page) {
+            ++draws;
+            bits.insert(img.constBits());
+            img.fill(page == 0 ? Qt::red : Qt::blue);
+        });
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        openBook(view, 3);
+        view.viewport()->repaint();
+        QVERIFY(draws > 0);
+        const int first = draws;
+        const qsizetype images = bits.size();
+        view.redrawAll();
+        view.viewport()->repaint();
+        QCOMPARE(draws, 2 * first);
+        QCOMPARE(bits.size(), images); // drawn again on the same memory
+        // Drawn over, the page shows its own content.
+        const QImage shot = view.viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(view.pageLeft() + 5, 25), QColor(Qt::red));
     }
 };
 
