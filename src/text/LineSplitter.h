@@ -24,10 +24,6 @@ public:
     {
         return m_lineStart;
     }
-    int lineCount() const
-    {
-        return int(m_bounds.size());
-    }
     // The bounds of the first lines taken, those that start in the first bytes, and the one after.
     std::vector<qsizetype> firstBounds(qsizetype bytes) const;
     // The bounds of every line taken, and the last one (see DecodedText); the splitter is then empty.

@@ -7,7 +7,6 @@
 #include "platform/Utf8Sequence.h"
 #include "text/DisplayLines.h"
 #include "text/LineSplitter.h"
-#include "text/LineWrapper.h"
 #include "text/TolerantUtf8.h"
 #include "text/Utf8Recognizer.h"
 
@@ -18,7 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <optional>
 
