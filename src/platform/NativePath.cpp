@@ -78,9 +78,13 @@ QString withRawBytes(QByteArrayView text)
     return out;
 }
 
-bool isRaw(QChar c)
+// Whether text[i] is a byte kept as U+DC80..U+DCFF. Those are also low surrogates: after a high
+// surrogate the unit is the second half of a character beyond the BMP (📖 is U+D83D U+DCD6).
+// withRawBytes() never writes a lone high surrogate, so the unit before tells them apart.
+bool isRawAt(QStringView text, qsizetype i)
 {
-    return c.unicode() >= kRawBase + 0x80 && c.unicode() <= kRawBase + 0xFF;
+    const char16_t c = text[i].unicode();
+    return c >= kRawBase + 0x80 && c <= kRawBase + 0xFF && !(i > 0 && text[i - 1].isHighSurrogate());
 }
 
 // The inverse of withRawBytes() (and UTF-8 for any other text).
@@ -90,7 +94,7 @@ QByteArray rawEncode(QStringView text)
     out.reserve(text.size());
     qsizetype runStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isRaw(text[i]))
+        if (i < text.size() && !isRawAt(text, i))
             continue;
         out += text.sliced(runStart, i - runStart).toUtf8();
         if (i < text.size())
@@ -165,8 +169,8 @@ QByteArray encode(const QString &path)
     QByteArray direct = rawEncode(path);
     // Most paths are plain: one look at the disk at most.
     bool plain = true;
-    for (const QChar c : path) {
-        if (c.unicode() >= 0x80 && !isRaw(c)) {
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i].unicode() >= 0x80 && !isRawAt(path, i)) {
             plain = false;
             break;
         }
@@ -193,8 +197,8 @@ QByteArray encode(const QString &path)
 
 bool hasRawBytes(const QString &path)
 {
-    for (const QChar c : path) {
-        if (isRaw(c))
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isRawAt(path, i))
             return true;
     }
     return false;

@@ -113,9 +113,12 @@ public:
             return EncodingUnreadable; // the conversion tables are not there
         // Not UTF-8 after all: the bytes as read are put back for the other rules.
         if (!pass.onlyAscii()) {
-            if (pass.bytesWritten() > head.size())
+            // A character of one byte is stored as two (Cp936::putCharacter), so the byte after the
+            // last one counted may have changed too.
+            const qsizetype changed = std::min(pass.bytesWritten() + 1, pass.bytesRead());
+            if (changed > head.size())
                 return std::nullopt;
-            std::memcpy(m_data, head.constData(), size_t(pass.bytesWritten()));
+            std::memcpy(m_data, head.constData(), size_t(changed));
         }
         if (displayLines)
             displayLines->release();

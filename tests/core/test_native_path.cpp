@@ -182,3 +182,36 @@ TEST(NativePath, OnlyRegularFilesOpen)
     EXPECT_TRUE(NativePath::openForReading(file, NativePath::decode(tree.file("a.txt", "abc"))));
     EXPECT_EQ(file.readAll(), "abc");
 }
+
+// The second half of a character beyond the BMP is a unit in U+DC00..U+DFFF, as are the marks of
+// raw bytes: every such character must still name its file.
+TEST(NativePath, NamesWithCharactersBeyondTheBmpRoundTrip)
+{
+    const QByteArray folder("/tmp/");
+    int wrong = 0;
+    for (char32_t c = 0x10000; c < 0x30000; ++c) {
+        const QByteArray name = folder + QString::fromUcs4(&c, 1).toUtf8() + "三国.txt";
+        const QString text = NativePath::decode(name);
+        if (NativePath::encode(text) != name || NativePath::hasRawBytes(text)) {
+            if (++wrong < 5)
+                ADD_FAILURE() << "U+" << std::hex << unsigned(c);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    // Real files, beside raw bytes next to such characters.
+    NativeTree tree;
+    const QByteArray names[] = {"📖三国.txt", "𠂊三国.txt", "😀三国.txt", "📖\xff\xfe.txt", "\xff📖\xfe.txt"};
+    for (const QByteArray &name : names) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QByteArray native = tree.file(name, "abc\r\n");
+        const QString text = NativePath::decode(native);
+        EXPECT_EQ(NativePath::encode(text), native);
+        EXPECT_EQ(NativePath::hasRawBytes(text), name.contains('\xff'));
+        QFile file;
+        ASSERT_TRUE(NativePath::openForReading(file, text));
+        EXPECT_EQ(file.readAll(), "abc\r\n");
+    }
+    QStringList listed, sizes;
+    EXPECT_EQ(FolderListing::listFolderTxt(NativePath::decode(tree.root()), listed, sizes), int(std::size(names)));
+}

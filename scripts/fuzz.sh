@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for FUZZ_SECONDS (default 60),
+# starting from the seeds in tests/fuzz/seeds/NAME when present. Exits non-zero on the first finding.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$p"; }
+done
+CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGELARK_FUZZ=ON \
+  -DPAGELARK_BUILD_GUI=OFF -DPAGELARK_BUILD_TESTS=OFF -DPAGELARK_BUILD_BENCH=OFF >/dev/null
+targets=$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+cmake --build build-fuzz --parallel "$(nproc)" --target $targets
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+for t in $targets; do
+  corpus=build-fuzz/corpus/$t
+  mkdir -p "$corpus"
+  seeds=tests/fuzz/seeds/$t
+  [ -d "$seeds" ] || seeds=
+  echo "== $t for ${FUZZ_SECONDS:-60} s"
+  build-fuzz/bin/$t -max_total_time="${FUZZ_SECONDS:-60}" -max_len=65536 -print_final_stats=1 "$corpus" $seeds
+done
