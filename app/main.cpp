@@ -1,3 +1,4 @@
+#include "library/DropCollector.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
 #include "platform/NativePath.h"
@@ -22,8 +23,12 @@ int main(int argc, char *argv[])
     // system's bytes: Qt's copy turns a name that is not UTF-8 into another name.
     QStringList paths;
     const QDir current(NativePath::currentFolder());
-    for (const QString &arg : NativePath::arguments(argc, argv))
+    for (const QString &arg : NativePath::arguments(argc, argv)) {
         paths << QDir::cleanPath(current.absoluteFilePath(arg));
+        // Said here too: the reader that opens them may be another process.
+        if (!DropCollector::skipReason(paths.last()).isEmpty())
+            std::fprintf(stderr, "%s\n", DropCollector::skippedNotice({paths.last()}).toLocal8Bit().constData());
+    }
 
     SingleInstance instance(AppPaths::appPath());
     if (instance.sendToRunning(paths))
@@ -31,6 +36,8 @@ int main(int argc, char *argv[])
     instance.listen();
     if (!instance.problem().isEmpty())
         std::fprintf(stderr, "%s\n", instance.problem().toLocal8Bit().constData());
+    if (!AppPaths::problem().isEmpty())
+        std::fprintf(stderr, "无法写入数据文件夹：%s\n", AppPaths::problem().toLocal8Bit().constData());
 
     FontSupport::registerSongSubstitutes();
     // Standard buttons in Chinese (确定, 取消, 是, 否), whatever the user's locale.

@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AppPaths {
 namespace {
@@ -12,6 +17,11 @@ QString &storedAppPath()
 {
     static QString path;
     return path;
+}
+QString &storedProblem()
+{
+    static QString problem;
+    return problem;
 }
 } // namespace
 
@@ -38,11 +48,38 @@ QString installedAssetsFolder()
     return withTrailingSeparator(QDir::cleanPath(programFolder() + QStringLiteral("../share/pagelark")));
 }
 
-void prepareUserDataFolder(const QString &folder, const QString &assets)
+namespace {
+// The system's reason why a file cannot be made in folder, empty when one can.
+QString unwritableReason(const QString &folder)
 {
+    QByteArray name = QFile::encodeName(folder) + "/.pagelark-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    ::unlink(name.constData());
+    return {};
+}
+
+bool makeFolder(const QString &folder, mode_t mode)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    return ::mkdir(native.constData(), mode) == 0 || errno == EEXIST;
+}
+} // namespace
+
+QString prepareDataFolder(const QString &home, const QString &assets)
+{
+    const QString folder = QDir::cleanPath(home);
     QDir dir(folder);
-    dir.mkpath(QStringLiteral("Data"));
-    dir.mkpath(QStringLiteral("PagePic"));
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    // Only what is made here is made private: a folder the user shares keeps its mode.
+    if (!dir.exists() &&
+        (!dir.mkpath(QStringLiteral(".")) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0))
+        return folder + u' ' + QString::fromLocal8Bit(std::strerror(errno));
+    if (!makeFolder(data, 0700))
+        return data + u' ' + QString::fromLocal8Bit(std::strerror(errno));
+    makeFolder(dir.filePath(QStringLiteral("PagePic")), 0755);
     if (!QFileInfo::exists(dir.filePath(QStringLiteral("Mark.bmp"))))
         QFile::copy(assets + QStringLiteral("Mark.bmp"), dir.filePath(QStringLiteral("Mark.bmp")));
     const QDir pics(assets + QStringLiteral("PagePic"));
@@ -51,29 +88,51 @@ void prepareUserDataFolder(const QString &folder, const QString &assets)
         if (!QFileInfo::exists(target))
             QFile::copy(pics.filePath(name), target);
     }
+    for (const QString &where : {folder, data}) {
+        const QString reason = unwritableReason(where);
+        if (!reason.isEmpty())
+            return where + u' ' + reason;
+    }
+    return {};
 }
 
 void setAppPath(const QString &folder)
 {
     storedAppPath() = withTrailingSeparator(QDir::fromNativeSeparators(folder));
+    storedProblem().clear();
 }
 
-QString decideAppPath(const QString &home, const QString &program, const QString &user, const QString &assets)
+QString decideAppPath(const QString &home, const QString &program, const QString &user, const QString &assets,
+                      QString *problem)
 {
+    const bool portable = QFileInfo(program + QStringLiteral("Data")).isDir();
+    QString folder;
     if (!home.isEmpty())
-        return withTrailingSeparator(QDir::fromNativeSeparators(home));
-    if (QFileInfo(program + QStringLiteral("Data")).isDir())
+        folder = withTrailingSeparator(QDir::fromNativeSeparators(home));
+    else if (portable)
         return program;
-    // An installed copy: its program folder is not the user's to write, so settings, histories
-    // and bookmarks live in the user's data folder instead of being silently lost.
-    prepareUserDataFolder(user, assets);
-    return user;
+    else
+        // An installed copy: its program folder is not the user's to write, so settings, histories
+        // and bookmarks live in the user's data folder instead of being silently lost.
+        folder = user;
+    // A home of its own is laid out as an installed copy's folder, from the copy that runs.
+    const QString reason = prepareDataFolder(folder, portable ? program : assets);
+    if (problem)
+        *problem = reason;
+    return folder;
 }
 
 void initAppPath()
 {
+    QString problem;
     setAppPath(decideAppPath(qEnvironmentVariable("PAGELARK_HOME"), programFolder(), userDataFolder(),
-                             installedAssetsFolder()));
+                             installedAssetsFolder(), &problem));
+    storedProblem() = problem;
+}
+
+QString problem()
+{
+    return storedProblem();
 }
 
 QString appPath()

@@ -19,7 +19,10 @@ QString appPath();
 
 // The rule of AppPath with its inputs given: home (PAGELARK_HOME), the program folder, the user's
 // data folder and the installed assets.
-QString decideAppPath(const QString &home, const QString &program, const QString &user, const QString &assets);
+// A folder it decides on but the program folder is prepared (prepareDataFolder), and what went wrong
+// is put in problem.
+QString decideAppPath(const QString &home, const QString &program, const QString &user, const QString &assets,
+                      QString *problem = nullptr);
 // Decides AppPath again from the environment and the program folder.
 void initAppPath();
 // Fixes AppPath to a folder (tests, callers that already decided).
@@ -28,8 +31,13 @@ void setAppPath(const QString &folder);
 // The user's data folder for Pagelark and the folder of the installed assets.
 QString userDataFolder();
 QString installedAssetsFolder();
-// Creates Data/ and copies PagePic/ and Mark.bmp from the installed assets where missing.
-void prepareUserDataFolder(const QString &folder, const QString &assets);
+// Creates the folder home and its Data/ (readable by the user alone: they tell what the user reads),
+// copies PagePic/ and Mark.bmp from the assets where missing, and checks that the folder and
+// Data/ take new files. Empty when all is well, else the folder and the system's reason.
+QString prepareDataFolder(const QString &home, const QString &assets);
+
+// Why AppPath cannot keep what the reader keeps, as found when it was decided (empty when it can).
+QString problem();
 
 // Every file and folder the system keeps, from AppPath.
 QString optionsFile();        // Options.ini

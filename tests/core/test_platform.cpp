@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
 #include "platform/WinColor.h"
@@ -8,7 +9,10 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(AppPaths, TrailingSeparatorIsAddedOnce)
 {
@@ -97,4 +101,69 @@ TEST(AppPaths, PortableCopyInstalledCopyAndHome)
     // PAGELARK_HOME wins over both.
     EXPECT_EQ(AppPaths::decideAppPath(base + QStringLiteral("h"), base + QStringLiteral("portable/"), user, assets),
               base + QStringLiteral("h/"));
+}
+
+// A folder named by PAGELARK_HOME is laid out as an installed copy's, from the copy that runs, and
+// what cannot be prepared is said with the system's reason.
+TEST(AppPaths, AHomeIsPreparedOrItsProblemSaid)
+{
+    QTemporaryDir root;
+    const QString base = root.path() + u'/';
+    QDir(base).mkpath(QStringLiteral("prefix/bin"));
+    QDir(base).mkpath(QStringLiteral("portable/Data"));
+    QDir(base).mkpath(QStringLiteral("portable/PagePic"));
+    TestFiles::writeFile(base + QStringLiteral("portable/Mark.bmp"), "BM-portable");
+    TestFiles::writeFile(base + QStringLiteral("portable/PagePic/Paper.bmp"), "BM-paper");
+    QDir(base).mkpath(QStringLiteral("prefix/share/pagelark"));
+    TestFiles::writeFile(base + QStringLiteral("prefix/share/pagelark/Mark.bmp"), "BM-installed");
+    const QString user = base + QStringLiteral("user/pagelark/");
+    const QString portableAssets = base + QStringLiteral("nowhere/");
+
+    struct Case
+    {
+        const char *what;
+        QString home;
+        QString program;
+        QString assets;
+        QByteArray mark;
+    };
+    const Case cases[] = {
+        {"an empty home, from a portable copy", base + QStringLiteral("empty"), base + QStringLiteral("portable/"),
+         portableAssets, "BM-portable"},
+        {"a home not yet made, from an installed copy", base + QStringLiteral("new/home"),
+         base + QStringLiteral("prefix/bin/"), base + QStringLiteral("prefix/share/pagelark/"), "BM-installed"},
+    };
+    QDir(base).mkpath(QStringLiteral("empty"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString problem = QStringLiteral("not set");
+        const QString home = AppPaths::decideAppPath(c.home, c.program, user, c.assets, &problem);
+        EXPECT_EQ(home, c.home + u'/');
+        EXPECT_EQ(problem, QString());
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(home + QStringLiteral("Data")).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "Data/ tells what the user reads";
+        EXPECT_EQ(TestFiles::read(home + QStringLiteral("Mark.bmp")), c.mark);
+        EXPECT_TRUE(QFileInfo(home + QStringLiteral("PagePic")).isDir());
+    }
+    EXPECT_EQ(TestFiles::read(base + QStringLiteral("empty/PagePic/Paper.bmp")), "BM-paper");
+    // A folder the program makes for the user alone is the user's alone.
+    struct stat made;
+    ASSERT_EQ(::stat(QFile::encodeName(base + QStringLiteral("new/home")).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+
+    // A home below a file cannot be made: the reason is the system's.
+    TestFiles::writeFile(base + QStringLiteral("file"), "x");
+    QString problem;
+    AppPaths::decideAppPath(base + QStringLiteral("file/home"), base + QStringLiteral("prefix/bin/"), user,
+                            base + QStringLiteral("prefix/share/pagelark/"), &problem);
+    EXPECT_TRUE(problem.startsWith(base + QStringLiteral("file/home"))) << problem.toStdString();
+    EXPECT_TRUE(problem.endsWith(QString::fromLocal8Bit(std::strerror(ENOTDIR)))) << problem.toStdString();
+    // A Data that is a file.
+    QDir(base).mkpath(QStringLiteral("dataisfile"));
+    TestFiles::writeFile(base + QStringLiteral("dataisfile/Data"), "x");
+    AppPaths::decideAppPath(base + QStringLiteral("dataisfile"), base + QStringLiteral("prefix/bin/"), user,
+                            base + QStringLiteral("prefix/share/pagelark/"), &problem);
+    EXPECT_TRUE(problem.startsWith(base + QStringLiteral("dataisfile/Data "))) << problem.toStdString();
 }
