@@ -15,6 +15,7 @@
 #include "reader/ReaderSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -184,6 +185,8 @@ void FileListController::openDropped(const QStringList &paths)
         return;
     }
     const DropCollector::Collected dropped = DropCollector::collect(paths);
+    if (!dropped.skipped.isEmpty())
+        emit notice(DropCollector::skippedNotice(dropped.skipped));
     for (const QString &folder : dropped.folders)
         m_histories.addFolder(folder);
     if (dropped.paths.isEmpty())
@@ -196,18 +199,28 @@ void FileListController::openDropped(const QStringList &paths)
 void FileListController::chooseFiles()
 {
     const QStringList files =
-        ModalDialogs::openFiles(m_parent, QStringLiteral("打开文件"), QStringLiteral("文本文件(*.txt)"));
+        ModalDialogs::openFiles(m_parent, QStringLiteral("打开文件"), QStringLiteral("文本文件(*.txt)"), startFolder());
     if (files.isEmpty())
         return;
     letPendingMessagesRun();
     addFiles(files);
 }
 
+QString FileListController::startFolder() const
+{
+    // The folder of the book being read, else the last folder or book the reader went to.
+    if (!m_session.path().isEmpty())
+        return QFileInfo(m_session.path()).absolutePath();
+    if (m_histories.folders().size() > 0)
+        return m_histories.folders().at(0);
+    if (m_histories.files().size() > 0)
+        return QFileInfo(m_histories.files().at(0)).absolutePath();
+    return {};
+}
+
 void FileListController::chooseFolder()
 {
-    const QString book = m_session.path();
-    const QString start = book.isEmpty() ? QString() : QFileInfo(book).absolutePath() + u'/';
-    const QString chosen = ModalDialogs::chooseFolder(m_parent, QStringLiteral("选择文件夹"), start);
+    const QString chosen = ModalDialogs::chooseFolder(m_parent, QStringLiteral("选择文件夹"), startFolder());
     if (!chosen.isEmpty())
         openFolder(chosen);
 }
@@ -224,21 +237,24 @@ void FileListController::reopenLastBook()
     if (m_histories.files().size() == 0 || m_session.isOpening())
         return;
     const QString path = m_histories.files().at(0);
-    const QFileInfo book(path);
-    if (!book.isFile())
+    // The kept path may be a name that is not UTF-8: only the system's bytes find it.
+    if (!NativePath::isFile(path)) {
+        emit notice(QStringLiteral("上次阅读的书不存在：") + path);
         return;
+    }
     QStringList paths;
     QStringList sizes;
-    FolderListing::listFolderTxt(AppPaths::withTrailingSeparator(book.absolutePath()), paths, sizes);
+    FolderListing::listFolderTxt(AppPaths::withTrailingSeparator(QFileInfo(path).absolutePath()), paths, sizes);
+    const QByteArray native = NativePath::encode(QDir::cleanPath(path));
     qsizetype row = -1;
     for (qsizetype i = 0; i < paths.size() && row < 0; ++i) {
-        if (QFileInfo(paths.at(i)) == book)
+        if (NativePath::encode(QDir::cleanPath(paths.at(i))) == native)
             row = i;
     }
     // A book whose name does not end in .txt is not in its folder's listing: it joins it.
     if (row < 0) {
         paths.append(path);
-        sizes.append(FolderListing::sizeText(book.size()));
+        sizes.append(FolderListing::sizeText(NativePath::fileSize(path)));
         row = paths.size() - 1;
     }
     replaceRows(paths, sizes);

@@ -46,7 +46,7 @@ public:
     void showFileItemProperties();
     void historyFileChosen(int tag);
     // The last book of the file history, listed among the .txt files of its folder and opened at
-    // its place. A book that is gone opens nothing and is not reported.
+    // its place. A book that is gone opens nothing and is named in a notice.
     void reopenLastBook();
     void historyFolderChosen(int tag);
 
@@ -57,6 +57,10 @@ public:
 
     // Makes the page view and the file list (and nothing else) accept dropped files.
     void registerDropTargets();
+
+signals:
+    // A line for the status bar: what was given but not opened, and why.
+    void notice(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,6 +74,8 @@ private:
     QTreeWidgetItem *newRow(const QString &path, const QString &size) const;
     void openFirstRow();
     QString fileItemPath() const;
+    // Where the open dialog and the folder browser start.
+    QString startFolder() const;
     // The entry's path, after pending messages ran, when it still names a file (or folder); empty
     // when the tag is out of range or the entry is stale, which is reported and kept.
     QString liveHistoryEntry(const HistoryList &history, int tag);

@@ -1,5 +1,7 @@
 #include "library/FilePropertiesDialog.h"
 
+#include "platform/NativePath.h"
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -9,30 +11,37 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 
 FilePropertiesDialog::FilePropertiesDialog(const QString &path, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FilePropertiesDialog"));
     setWindowTitle(QStringLiteral("属性"));
 
-    const QFileInfo info(path);
-    const bool exists = info.exists();
+    // The system's bytes of the name: a book named in GBK is not the file Qt would look at.
+    struct stat st;
+    const bool exists = !path.isEmpty() && ::stat(NativePath::encode(path).constData(), &st) == 0;
+    const QFileInfo names(path); // only the name and its folder, as text
     auto *form = new QFormLayout;
-    addRow(form, QStringLiteral("名称:"), QStringLiteral("nameValue"), info.fileName());
-    addRow(form, QStringLiteral("位置:"), QStringLiteral("folderValue"), QDir::toNativeSeparators(info.absolutePath()));
+    addRow(form, QStringLiteral("名称:"), QStringLiteral("nameValue"), names.fileName());
+    addRow(form, QStringLiteral("位置:"), QStringLiteral("folderValue"),
+           QDir::toNativeSeparators(names.absolutePath()));
     addRow(form, QStringLiteral("大小:"), QStringLiteral("sizeValue"),
-           exists && info.isFile() ? sizeText(info.size()) : QString());
+           exists && S_ISREG(st.st_mode) ? sizeText(st.st_size) : QString());
     addRow(form, QStringLiteral("修改时间:"), QStringLiteral("modifiedValue"),
-           exists ? info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
+           exists ? QDateTime::fromSecsSinceEpoch(st.st_mtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                  : QString());
     addRow(form, QStringLiteral("权限:"), QStringLiteral("permissionsValue"),
-           exists ? permissionText(info) : QString());
+           exists ? permissionText(st.st_mode) : QString());
     addRow(form, QStringLiteral("所有者:"), QStringLiteral("ownerValue"),
-           exists ? info.owner() + u':' + info.group() : QString());
+           exists ? userName(st.st_uid) + u':' + groupName(st.st_gid) : QString());
 
     // The owner's write bit, not the access of the current user: root can write everything.
     auto *readOnly = new QCheckBox(QStringLiteral("只读"), this);
     readOnly->setObjectName(QStringLiteral("readOnly"));
-    readOnly->setChecked(exists && !(info.permissions() & QFileDevice::WriteOwner));
+    readOnly->setChecked(exists && !(st.st_mode & S_IWUSR));
     readOnly->setEnabled(false);
     form->addRow(QString(), readOnly);
 
@@ -56,20 +65,30 @@ void FilePropertiesDialog::addRow(QFormLayout *form, const QString &label, const
     form->addRow(label, field);
 }
 
-QString FilePropertiesDialog::permissionText(const QFileInfo &info)
+QString FilePropertiesDialog::permissionText(unsigned mode)
 {
-    const QFileDevice::Permissions p = info.permissions();
     const struct
     {
-        QFileDevice::Permission bit;
+        unsigned bit;
         char16_t letter;
-    } bits[] = {{QFileDevice::ReadOwner, u'r'}, {QFileDevice::WriteOwner, u'w'}, {QFileDevice::ExeOwner, u'x'},
-                {QFileDevice::ReadGroup, u'r'}, {QFileDevice::WriteGroup, u'w'}, {QFileDevice::ExeGroup, u'x'},
-                {QFileDevice::ReadOther, u'r'}, {QFileDevice::WriteOther, u'w'}, {QFileDevice::ExeOther, u'x'}};
-    QString text(info.isDir() ? u'd' : u'-');
+    } bits[] = {{S_IRUSR, u'r'}, {S_IWUSR, u'w'}, {S_IXUSR, u'x'}, {S_IRGRP, u'r'}, {S_IWGRP, u'w'},
+                {S_IXGRP, u'x'}, {S_IROTH, u'r'}, {S_IWOTH, u'w'}, {S_IXOTH, u'x'}};
+    QString text(S_ISDIR(mode) ? u'd' : u'-');
     for (const auto &b : bits)
-        text += (p & b.bit) ? QChar(b.letter) : QChar(u'-');
+        text += (mode & b.bit) ? QChar(b.letter) : QChar(u'-');
     return text;
+}
+
+QString FilePropertiesDialog::userName(unsigned uid)
+{
+    const passwd *user = ::getpwuid(uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
+QString FilePropertiesDialog::groupName(unsigned gid)
+{
+    const group *g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
 }
 
 QString FilePropertiesDialog::sizeText(qint64 bytes)

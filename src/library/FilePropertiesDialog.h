@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QFileInfo;
 class QFormLayout;
 
 // "属性": name, folder, size, modified time, permissions, owner and read-only state of one file.
@@ -12,11 +11,13 @@ class FilePropertiesDialog final : public QDialog
 public:
     explicit FilePropertiesDialog(const QString &path, QWidget *parent = nullptr);
 
-    // "-rw-r--r--" for a file, with "d" first for a folder.
-    static QString permissionText(const QFileInfo &info);
+    // "-rw-r--r--" for a file's mode, with "d" first for a folder.
+    static QString permissionText(unsigned mode);
     // "5,000,000 字节 (4.77 MB)" with the separators of the current locale.
     static QString sizeText(qint64 bytes);
 
 private:
+    static QString userName(unsigned uid);
+    static QString groupName(unsigned gid);
     void addRow(QFormLayout *form, const QString &label, const QString &objectName, const QString &value);
 };

@@ -1,6 +1,20 @@
 #include "library/ProgramLauncher.h"
 
-#include <QProcess>
+#include "platform/NativePath.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace ProgramLauncher {
 namespace {
@@ -11,6 +25,70 @@ Hook &installedHook()
 {
     static Hook hook;
     return hook;
+}
+
+// The program and its arguments as the system's bytes. Qt would write every argument in UTF-8,
+// which names another file than a book named in GBK or with bytes that are not UTF-8.
+class NativeArguments
+{
+public:
+    NativeArguments(const QString &program, const QStringList &args)
+    {
+        m_bytes << QFile::encodeName(program);
+        for (const QString &arg : args)
+            m_bytes << NativePath::encode(arg);
+        for (QByteArray &bytes : m_bytes)
+            m_pointers.push_back(bytes.data());
+        m_pointers.push_back(nullptr);
+    }
+    char *const *argv()
+    {
+        return m_pointers.data();
+    }
+
+private:
+    QList<QByteArray> m_bytes;
+    std::vector<char *> m_pointers;
+};
+
+// Starts the program with standard input from /dev/null, standard error to /dev/null when asked,
+// and standard output to outFd when given (-1: inherited). 0 when it could not start.
+pid_t spawn(const QString &program, const QStringList &args, int outFd, bool quietErrors, bool ownSession)
+{
+    NativeArguments native(program, args);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (quietErrors)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The reader's own signal dispositions are not the program's.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (ownSession)
+        flags |= POSIX_SPAWN_SETSID; // a detached program outlives the reader's terminal
+    posix_spawnattr_setflags(&attr, flags);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, native.argv()[0], &actions, &attr, native.argv(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : 0;
+}
+
+// The exit code of a child that has ended, -1 for a crash.
+int exitCode(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 } // namespace
 
@@ -25,7 +103,16 @@ bool startDetached(const QString &program, const QStringList &args)
         return false;
     if (installedHook())
         return installedHook()(Launch{program, args, true}, nullptr) == 0;
-    return QProcess::startDetached(program, args);
+    const pid_t pid = spawn(program, args, -1, false, true);
+    if (pid <= 0)
+        return false;
+    // Reaped aside, so no ended program lingers as a zombie while the reader runs.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 int run(const QString &program, const QStringList &args, QByteArray *stdoutText)
@@ -37,22 +124,47 @@ int run(const QString &program, const QStringList &args, QByteArray *stdoutText)
     if (installedHook())
         return installedHook()(Launch{program, args, false}, stdoutText);
 
-    QProcess process;
-    // An unread error pipe could fill up and stall the query.
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, args, QIODevice::ReadOnly);
-    if (!process.waitForStarted(QueryTimeoutMs))
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
         return -1;
-    if (!process.waitForFinished(QueryTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
+    const pid_t pid = spawn(program, args, out[1], true, false);
+    ::close(out[1]);
+    if (pid <= 0) {
+        ::close(out[0]);
         return -1;
     }
-    if (process.exitStatus() != QProcess::NormalExit)
+    QByteArray text;
+    const QDeadlineTimer deadline(QueryTimeoutMs);
+    bool timedOut = false;
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = true;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, qsizetype(n));
+    }
+    ::close(out[0]);
+    if (timedOut)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut)
         return -1;
+    // A program that ends with its output still open (a daemon it started) has given what it had.
     if (stdoutText)
-        *stdoutText = process.readAllStandardOutput();
-    return process.exitCode();
+        *stdoutText = text;
+    return exitCode(status);
 }
 
 } // namespace ProgramLauncher

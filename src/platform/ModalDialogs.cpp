@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace ModalDialogs {
 namespace {
@@ -25,9 +26,25 @@ int exec(QDialog &dialog)
     return dialog.exec();
 }
 
-QStringList openFiles(QWidget *parent, const QString &title, const QString &filter)
+namespace {
+// The toolkit's dialogs name files in UTF-8: a folder named otherwise (GBK) is started from the
+// nearest folder above it they can show.
+QString reachableFolder(const QString &start)
 {
-    QFileDialog dialog(parent, title, QString(), filter);
+    QString dir = start.isEmpty() ? QString() : QDir::cleanPath(start);
+    while (!dir.isEmpty() && !QFileInfo(dir).isDir()) {
+        const QString up = QFileInfo(dir).absolutePath();
+        if (up == dir)
+            return {};
+        dir = up;
+    }
+    return dir;
+}
+} // namespace
+
+QStringList openFiles(QWidget *parent, const QString &title, const QString &filter, const QString &start)
+{
+    QFileDialog dialog(parent, title, reachableFolder(start), filter);
     dialog.setObjectName(QStringLiteral("OpenDialogTxt"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -38,7 +55,7 @@ QStringList openFiles(QWidget *parent, const QString &title, const QString &filt
 
 QString chooseFolder(QWidget *parent, const QString &title, const QString &start)
 {
-    QFileDialog dialog(parent, title, QDir(start).exists() ? start : QString());
+    QFileDialog dialog(parent, title, reachableFolder(start));
     dialog.setObjectName(QStringLiteral("SelectFolder"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class QDialog;
@@ -18,8 +17,8 @@ int exec(QDialog &dialog);
 using Hook = std::function<int(QDialog &)>;
 void setHook(Hook hook);
 
-// The toolkit's open dialog for several files; empty when cancelled.
-QStringList openFiles(QWidget *parent, const QString &title, const QString &filter);
+// The toolkit's open dialog for several files, starting at start; empty when cancelled.
+QStringList openFiles(QWidget *parent, const QString &title, const QString &filter, const QString &start);
 // The toolkit's folder browser starting at start; empty when cancelled.
 QString chooseFolder(QWidget *parent, const QString &title, const QString &start);
 

@@ -1,9 +1,16 @@
 #include "ShellTestSupport.h"
 #include "library/DesktopApps.h"
 #include "library/ProgramLauncher.h"
+#include "platform/NativePath.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QStringList ids(const QList<DesktopApp> &apps)
@@ -219,4 +226,39 @@ TEST(ProgramLauncher, HookSeesEveryLaunch)
     EXPECT_TRUE(ProgramLauncher::startDetached(QStringLiteral("/usr/bin/touch"), {QStringLiteral("/nonexistent/x")}));
     EXPECT_EQ(recorder.started(),
               (QList<QStringList>{{QStringLiteral("/usr/bin/touch"), QStringLiteral("/nonexistent/x")}}));
+}
+
+// A book named in GBK or with bytes that are not UTF-8 reaches the program under its own bytes.
+TEST(ProgramLauncher, PathsGoAsTheSystemsBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    for (const QByteArray &name : {QByteArray("\xb5\xda\xd2\xbb\xd5\xc2.txt"), QByteArray("\xff\xfe raw.txt")}) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QByteArray native = folder + name;
+        const int fd = ::open(native.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "book\n", 5), 5);
+        ::close(fd);
+        const QString path = NativePath::decode(native);
+        QByteArray out;
+        EXPECT_EQ(ProgramLauncher::run(QStringLiteral("/bin/cat"), {path}, &out), 0);
+        EXPECT_EQ(out, "book\n");
+
+        // A name that does not exist yet is written in UTF-8: the copy gets a plain one.
+        const QByteArray copy = folder + QByteArray::number(name.size()) + ".copy";
+        ASSERT_TRUE(ProgramLauncher::startDetached(QStringLiteral("/bin/cp"), {path, NativePath::decode(copy)}));
+        struct stat st;
+        for (int i = 0; i < 500 && ::stat(copy.constData(), &st) != 0; ++i)
+            QThread::msleep(10);
+        EXPECT_EQ(::stat(copy.constData(), &st), 0);
+    }
+}
+
+TEST(ProgramLauncher, AQueryThatHangsIsStopped)
+{
+    QByteArray out;
+    EXPECT_EQ(ProgramLauncher::run(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("echo a; exec sleep 60")}, &out),
+              -1);
 }

@@ -640,6 +640,41 @@ private slots:
         QCOMPARE(openBookPath(r.window()), single);
         QCOMPARE(folderHistory(r.window()).entries(), QStringList{folder + u'/'});
     }
+
+    // What is given but not opened is said in the status bar, not dropped without a word.
+    void pathsNotOpenedAreNamedInTheStatusBar()
+    {
+        Reader r;
+        const QString picture = r.file(QStringLiteral("cover.png"), "\x89PNG");
+        const QString missing = r.books.filePath(QStringLiteral("gone.txt"));
+        r.window().openPaths({picture});
+        QCOMPARE(r.window().statusBar()->currentMessage(),
+                 QStringLiteral("未打开：") + picture + QStringLiteral("（不是TXT文本文件）"));
+        QCOMPARE(r.rowPaths(), QStringList());
+        r.window().openPaths({missing, picture});
+        QCOMPARE(r.window().statusBar()->currentMessage(), QStringLiteral("未打开：") + missing +
+                                                               QStringLiteral("（文件不存在）；") + picture +
+                                                               QStringLiteral("（不是TXT文本文件）"));
+    }
+
+    // The open dialog starts in the folder of the book being read, else in the last folder of the
+    // history, not in the working folder.
+    void openDialogStartsAtTheBookOrTheLastFolder()
+    {
+        Reader r;
+        const QString book = r.file(QStringLiteral("one/a.txt"), bookOfPages(1, "a"));
+        const QString other = r.folder(QStringLiteral("two"));
+        QStringList seen;
+        DialogHook hook([&](QDialog &dialog) {
+            seen << qobject_cast<QFileDialog *>(&dialog)->directory().absolutePath();
+            return int(QDialog::Rejected);
+        });
+        addFolderHistory(r.window(), other);
+        trigger(r.window(), QStringLiteral("M_Open"));
+        addFiles(r.window(), {book});
+        trigger(r.window(), QStringLiteral("M_Open"));
+        QCOMPARE(seen, (QStringList{other, r.books.filePath(QStringLiteral("one"))}));
+    }
 };
 
 QTEST_MAIN(FileLibraryTest)

@@ -2,7 +2,9 @@
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "library/FileListController.h"
+#include "platform/AppPaths.h"
 #include "platform/ModalDialogs.h"
+#include "platform/NativePath.h"
 #include "platform/WinColor.h"
 #include "reader/NightPaper.h"
 #include "reader/PageView.h"
@@ -20,12 +22,17 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace ReaderAccess;
 
@@ -131,7 +138,36 @@ private slots:
         }
     }
 
-    void missingLastBookOpensNothingAndSaysNothing()
+    // A book named in GBK (a Chinese Windows archive) is found again by its bytes.
+    void lastBookNamedInGbkComesBackAtItsPlace()
+    {
+        Restarts r;
+        const QByteArray native = QFile::encodeName(r.books.path()) + "/\xb5\xda\xd2\xbb\xd5\xc2.txt";
+        const QByteArray bytes = ReaderFixture::bookOfPages(60, "gbk");
+        const int fd = ::open(native.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        const QString other = r.book(QStringLiteral("a.txt"), 2);
+        const QString path = NativePath::decode(native);
+        {
+            TFrmPagelark &w = r.start();
+            QVERIFY(openBook(w, path, false));
+            goToPage(w, 49);
+            QTRY_COMPARE(currentPage(w), 50);
+            r.close();
+        }
+        TFrmPagelark &w = r.start();
+        QTRY_COMPARE(openBookPath(w), path);
+        QTRY_COMPARE(currentPage(w), 50);
+        QCOMPARE(fileRows(w).size(), 2);
+        QVERIFY(fileRows(w).contains(other));
+        QCOMPARE(FileListController::rowPath(child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->currentItem()),
+                 path);
+        ::unlink(native.constData());
+    }
+
+    void missingLastBookOpensNothingAndIsNamedInTheStatusBar()
     {
         Restarts r;
         const QString b = r.book(QStringLiteral("b.txt"), 3);
@@ -147,7 +183,28 @@ private slots:
         QCOMPARE(openBookPath(w), QString());
         QCOMPARE(child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->topLevelItemCount(), 0);
         QVERIFY(boxes.requests.isEmpty());
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("上次阅读的书不存在：") + b);
         QCOMPARE(fileHistory(w).entries(), QStringList{b});
+    }
+
+    // A program folder that cannot keep anything is said once, when the window first shows: at the
+    // close it would be too late to keep the reader's bookmarks.
+    void aHomeThatCannotBeWrittenIsSaidAtStart()
+    {
+        Restarts r;
+        const QString file = r.book(QStringLiteral("plain"), 1);
+        qputenv("PAGELARK_HOME", QFile::encodeName(file + QStringLiteral("/home")));
+        AppPaths::initAppPath();
+        MessageBoxRecorder boxes;
+        boxes.queueAnswer(MessageBoxes::Answer::Ok);
+        r.start();
+        QTRY_COMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("无法写入数据文件夹，书签、阅读位置和设置将不能保存：") + file +
+                                             QStringLiteral("/home ") + QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Error);
+        QTest::qWait(50);
+        QCOMPARE(boxes.requests.size(), 1);
+        AppPaths::setAppPath(r.home.path());
     }
 
     void sidePanelAndFullScreenToggleAndAreRemembered()

@@ -6,6 +6,7 @@
 #include "library/ProgramChooserDialog.h"
 #include "library/ShellActions.h"
 #include "platform/ModalDialogs.h"
+#include "platform/NativePath.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 using DialogHook = DialogTestSupport::ScopedHook;
@@ -224,6 +227,27 @@ private slots:
         showFileProperties(nullptr, path);
         QCOMPARE(values.at(6), QStringLiteral("-r--r--r--"));
         QVERIFY(readOnly);
+    }
+
+    // A book named in GBK is the file the dialog describes, not a missing one.
+    void propertiesOfABookNamedInGbk()
+    {
+        QTemporaryDir dir;
+        const QByteArray native = QFile::encodeName(dir.path()) + "/\xb5\xda\xd2\xbb\xd5\xc2.txt";
+        const int fd = ::open(native.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0640);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "12345", 5), ssize_t(5));
+        ::close(fd);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QStringList values;
+        DialogHook hook([&](QDialog &dialog) {
+            for (const char *name : {"nameValue", "sizeValue", "permissionsValue"})
+                values << label(dialog, name);
+            return int(QDialog::Accepted);
+        });
+        showFileProperties(nullptr, NativePath::decode(native));
+        QCOMPARE(values, (QStringList{QStringLiteral("第一章.txt"), QStringLiteral("5 字节 (5 bytes)"),
+                                      QStringLiteral("-rw-r-----")}));
     }
 
     void propertiesSizeTexts()
