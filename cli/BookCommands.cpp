@@ -2,6 +2,7 @@
 #include "platform/BookBytes.h"
 #include "text/BookDecoder.h"
 #include "text/BookFigures.h"
+#include "text/EncodingChoiceStore.h"
 #include "text/FileDigest.h"
 #include "text/PageModel.h"
 
@@ -93,10 +94,15 @@ int info(const QStringList &arguments)
         return 1;
     const QString path = args.first();
     BookFigures figures;
+    const EncodingChoiceStore kept(EncodingChoiceStore::defaultPath());
     if (encoding == BookEncoding::Auto) {
         switch (StreamedFigures::count(path, figures)) {
         case StreamedFigures::Outcome::Counted:
-            return printFigures(figures);
+            // The reader's choice for the book, found by the digest just made, wins over the guess.
+            encoding = kept.choice(figures.digest.toLatin1());
+            if (encoding == BookEncoding::Auto)
+                return printFigures(figures);
+            break;
         case StreamedFigures::Outcome::Unreadable:
             return cannotOpen(path);
         case StreamedFigures::Outcome::Whole:
@@ -111,15 +117,20 @@ int info(const QStringList &arguments)
     std::future<QString> digest = std::async(std::launch::async, [file] { return bytesDigest(file->view()); });
     DecodedText text;
     DisplayLines displayLines;
-    const int code =
+    int code =
         encoding == BookEncoding::Auto ? decodeBook(file, text, &displayLines) : loadTextFileAs(path, encoding, text);
     file.reset();
+    figures.digest = digest.get();
+    if (const BookEncoding choice = kept.choice(figures.digest.toLatin1());
+        code >= 0 && encoding == BookEncoding::Auto && choice != BookEncoding::Auto) {
+        displayLines.release();
+        code = loadTextFileAs(path, choice, text);
+    }
     if (code < 0)
         return cannotOpen(path, code);
     PageModel pages;
     pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
     figures.encoding = code;
-    figures.digest = digest.get();
     figures.sourceLines = pages.sourceLineCount();
     figures.pages = pages.pageCount();
     figures.chars = pages.totalChars();
@@ -133,7 +144,7 @@ int text(const QStringList &arguments)
     if (!oneFile(args, "text FILE [--encoding NAME]", encoding))
         return 1;
     DecodedText text;
-    if (const int code = loadTextFileAs(args.first(), encoding, text); code < 0)
+    if (const int code = loadTextFileAs(args.first(), encodingFor(encoding, args.first()), text); code < 0)
         return cannotOpen(args.first(), code);
     Out out;
     for (int k = 0; k < text.lineCount(); ++k) {
@@ -151,7 +162,8 @@ int layout(const QStringList &arguments)
         return 1;
     DecodedText text;
     DisplayLines displayLines;
-    if (const int code = loadTextFileAs(args.first(), encoding, text, &displayLines); code < 0)
+    if (const int code = loadTextFileAs(args.first(), encodingFor(encoding, args.first()), text, &displayLines);
+        code < 0)
         return cannotOpen(args.first(), code);
     PageModel pages;
     pages.paginate(std::move(text), kDefaultGeometry, &displayLines);

@@ -21,4 +21,7 @@ int fail(const QString &message);
 // Takes "--encoding NAME" out of args (Auto without it); false, after the message with the list
 // of names, for a missing or unknown name.
 bool takeEncoding(QStringList &args, BookEncoding &encoding);
+// The encoding to read the book at path in: the one asked for, else the one the reader keeps for
+// the book in Data/Encoding.dat (Auto when none), as the window opens it.
+BookEncoding encodingFor(BookEncoding asked, const QString &path);
 } // namespace Commands

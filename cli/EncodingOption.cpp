@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "text/EncodingChoiceStore.h"
 
 namespace Commands {
 
@@ -21,6 +22,13 @@ bool takeEncoding(QStringList &args, BookEncoding &encoding)
     encoding = *chosen;
     args.remove(at, 2);
     return true;
+}
+
+BookEncoding encodingFor(BookEncoding asked, const QString &path)
+{
+    if (asked != BookEncoding::Auto)
+        return asked;
+    return EncodingChoiceStore(EncodingChoiceStore::defaultPath()).choiceForFile(path);
 }
 
 } // namespace Commands

@@ -12,6 +12,7 @@
 #include "settings/Options.h"
 #include "settings/PageSheet.h"
 #include "settings/TextFont.h"
+#include "text/BookDecoder.h"
 #include "text/PageModel.h"
 #include "text/TextDecoder.h"
 
@@ -117,7 +118,7 @@ int exportPages(const QStringList &args)
         return fail(QStringLiteral("unknown format %1 (jpeg, gif, png or bmp)").arg(a->format));
 
     DecodedText text;
-    if (loadTextFile(a->file, text) < 0)
+    if (loadTextFileAs(a->file, encodingFor(BookEncoding::Auto, a->file), text) < 0)
         return fail(QStringLiteral("无法打开文件 ") + a->file);
     FontSupport::registerSongSubstitutes();
     PageLook look = loadPageLook();

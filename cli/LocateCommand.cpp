@@ -19,7 +19,7 @@ int locate(const QStringList &arguments)
         return fail(QStringLiteral("usage: pagelark-cli locate FILE OFFSET/LINE [--encoding NAME]"));
     const QString &path = args[0];
     DecodedText text;
-    if (loadTextFileAs(path, encoding, text) < 0)
+    if (loadTextFileAs(path, encodingFor(encoding, path), text) < 0)
         return fail(QStringLiteral("无法打开文件 ") + path);
     PageModel pages;
     pages.paginate(std::move(text), PageGeometry());

@@ -4,6 +4,7 @@
 #include "navigation/PagePlace.h"
 #include "navigation/TextSearch.h"
 #include "platform/AppPaths.h"
+#include "text/BookDecoder.h"
 #include "text/PageModel.h"
 #include "text/TextDecoder.h"
 
@@ -18,7 +19,7 @@ namespace {
 bool openBook(const QString &path, PageModel &pages)
 {
     DecodedText text;
-    if (loadTextFile(path, text) < 0)
+    if (loadTextFileAs(path, Commands::encodingFor(BookEncoding::Auto, path), text) < 0)
         return false;
     pages.paginate(std::move(text), PageGeometry{});
     return true;

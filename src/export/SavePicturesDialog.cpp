@@ -8,6 +8,7 @@
 #include "platform/FontSupport.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
+#include "platform/NativePath.h"
 #include "platform/PendingMessages.h"
 
 #include <QAction>
@@ -166,11 +167,15 @@ void SavePicturesDialog::fill(int pageCount, const QString &bookPath)
 }
 
 void SavePicturesDialog::run(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage,
-                             int currentPage)
+                             int currentPage, QString *folder)
 {
     SavePicturesDialog dialog(pageCount, bookPath, std::move(drawPage), parent);
     dialog.setCurrentPage(currentPage);
+    if (folder && !folder->isEmpty() && NativePath::isDir(*folder))
+        dialog.m_folderEdit->setText(AppPaths::withTrailingSeparator(*folder));
     ModalDialogs::exec(dialog);
+    if (folder && !dialog.savedFolder().isEmpty())
+        *folder = dialog.savedFolder();
 }
 
 void SavePicturesDialog::setCurrentPage(int page)
@@ -198,13 +203,16 @@ QListWidgetItem *SavePicturesDialog::rowOfPage(QListWidget *list, int page) cons
 
 void SavePicturesDialog::selectCurrentPage()
 {
-    for (QListWidget *list : {m_allPagesList, m_chosenPagesList}) {
-        if (QListWidgetItem *row = rowOfPage(list, m_currentPage)) {
-            list->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
-            list->scrollToItem(row, QAbstractItemView::PositionAtCenter);
-            list->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    // The reader who asks for the current page wants it saved: it joins the chosen pages.
+    if (QListWidgetItem *row = rowOfPage(m_allPagesList, m_currentPage)) {
+        m_allPagesList->clearSelection();
+        row->setSelected(true);
+        moveItems(m_allPagesList, m_chosenPagesList, false);
+    }
+    if (QListWidgetItem *row = rowOfPage(m_chosenPagesList, m_currentPage)) {
+        m_chosenPagesList->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
+        m_chosenPagesList->scrollToItem(row, QAbstractItemView::PositionAtCenter);
+        m_chosenPagesList->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -270,11 +278,11 @@ void SavePicturesDialog::removeAll()
 void SavePicturesDialog::chooseFolder()
 {
     const QString current = m_folderEdit->text();
-    const QString start = !current.isEmpty() && QFileInfo(current).isDir() ? current : QString();
+    const QString start = !current.isEmpty() && NativePath::isDir(current) ? current : QString();
     QString chosen = ModalDialogs::chooseFolder(this, QString(), start);
     if (chosen.isEmpty())
         chosen = start; // a cancelled browser leaves its starting folder behind
-    if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+    if (!chosen.isEmpty() && NativePath::isDir(chosen))
         m_folderEdit->setText(chosen);
 }
 
@@ -332,5 +340,6 @@ void SavePicturesDialog::save()
         MessageBoxes::error(this, result.error);
         return;
     }
+    m_savedFolder = request.folder;
     accept();
 }

@@ -24,16 +24,23 @@ public:
     SavePicturesDialog(int pageCount, const QString &bookPath, DrawPage drawPage, QWidget *parent = nullptr);
 
     // Creates, fills and runs the dialog modally (through ModalDialogs), then frees it. currentPage
-    // is the 0-based page being read, -1 for none.
-    static void run(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage, int currentPage = -1);
+    // is the 0-based page being read, -1 for none. folder, when given, is the folder the last run
+    // saved into (the dialog starts there while it exists) and receives the folder of this run.
+    static void run(QWidget *parent, int pageCount, const QString &bookPath, DrawPage drawPage, int currentPage = -1,
+                    QString *folder = nullptr);
 
     // The page being read (0-based, -1 for none): the list of all pages opens at it and 当前页 selects it.
     void setCurrentPage(int page);
     // Moves the pages the range box lists ("1,3-5") that are not chosen yet to the chosen list; a
     // list that is not one is reported and moves nothing.
     void addPageRange();
-    // Selects the row of the page being read, wherever it is, and brings it into view.
+    // Adds the page being read to the chosen pages and selects it there, in view.
     void selectCurrentPage();
+    // The folder the pictures were saved into, once a run is done.
+    QString savedFolder() const
+    {
+        return m_savedFolder;
+    }
 
     // True when the run may start; otherwise the first problem has been shown.
     bool checkSaveInput();
@@ -73,4 +80,5 @@ private:
     bool m_running = false;
     int m_pageCount = 0;
     int m_currentPage = -1;
+    QString m_savedFolder;
 };

@@ -40,6 +40,7 @@ void PageListModel::setRows(int count, CaptionSource source)
     beginResetModel();
     m_count = std::max(0, count);
     m_source = std::move(source);
+    m_filter = nullptr;
     m_imageIndex.clear();
     m_firstLine.clear();
     endResetModel();
@@ -48,6 +49,14 @@ void PageListModel::setRows(int count, CaptionSource source)
 void PageListModel::setCaptionSource(CaptionSource source)
 {
     m_source = std::move(source);
+    m_firstLine.clear();
+    if (m_count > 0)
+        emit dataChanged(index(0, 1), index(m_count - 1, 1));
+}
+
+void PageListModel::setCaptionFilter(CaptionFilter filter)
+{
+    m_filter = std::move(filter);
     m_firstLine.clear();
     if (m_count > 0)
         emit dataChanged(index(0, 1), index(m_count - 1, 1));
@@ -76,7 +85,7 @@ QString PageListModel::firstLine(int index) const
         return *kept;
     if (m_firstLine.size() >= kKeptFirstLines)
         m_firstLine.clear();
-    const QString text = m_source(index);
+    const QString text = m_filter ? m_filter(m_source(index)) : m_source(index);
     m_firstLine.insert(index, text);
     return text;
 }

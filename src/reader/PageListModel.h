@@ -20,6 +20,8 @@ public:
     };
     // Gives the first text line of a row; called only for the rows that are shown or asked for.
     using CaptionSource = std::function<QString(int row)>;
+    // Turns a first line as the source gives it into the line shown (the script shown).
+    using CaptionFilter = std::function<QString(const QString &line)>;
 
     explicit PageListModel(QObject *parent = nullptr);
 
@@ -28,8 +30,11 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Replaces the rows with count plain rows whose first lines come from source.
+    // Replaces the rows with count plain rows whose first lines come from source, unfiltered.
     void setRows(int count, CaptionSource source);
+    // Keeps the rows and their source but shows their first lines through filter from now on, in
+    // place of any filter before (filters never pile up).
+    void setCaptionFilter(CaptionFilter filter);
     // Keeps the rows and their icons but takes their first lines from source from now on.
     void setCaptionSource(CaptionSource source);
     const CaptionSource &captionSource() const
@@ -46,6 +51,7 @@ public:
 private:
     int m_count = 0;
     CaptionSource m_source;
+    CaptionFilter m_filter;
     QHash<int, int> m_imageIndex;            // rows whose icon is not the plain page
     mutable QHash<int, QString> m_firstLine; // first lines asked for lately
     QIcon m_pageIcon;

@@ -8,8 +8,10 @@
 #include "library/ShellActions.h"
 #include "navigation/NavigationController.h"
 #include "platform/AppPaths.h"
+#include "platform/Cp936Codec.h"
 #include "platform/FontSupport.h"
 #include "platform/MessageBoxes.h"
+#include "platform/NativePath.h"
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "reader/AutoScroller.h"
@@ -42,6 +44,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
@@ -165,6 +168,9 @@ void TFrmPagelark::createParts()
         *m_session, *m_histories, m_ui.fileList, m_ui.fileListMenu, m_ui.pageView,
         [this] { return m_ui.autoScrollAction->isChecked(); }, this);
     m_fileList->registerDropTargets();
+    // Long enough to be read; the panes come back after it.
+    connect(m_fileList, &FileListController::notice, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 15000); });
 }
 
 void TFrmPagelark::connectSession()
@@ -332,9 +338,11 @@ void TFrmPagelark::chooseLineSpacing()
     int spacing = m_settings->options().LineSpacing;
     if (!LineSpaceDialog::run(this, spacing))
         return;
-    // A changed position lays the book out at once; the confirmed number is applied again even
-    // when the slider already showed it.
+    // A changed position lays the book out at once; the confirmed number, clamped by the slider, is
+    // applied again even when the slider already showed it (a kept spacing outside its range).
     m_ui.lineSpacingSlider->setValue(spacing);
+    const int position = m_ui.lineSpacingSlider->value();
+    m_settings->update([position](Options &o) { o.LineSpacing = position; });
     relayout();
 }
 
@@ -346,13 +354,18 @@ void TFrmPagelark::savePictures()
         return;
     }
     QScopedValueRollback<bool> saving(m_savingPictures, true);
+    QString folder = m_settings->options().SavePicFolder;
     // Pictures show the lines as they are: saving converts nothing.
     SavePicturesDialog::run(
         this, pages.pageCount(), m_session->path(),
         [this](int page) {
             return PagePicture::draw(m_session->pages(), page, m_look.sheet(), m_look.font(), m_look.smooth());
         },
-        m_session->currentPage() - 1);
+        m_session->currentPage() - 1, &folder);
+    // Kept as code page 936 text: a folder it cannot name is not remembered rather than kept wrong.
+    if (folder != m_settings->options().SavePicFolder && !NativePath::hasRawBytes(folder) &&
+        Cp936::toUnicode(Cp936::fromUnicode(folder)) == folder)
+        m_settings->update([folder](Options &o) { o.SavePicFolder = folder; });
 }
 
 // ---- Start and close ---------------------------------------------------------------------------
@@ -376,6 +389,18 @@ void TFrmPagelark::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_ui.pageList->setFocus(Qt::OtherFocusReason);
+    if (!m_startReported) {
+        m_startReported = true;
+        // Said once, at start: at the close it would be too late to keep anything.
+        if (const QString problem = AppPaths::problem(); !problem.isEmpty())
+            QMetaObject::invokeMethod(
+                this,
+                [this, problem] {
+                    MessageBoxes::error(this, QStringLiteral("无法写入数据文件夹，书签、阅读位置和设置将不能保存：") +
+                                                  problem);
+                },
+                Qt::QueuedConnection);
+    }
     if (!m_reopenAsked) {
         m_reopenAsked = true;
         if (m_settings->options().ReopenLastBook)

@@ -105,5 +105,6 @@ private:
     bool m_closeAfterOpen = false;
     bool m_closed = false;
     bool m_reopenAsked = false;
+    bool m_startReported = false;
     bool m_quietSliders = false;
 };

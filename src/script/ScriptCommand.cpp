@@ -45,9 +45,9 @@ void ScriptCommand::run(int mark)
         const auto bracket = qScopeGuard([this] { m_pageList->setUpdatesEnabled(true); });
         for (int i = 0; i < pages.pageCount(); ++i)
             pages.setScriptMark(i, mark);
-        // The rows' first lines are converted as the list shows them, from what they showed before.
-        m_rows->setCaptionSource([before = m_rows->captionSource(), script = &m_script, mark](int row) {
-            const QString text = before ? before(row) : QString();
+        // The rows' first lines are converted as the list shows them, from the book's own text: one
+        // conversion per row, however many commands came before.
+        m_rows->setCaptionFilter([script = &m_script, mark](const QString &text) {
             return Cp936::toUnicode(script->convertTexts({Cp936::fromUnicode(text)}, mark).value(0));
         });
     }

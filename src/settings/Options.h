@@ -50,6 +50,8 @@ struct Options
     int SidePanelWidth = 0; // 0: the window's own share
     int FileListHeight = 0; // 0: the window's own share
     bool NightPaper = false;
+    // SAVEPIC: the folder pictures were last saved into (empty: the book's folder).
+    QString SavePicFolder;
 
     bool hasGeometry() const
     {

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ByteText.h"
 #include "platform/WholeFile.h"
+#include "text/FileDigest.h"
 
 #include <QDir>
 
@@ -35,9 +36,20 @@ BookEncoding EncodingChoiceStore::choice(QByteArrayView identity) const
     if (identity.isEmpty())
         return BookEncoding::Auto;
     const WholeFile::ReadResult file = WholeFile::read(m_path);
-    if (file.status != WholeFile::ReadStatus::Read)
+    return file.status == WholeFile::ReadStatus::Read ? choiceIn(file.bytes, identity) : BookEncoding::Auto;
+}
+
+BookEncoding EncodingChoiceStore::choiceForFile(const QString &path) const
+{
+    const WholeFile::ReadResult file = WholeFile::read(m_path);
+    if (file.status != WholeFile::ReadStatus::Read || file.bytes.trimmed().isEmpty())
         return BookEncoding::Auto;
-    for (const QByteArray &line : ByteText::splitLines(file.bytes, ByteText::NulHandling::KeepAsByte)) {
+    return choiceIn(file.bytes, fileDigest(path).toLatin1());
+}
+
+BookEncoding EncodingChoiceStore::choiceIn(const QByteArray &bytes, QByteArrayView identity)
+{
+    for (const QByteArray &line : ByteText::splitLines(bytes, ByteText::NulHandling::KeepAsByte)) {
         if (sameIdentity(line, identity))
             return BookEncodings::fromName(line.mid(line.indexOf('=') + 1)).value_or(BookEncoding::Auto);
     }

@@ -26,6 +26,8 @@ public:
     // The choice kept for the identity (letter case ignored); Auto when there is none, when the
     // name is unknown or the file cannot be read.
     BookEncoding choice(QByteArrayView identity) const;
+    // The choice kept for the book at path. Its digest is made only when some choice is kept.
+    BookEncoding choiceForFile(const QString &path) const;
 
     // Keeps the choice for the identity as the first line (Auto removes the book's line) and
     // writes the file through a temporary file and a rename. Gives an empty text when done, or
@@ -33,5 +35,7 @@ public:
     QString remember(QByteArrayView identity, BookEncoding choice) const;
 
 private:
+    static BookEncoding choiceIn(const QByteArray &bytes, QByteArrayView identity);
+
     QString m_path;
 };

@@ -16,6 +16,17 @@ check "info keeps the digest of the file" '"$cli" info "$tmp/big5.txt" --encodin
 check "layout --encoding big5 has one display line per source line" '[ "$("$cli" layout "$tmp/big5.txt" --encoding big5 | wc -l)" -eq 60 ]'
 check "locate --encoding big5" '[ "$("$cli" locate "$tmp/big5.txt" 0/45 --encoding big5)" = 1 ]'
 
+# The choice the reader keeps for the book (Data/Encoding.dat) is the companion's too; --encoding wins.
+digest=$(md5sum "$tmp/big5.txt" | cut -c1-32 | tr a-f A-F)
+printf 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF=utf-8\r\n%s=big5\r\n' "$digest" >"$PAGELARK_HOME/Data/Encoding.dat"
+check "info honours the kept choice" '"$cli" info "$tmp/big5.txt" | grep -qx "encoding: 5"'
+check "info with the kept choice has the pages of the choice" '[ "$("$cli" info "$tmp/big5.txt" | grep pages)" = "$("$cli" info "$tmp/big5.txt" --encoding big5 | grep pages)" ]'
+check "text honours the kept choice" 'cmp -s <("$cli" text "$tmp/big5.txt") "$tmp/big5.expected"'
+check "layout honours the kept choice" '[ "$("$cli" layout "$tmp/big5.txt" | wc -l)" -eq 60 ]'
+check "--encoding gbk wins over the kept choice" 'cmp -s <("$cli" text "$tmp/big5.txt" --encoding gbk) "$tmp/big5.txt"'
+check "search reads in the kept choice" '[ "$("$cli" search "$tmp/big5.txt" 話說 | wc -l)" -eq 60 ]'
+rm "$PAGELARK_HOME/Data/Encoding.dat"
+
 # GB18030 with a character beyond code page 936, UTF-16 without a mark.
 printf '甲\xf0\xa0\x80\x80乙\r\n' | iconv -f UTF-8 -t GB18030 >"$tmp/gb18030.txt"
 printf '\xbc\xd7?\xd2\xd2\r\n' >"$tmp/gb18030.expected"

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -139,6 +140,45 @@ private slots:
         for (int x = 0; x < saved.width(); ++x)
             QCOMPARE(saved.pixel(x, saved.height() - 1), qRgb(0, 0, 0));
         QCOMPARE(saved.pixel(saved.width() - 2, saved.height() / 2), qRgb(255, 255, 255));
+    }
+
+    // 当前页 then 确定 saves the page being read; the folder saved into is where the dialog starts
+    // next time, after a restart too.
+    void currentPageSavesAndTheFolderIsRemembered()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        const QString book = r.book(QStringLiteral("novel.txt"), bookOfPages(5));
+        QVERIFY(openBook(r.window(), book, false));
+        goToPage(r.window(), 2);
+        QTRY_COMPARE(currentPage(r.window()), 3);
+        QTemporaryDir out;
+        QString shownFolder;
+        ModalDialogs::setHook([&](QDialog &d) {
+            auto &dialog = *qobject_cast<SavePicturesDialog *>(&d);
+            shownFolder = DialogTestSupport::lineEdit(dialog, "RzButtonEdit1")->text();
+            DialogTestSupport::button(dialog, "BtnCurrentPage")->click();
+            DialogTestSupport::lineEdit(dialog, "RzButtonEdit1")->setText(out.path());
+            DialogTestSupport::comboBox(dialog, "RzComboBox1")->setCurrentIndex(2);
+            DialogTestSupport::button(dialog, "BtnOk")->click();
+            return dialog.result();
+        });
+        trigger(r.window(), QStringLiteral("M_SaveAs"));
+        QVERIFY(boxes.requests.isEmpty());
+        QCOMPARE(shownFolder, QFileInfo(book).absolutePath() + u'/');
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("novel_第3页.png")});
+
+        r.close();
+        QVERIFY(r.stored(QStringLiteral("Options.ini"))
+                    .contains("[SAVEPIC]\r\nFolder=" + QFile::encodeName(out.path()) + "/\r\n"));
+        r.start();
+        QVERIFY(openBook(r.window(), book, false));
+        ModalDialogs::setHook([&](QDialog &d) {
+            shownFolder = DialogTestSupport::lineEdit(d, "RzButtonEdit1")->text();
+            return int(QDialog::Rejected);
+        });
+        trigger(r.window(), QStringLiteral("M_SaveAs"));
+        QCOMPARE(shownFolder, out.path() + u'/');
     }
 
     void autoScrollWaitsWhileTheDialogIsUp()

@@ -249,6 +249,34 @@ private slots:
         QCOMPARE(r.relayouts, runs);
         QCOMPARE(pages(r.window()).height(0), h + 39 * (spacing - 6));
     }
+
+    // A kept spacing outside the slider's range: the slider already shows the clamped number, so
+    // only the dialog's confirmation can put it in force.
+    void lineSpacingDialogAppliesAKeptSpacingOutsideTheRange_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("spacing");
+        QTest::newRow("25 gives 20") << 25 << 20;
+        QTest::newRow("-4 gives 0") << -4 << 0;
+    }
+    void lineSpacingDialogAppliesAKeptSpacingOutsideTheRange()
+    {
+        QFETCH(int, kept);
+        QFETCH(int, spacing);
+        Reader r;
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("a.txt"), bookOfPages(5)), false));
+        changeOptions(r.window(), [kept](Options &o) { o.LineSpacing = kept; });
+        QCOMPARE(options(r.window()).LineSpacing, kept);
+        const int h = pages(r.window()).height(0);
+        hookLineSpace(QString(), true);
+        trigger(r.window(), QStringLiteral("M_LineSpace"));
+        QCOMPARE(options(r.window()).LineSpacing, spacing);
+        QCOMPARE(pageMsg(r.window()).LineSpacing, spacing);
+        QCOMPARE(pages(r.window()).height(0), h + 39 * (spacing - kept));
+        r.close();
+        QVERIFY(
+            r.stored(QStringLiteral("Options.ini")).contains("LineSpacing=" + QByteArray::number(spacing) + "\r\n"));
+    }
 };
 
 QTEST_MAIN(FontControlsTest)

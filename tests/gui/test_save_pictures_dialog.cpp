@@ -385,12 +385,15 @@ private slots:
         QCOMPARE(boxes.requests[0].text, QStringLiteral("页码范围无效\r\n7-x"));
     }
 
-    void currentPageIsShownAtOpenAndSelectedOnRequest()
+    // 当前页 puts the page being read among the pages to save, selected there; asked again it stays
+    // there once.
+    void currentPageIsShownAtOpenAndAddedOnRequest()
     {
         HookGuard guard;
         int selectedAtOpen = -1;
         bool inView = false;
         QStringList selected;
+        QList<int> counts;
         bool buttonEnabled = false;
         ModalDialogs::setHook([&](QDialog &dialog) {
             auto *d = qobject_cast<SavePicturesDialog *>(&dialog);
@@ -401,13 +404,15 @@ private slots:
             inView = listWidget(*d, "RzListBox1")->viewport()->rect().contains(row);
             buttonEnabled = button(*d, "BtnCurrentPage")->isEnabled();
             selected << button(*d, "BtnCurrentPage")->text();
+            listWidget(*d, "RzListBox1")->item(5)->setSelected(true); // a selection of the reader's own
             button(*d, "BtnCurrentPage")->click();
-            for (QListWidgetItem *item : listWidget(*d, "RzListBox1")->selectedItems())
-                selected << item->text();
-            button(*d, "BtnAdd")->click();
-            button(*d, "BtnCurrentPage")->click(); // now in the chosen list
             for (QListWidgetItem *item : listWidget(*d, "RzListBox2")->selectedItems())
                 selected << item->text();
+            counts << int(listWidget(*d, "RzListBox1")->count()) << int(listWidget(*d, "RzListBox2")->count());
+            button(*d, "BtnCurrentPage")->click(); // already chosen
+            for (QListWidgetItem *item : listWidget(*d, "RzListBox2")->selectedItems())
+                selected << item->text();
+            counts << int(listWidget(*d, "RzListBox1")->count()) << int(listWidget(*d, "RzListBox2")->count());
             return int(QDialog::Rejected);
         });
         SavePicturesDialog::run(nullptr, 41260, QStringLiteral("/b/x.txt"), {}, 3999);
@@ -416,6 +421,7 @@ private slots:
         QVERIFY(buttonEnabled);
         QCOMPARE(selected,
                  (QStringList{QStringLiteral("当前页"), QStringLiteral("第04000页"), QStringLiteral("第04000页")}));
+        QCOMPARE(counts, (QList<int>{41259, 1, 41259, 1}));
 
         // No page being read: nothing to select.
         SavePicturesDialog none(3, QStringLiteral("/b/x.txt"), {});

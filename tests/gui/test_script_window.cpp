@@ -185,6 +185,28 @@ private slots:
         QVERIFY(line(r.window(), 2, 7).startsWith(kHead));
     }
 
+    // Each command shows the rows from the book's own first lines: one conversion per row shown,
+    // however many commands came before, and the text of a single command.
+    void pageListRowsConvertOnceWhateverTheCommandsBefore()
+    {
+        Reader r;
+        int calls = 0;
+        pageScript(r.window()).setConverter([&calls](const QByteArray &text, ScriptConverter::Target target) {
+            ++calls;
+            return ScriptConverter::convert(text, target);
+        });
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("rows.txt"), traditionalBook(200)), false));
+        for (int i = 0; i < 40; ++i)
+            trigger(r.window(), i % 2 ? QStringLiteral("M_FTJT") : QStringLiteral("M_JTFT"));
+        trigger(r.window(), QStringLiteral("M_FTJT"));
+        calls = 0;
+        const QString row = pageListModel(r.window())->firstLine(180); // a row not shown
+        QCOMPARE(calls, 1);
+        QCOMPARE(gbk(row),
+                 ScriptConverter::convert(gbk(QStringLiteral("頭髮後來 181-0")), ScriptConverter::Target::Simplified));
+        QVERIFY(gbk(row).startsWith(kHeadSimplified));
+    }
+
     void unshownPageIsSavedWithItsOwnLines()
     {
         Reader r;
