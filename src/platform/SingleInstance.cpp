@@ -94,56 +94,47 @@ bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
     }
 }
 
+// Runs the socket call again while it would block and the deadline allows; what it returned, or
+// -1 with the reason.
+template <typename Call>
+ssize_t whenReady(int fd, short events, const QDeadlineTimer &deadline, QString &why, const Call &call)
+{
+    for (;;) {
+        const ssize_t done = call();
+        if (done >= 0)
+            return done;
+        const int code = errno;
+        const bool wouldBlock = code == EAGAIN || code == EWOULDBLOCK;
+        if (code == EINTR || (wouldBlock && waitFor(fd, events, deadline)))
+            continue;
+        why = wouldBlock ? QStringLiteral("it did not answer within %1 s").arg(SingleInstance::HandOverTimeoutMs / 1000)
+                         : systemReason(code);
+        return -1;
+    }
+}
+
 bool sendAll(int fd, const QByteArray &bytes, const QDeadlineTimer &deadline, QString &why)
 {
     for (qint64 sent = 0; sent < bytes.size();) {
-        const ssize_t written = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (written > 0) {
-            sent += written;
-            continue;
-        }
-        const int code = errno;
-        if (code == EINTR)
-            continue;
-        if (code == EAGAIN || code == EWOULDBLOCK) {
-            if (waitFor(fd, POLLOUT, deadline))
-                continue;
-            why = QStringLiteral("it took nothing for %1 s").arg(SingleInstance::HandOverTimeoutMs / 1000);
+        const ssize_t written = whenReady(fd, POLLOUT, deadline, why, [&] {
+            return ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        });
+        if (written < 0)
             return false;
-        }
-        why = systemReason(code);
-        return false;
+        sent += written;
     }
     return true;
 }
 
 bool readAnswer(int fd, const QDeadlineTimer &deadline, QString &why)
 {
-    for (;;) {
-        char byte = 0;
-        const ssize_t got = ::recv(fd, &byte, 1, 0);
-        if (got == 1) {
-            if (byte == HandOverConnection::Answer)
-                return true;
-            why = QStringLiteral("it gave an answer that is not ours");
-            return false;
-        }
-        if (got == 0) {
-            why = QStringLiteral("it closed the connection without taking them");
-            return false;
-        }
-        const int code = errno;
-        if (code == EINTR)
-            continue;
-        if (code == EAGAIN || code == EWOULDBLOCK) {
-            if (waitFor(fd, POLLIN, deadline))
-                continue;
-            why = QStringLiteral("it did not answer within %1 s").arg(SingleInstance::HandOverTimeoutMs / 1000);
-            return false;
-        }
-        why = systemReason(code);
-        return false;
-    }
+    char byte = 0;
+    const ssize_t got = whenReady(fd, POLLIN, deadline, why, [&] { return ::recv(fd, &byte, 1, 0); });
+    if (got == 0)
+        why = QStringLiteral("it closed the connection without taking them");
+    else if (got == 1 && byte != HandOverConnection::Answer)
+        why = QStringLiteral("it gave an answer that is not ours");
+    return got == 1 && byte == HandOverConnection::Answer;
 }
 
 enum class Sent { Taken, Retry, OtherUser };

@@ -75,6 +75,15 @@ struct stat statOf(const QString &path)
 
 const QString kHome = QStringLiteral("/tmp/pagelark-test-home/");
 
+// A reader listening in a temporary folder of the test's own, and what it received.
+struct Listening
+{
+    PrivateTemp temp;
+    SingleInstance reader{kHome};
+    bool listening = reader.listen();
+    QSignalSpy received{&reader, &SingleInstance::pathsReceived};
+};
+
 // Runs each work on a thread of its own while this thread's event loop serves the reader, after
 // what this thread does first (meanwhile). A sender waits for the reader's answer, so on the
 // reader's thread it would wait for itself; each ends within its own time limit.
@@ -199,13 +208,12 @@ private slots:
     // An oversized message is dropped whole; the listener keeps serving; every path keeps its bytes.
     void oversizedMessagesAreDroppedAndPathsKeepTheirBytes()
     {
-        PrivateTemp temp;
-        SingleInstance first(kHome);
-        QVERIFY(first.listen());
-        QSignalSpy received(&first, &SingleInstance::pathsReceived);
+        Listening first;
+        QVERIFY(first.listening);
+        QSignalSpy &received = first.received;
 
         QLocalSocket flood;
-        flood.connectToServer(first.serverName());
+        flood.connectToServer(first.reader.serverName());
         QVERIFY(flood.waitForConnected(1000));
         flood.write(QByteArray(SingleInstance::MaxMessageBytes + 4096, 'a'));
         QTRY_COMPARE(flood.state(), QLocalSocket::UnconnectedState);
@@ -226,12 +234,8 @@ private slots:
     // Starts pile up while the reader is busy: each waits its turn, none becomes a second reader.
     void aBurstOfStartsWhileTheReaderIsBusyHandsEveryPathOverOnce()
     {
-        PrivateTemp temp;
-        SingleInstance reader(kHome);
-        QVERIFY(reader.listen());
-        QStringList received;
-        connect(&reader, &SingleInstance::pathsReceived, this,
-                [&received](const QStringList &paths) { received += paths; });
+        Listening listening;
+        QVERIFY(listening.listening);
 
         constexpr int starts = 200;
         std::vector<SingleInstance::Role> roles(starts, SingleInstance::Role::Reader);
@@ -245,7 +249,10 @@ private slots:
         // Busy for a second: the queue of connections fills and the later starts wait for room.
         whileServing(works, [] { QThread::msleep(1000); });
         QCOMPARE(std::count(roles.cbegin(), roles.cend(), SingleInstance::Role::Handed), starts);
-        QVERIFY(S_ISSOCK(statOf(reader.serverName()).st_mode));
+        QVERIFY(S_ISSOCK(statOf(listening.reader.serverName()).st_mode));
+        QStringList received;
+        for (const QList<QVariant> &signal : std::as_const(listening.received))
+            received += signal.at(0).toStringList();
         received.sort();
         sent.sort();
         QCOMPARE(received, sent);
@@ -254,14 +261,13 @@ private slots:
     // Connections that send nothing take every place; a sender still gets in and is answered.
     void idleConnectionsDoNotKeepASenderOut()
     {
-        PrivateTemp temp;
-        SingleInstance reader(kHome);
-        QVERIFY(reader.listen());
-        QSignalSpy received(&reader, &SingleInstance::pathsReceived);
+        Listening listening;
+        QVERIFY(listening.listening);
+        QSignalSpy &received = listening.received;
         std::vector<std::unique_ptr<QLocalSocket>> idle;
         for (int i = 0; i < SingleInstance::MaxConnections; ++i) {
             idle.push_back(std::make_unique<QLocalSocket>());
-            idle.back()->connectToServer(reader.serverName());
+            idle.back()->connectToServer(listening.reader.serverName());
             QVERIFY(idle.back()->waitForConnected(1000));
         }
         const QStringList paths = {QStringLiteral("/books/挤进来.txt")};
@@ -282,10 +288,9 @@ private slots:
     // takes from one start they are refused, and the start does not become a second reader.
     void manyPathsGoInPartsAndTooManyAreRefused()
     {
-        PrivateTemp temp;
-        SingleInstance reader(kHome);
-        QVERIFY(reader.listen());
-        QSignalSpy received(&reader, &SingleInstance::pathsReceived);
+        Listening listening;
+        QVERIFY(listening.listening);
+        QSignalSpy &received = listening.received;
         QStringList paths;
         for (int i = 0; i < 20000; ++i)
             paths << QStringLiteral("/books/long/volume-%1/").arg(i) + QString(100, u'x') + QStringLiteral(".txt");
@@ -299,7 +304,7 @@ private slots:
         QCOMPARE(start.start(tooMany), SingleInstance::Role::NotHanded);
         QVERIFY(start.problem().startsWith(
             QStringLiteral("pagelark: the running reader did not take the books: the paths are too long")));
-        QVERIFY(S_ISSOCK(statOf(reader.serverName()).st_mode));
+        QVERIFY(S_ISSOCK(statOf(listening.reader.serverName()).st_mode));
         QCOMPARE(received.size(), 1);
     }
 
