@@ -31,11 +31,14 @@ int main(int argc, char *argv[])
     }
 
     SingleInstance instance(AppPaths::appPath());
-    if (instance.sendToRunning(paths))
+    const SingleInstance::Role role = instance.start(paths);
+    if (role == SingleInstance::Role::Handed)
         return 0;
-    instance.listen();
     if (!instance.problem().isEmpty())
         std::fprintf(stderr, "%s\n", instance.problem().toLocal8Bit().constData());
+    // A reader runs but did not take the books: a second reader would overwrite what it keeps.
+    if (role == SingleInstance::Role::NotHanded)
+        return 1;
     if (!AppPaths::problem().isEmpty())
         std::fprintf(stderr, "无法写入数据文件夹：%s\n", AppPaths::problem().toLocal8Bit().constData());
 
@@ -51,11 +54,24 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, &QWidget::close);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager &) { window.close(); });
-    QObject::connect(&instance, &SingleInstance::pathsReceived, &window, [&window](const QStringList &received) {
-        window.openPaths(received);
-        window.raise();
-        window.activateWindow();
+    // A closing reader takes no more books: a later start keeps trying until this one has ended,
+    // then is the reader itself. Books are queued to the window and answered at once, as opening
+    // one may take long.
+    bool closing = false;
+    QObject::connect(&window, &TFrmPagelark::closing, &instance, [&instance, &closing] {
+        closing = true;
+        instance.stopListening();
     });
+    QObject::connect(
+        &instance, &SingleInstance::pathsReceived, &window,
+        [&window, &closing](const QStringList &received) {
+            if (closing)
+                return;
+            window.openPaths(received);
+            window.raise();
+            window.activateWindow();
+        },
+        Qt::QueuedConnection);
 
     if (!paths.isEmpty())
         window.skipReopenAtStart();

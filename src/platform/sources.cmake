@@ -22,6 +22,7 @@ target_sources(pagelark_drawing PRIVATE
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/HandOverConnection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MessageBoxes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModalDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp

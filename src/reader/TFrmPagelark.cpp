@@ -411,6 +411,10 @@ void TFrmPagelark::showEvent(QShowEvent *event)
 
 void TFrmPagelark::closeEvent(QCloseEvent *event)
 {
+    if (!m_closing) {
+        m_closing = true;
+        emit closing();
+    }
     // A close asked for while a book opens (from the messages the open lets run) waits for it.
     if (m_session->isOpening()) {
         if (!m_closeAfterOpen) {

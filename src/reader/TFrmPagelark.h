@@ -67,6 +67,11 @@ public:
     // The position text of the status bar for page n (1-based) of N rows.
     static QString positionText(int n, int rows, qint64 chars, const QLocale &locale);
 
+signals:
+    // The window starts to close (or to wait for an open before closing): it takes no more books.
+    // Emitted once, before what the reader keeps is saved.
+    void closing();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -103,6 +108,7 @@ private:
     QAction *m_nightPaperAction = nullptr;
     bool m_savingPictures = false;
     bool m_closeAfterOpen = false;
+    bool m_closing = false;
     bool m_closed = false;
     bool m_reopenAsked = false;
     bool m_startReported = false;

@@ -210,6 +210,27 @@ private slots:
                                         QStringLiteral("LoadFileHistory"), QStringLiteral("LoadFolderHistory"),
                                         QStringLiteral("RegisterDropTargets")}));
     }
+
+    // The window says it is closing before it stores what it keeps, so the reader stops taking
+    // books before the slow part; once, however often the close is asked for.
+    void closingIsAnnouncedOnceBeforeAnythingIsStored()
+    {
+        TestFiles::TempAppHome home;
+        QStringList steps;
+        StepTrace::setObserver([&](const QString &s) { steps << s; });
+        {
+            TFrmPagelark w;
+            connect(&w, &TFrmPagelark::closing, this, [&steps] { steps << QStringLiteral("closing"); });
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QMetaObject::invokeMethod(w.findChild<QAction *>(QStringLiteral("M_Close")), "trigger");
+            QVERIFY(!w.isVisible());
+            w.close();
+        }
+        StepTrace::setObserver({});
+        QCOMPARE(steps.count(QStringLiteral("closing")), 1);
+        QCOMPARE(steps.indexOf(QStringLiteral("closing")) + 1, steps.indexOf(QStringLiteral("FormClose")));
+    }
 };
 
 QTEST_MAIN(ReaderWindowTest)
