@@ -1,11 +1,11 @@
 #include "platform/NativePath.h"
 
 #include "platform/Cp936Codec.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QUrl>
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,22 +220,7 @@ qint64 fileSize(const QString &path)
 
 bool openForReading(QFile &file, const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just after.
-    const int fd = ::open(encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-        ::close(fd);
-        return false;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    return RegularFile(encode(path)).moveInto(file);
 }
 
 QString fromLocalUrl(const QUrl &url)

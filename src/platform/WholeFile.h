@@ -16,8 +16,8 @@ struct ReadResult
     QString error; // why an existing file could not be read
 };
 
-// A path that names nothing (also through a regular file, ENOTDIR) is Missing;
-// a folder or a file that fails to open or read is Unreadable.
+// A path that names nothing (also through a regular file, ENOTDIR) is Missing.
+// A folder, a FIFO, a device or a file that fails to open or read is Unreadable; nothing blocks.
 ReadResult read(const QString &path);
 
 // Replaces the file as AtomicFile::write does: the old or the new file whole, whatever happens.

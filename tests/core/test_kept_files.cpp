@@ -1,0 +1,156 @@
+#include "TestFiles.h"
+#include "bookmarks/BookmarkStore.h"
+#include "history/HistoryList.h"
+#include "navigation/ChapterRules.h"
+#include "settings/IniFile.h"
+#include "settings/PageSheet.h"
+#include "text/EncodingChoiceStore.h"
+
+#include <QFile>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool isFifo(const QString &path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool isPlainFile(const QString &path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Runs work and gives its result. Should it still be waiting on the FIFO long after it could have
+// finished (the fault), the FIFO is opened for writing until the work returns, so the test fails
+// instead of hanging.
+QString withoutWaitingOn(const QString &fifo, const std::function<QString()> &work)
+{
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return done.get();
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        const int fd = ::open(native(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    done.get();
+    return QStringLiteral("waited on the FIFO");
+}
+
+QString saveHistory(HistoryList::Kind kind, const QString &path, const QString &entry)
+{
+    HistoryList history(kind, 10);
+    history.add(entry);
+    return history.save(path) ? QString() : history.errorString();
+}
+
+QString loadHistory(HistoryList::Kind kind, const QString &path)
+{
+    HistoryList history(kind, 10);
+    return history.load(path) ? QStringLiteral("read %1").arg(history.size()) : history.errorString();
+}
+
+} // namespace
+
+// A FIFO at the name of each kept file: reading it neither waits for a writer nor takes it for a
+// file, and the write that follows either puts a regular file in its place or says why it did not.
+TEST(KeptFiles, AFifoAtTheNameNeverHoldsTheReader)
+{
+    const QString notAFile = QStringLiteral("is not a regular file");
+    struct KeptFifo
+    {
+        const char *name;
+        std::function<QString(const QString &path)> read;
+        QString readGives;
+        std::function<QString(const QString &path)> write; // empty: the reader never writes it
+        QByteArray written;                                // what the write leaves; empty: it fails
+    };
+    const QList<KeptFifo> cases{
+        {"Options.ini",
+         [](const QString &path) {
+             return QString::fromLatin1(IniFile(path).readValue("VIEWER", "hisfilecount").value_or("none"));
+         },
+         QStringLiteral("none"),
+         [](const QString &path) {
+             IniFile ini(path);
+             return ini.writeValue("VIEWER", "hisfilecount", "3") ? QString() : ini.errorString();
+         },
+         {}},
+        {"Files.his", [](const QString &path) { return loadHistory(HistoryList::Kind::Files, path); }, notAFile,
+         [](const QString &path) { return saveHistory(HistoryList::Kind::Files, path, QStringLiteral("/b/a.txt")); },
+         "/b/a.txt\r\n"},
+        {"Folders.his", [](const QString &path) { return loadHistory(HistoryList::Kind::Folders, path); }, notAFile,
+         [](const QString &path) { return saveHistory(HistoryList::Kind::Folders, path, QStringLiteral("/b")); },
+         "/b/\r\n"},
+        {"Data/Mark.dat",
+         [](const QString &path) { return QString::fromLatin1(BookmarkStore(path).readRecord("AAAA").append("none")); },
+         QStringLiteral("none"),
+         [](const QString &path) { return BookmarkStore(path).save("AAAA", "1/0/0", {}).message; },
+         {}},
+        {"Data/Encoding.dat",
+         [](const QString &path) { return QString::number(int(EncodingChoiceStore(path).choice("AAAA"))); },
+         QString::number(int(BookEncoding::Auto)),
+         [](const QString &path) { return EncodingChoiceStore(path).remember("AAAA", BookEncoding::Big5); },
+         {}},
+        {"ChapterRules.txt",
+         [](const QString &path) {
+             const ChapterRules::Loaded loaded = ChapterRules::load(path);
+             return loaded.text == ChapterRules::defaultText() ? loaded.error : QStringLiteral("other rules");
+         },
+         notAFile,
+         [](const QString &path) {
+             QString error;
+             return ChapterRules::save(path, QStringLiteral("^第"), &error) ? QString() : error;
+         },
+         "^第"},
+        {"Mark.bmp",
+         [](const QString &) {
+             return PageResources::loadMarkBitmap().isNull() ? QStringLiteral("null") : QStringLiteral("mark");
+         },
+         QStringLiteral("null"),
+         {},
+         {}},
+        {"PagePic/a.bmp",
+         [](const QString &) {
+             QImage picture;
+             return loadPagePicture(QStringLiteral("a.bmp"), picture) ? QStringLiteral("loaded")
+                                                                      : QStringLiteral("none");
+         },
+         QStringLiteral("none"),
+         {},
+         {}},
+    };
+    for (const KeptFifo &kept : cases) {
+        SCOPED_TRACE(kept.name);
+        TestFiles::TempAppHome home(false);
+        const QString path = home.file(QString::fromLatin1(kept.name));
+        ASSERT_EQ(::mkfifo(native(path).constData(), 0600), 0);
+
+        EXPECT_EQ(withoutWaitingOn(path, [&] { return kept.read(path); }), kept.readGives);
+        if (!kept.write)
+            continue;
+        const QString error = withoutWaitingOn(path, [&] { return kept.write(path); });
+        if (kept.written.isEmpty()) {
+            EXPECT_TRUE(error.contains(notAFile)) << error.toStdString();
+            EXPECT_TRUE(isFifo(path));
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_TRUE(isPlainFile(path));
+            EXPECT_EQ(TestFiles::read(path), kept.written);
+        }
+    }
+}
