@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,19 +16,6 @@ namespace {
 QString reason(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
-}
-
-// The file a link points to is the one replaced, as an editor would; a dangling link is
-// replaced by the file itself.
-QByteArray targetOf(const QByteArray &native)
-{
-    struct stat st;
-    if (lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return native;
-    char resolved[PATH_MAX];
-    if (realpath(native.constData(), resolved) == nullptr)
-        return native;
-    return QByteArray(resolved);
 }
 
 // A fresh name beside the file; created exclusively, so no other file is ever opened by mistake.
@@ -97,17 +82,19 @@ bool write(const QString &path, QByteArrayView bytes, QString *error)
     };
     if (path.isEmpty())
         return fail(ENOENT);
-    const QByteArray native = targetOf(NativePath::encode(path));
+    // A link of the user's own is written through, as an editor would; another user's link is
+    // replaced itself, never what it points to.
+    const QByteArray native = NativePath::ownLinkTarget(NativePath::encode(path));
     const qsizetype slash = native.lastIndexOf('/');
     QByteArray temp;
     const int fd = createTemporary(native.first(slash + 1) + '.' + native.sliced(slash + 1), temp);
     if (fd < 0)
         return fail(errno);
 
-    // A new file gets the usual permissions (the umask applied when it was created); a
-    // replaced one keeps its own where the file system has them (FAT has not: no failure there).
+    // A new file gets the usual permissions (the umask applied when it was created); a replaced
+    // regular file keeps its own where the file system has them (FAT has not: no failure there).
     struct stat old;
-    if (::stat(native.constData(), &old) == 0)
+    if (::lstat(native.constData(), &old) == 0 && S_ISREG(old.st_mode))
         (void)fchmod(fd, old.st_mode & 07777);
     const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
     const int writeError = errno;

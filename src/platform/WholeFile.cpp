@@ -11,7 +11,7 @@ namespace WholeFile {
 ReadResult read(const QString &path)
 {
     ReadResult result;
-    RegularFile regular(NativePath::encode(path));
+    RegularFile regular(NativePath::ownLinkTarget(NativePath::encode(path)), RegularFile::Links::Refuse);
     if (regular.isMissing())
         return result;
     result.status = ReadStatus::Unreadable;

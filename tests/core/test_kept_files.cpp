@@ -7,11 +7,13 @@
 #include "text/EncodingChoiceStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,18 @@ namespace {
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+// Another user of the machine, for files that must not count as ours (giving a file away needs root).
+uid_t otherUser()
+{
+    const passwd *nobody = getpwnam("nobody");
+    return nobody ? nobody->pw_uid : 65534;
+}
+
+bool giveAway(const QString &path)
+{
+    return ::lchown(native(path).constData(), otherUser(), gid_t(-1)) == 0;
 }
 
 bool isFifo(const QString &path)
@@ -151,6 +165,61 @@ TEST(KeptFiles, AFifoAtTheNameNeverHoldsTheReader)
             EXPECT_EQ(error, QString());
             EXPECT_TRUE(isPlainFile(path));
             EXPECT_EQ(TestFiles::read(path), kept.written);
+        }
+    }
+}
+
+// Links at a kept file's name: the user's own links are read and written through to their file;
+// a link of another user (planted in a shared folder), or one of ours to another user's file, is
+// neither read nor written through. The kept file is then read as missing and the write puts a file
+// of ours in place of the link, so the file behind it stays as it was and none of it is copied.
+TEST(KeptFiles, OnlyTheUsersOwnLinksAreFollowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    struct LinkCase
+    {
+        const char *name;
+        bool linkIsOurs;
+        bool middleLink; // the link points to a second link, which is another user's
+        bool targetIsOurs;
+        bool through; // reads and writes reach the target
+    };
+    const QList<LinkCase> cases{
+        {"our link to our file", true, false, true, true},
+        {"another user's link to our file", false, false, true, false},
+        {"our link to another user's file", true, false, false, false},
+        {"our link through another user's link", true, true, true, false},
+    };
+    const QByteArray secret = "0123456789ABCDEF0123456789ABCDEF=7/0/0|secret\r\n";
+    for (const LinkCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir shared;
+        QTemporaryDir mine;
+        const QString target = TestFiles::write(mine, QStringLiteral("private.txt"), secret);
+        ASSERT_TRUE(c.targetIsOurs || giveAway(target));
+        QString pointed = target;
+        if (c.middleLink) {
+            pointed = shared.filePath(QStringLiteral("middle"));
+            ASSERT_TRUE(QFile::link(target, pointed));
+            ASSERT_TRUE(giveAway(pointed));
+        }
+        const QString markFile = shared.filePath(QStringLiteral("Mark.dat"));
+        ASSERT_TRUE(QFile::link(pointed, markFile));
+        ASSERT_TRUE(c.linkIsOurs || giveAway(markFile));
+
+        const BookmarkStore store(markFile);
+        EXPECT_EQ(store.readRecord("0123456789ABCDEF0123456789ABCDEF"), c.through ? "7/0/0|secret" : "");
+        EXPECT_EQ(store.save("FEDCBA9876543210FEDCBA9876543210", "1/0/0", {}).outcome,
+                  BookmarkStore::SaveOutcome::Written);
+        const QByteArray entry = "FEDCBA9876543210FEDCBA9876543210=1/0/0\r\n";
+        if (c.through) {
+            EXPECT_TRUE(QFileInfo(markFile).isSymLink());
+            EXPECT_EQ(TestFiles::read(target), entry + secret);
+        } else {
+            EXPECT_TRUE(isPlainFile(markFile));
+            EXPECT_EQ(TestFiles::read(markFile), entry);
+            EXPECT_EQ(TestFiles::read(target), secret);
         }
     }
 }
