@@ -2,19 +2,24 @@
 #include "bookmarks/BookmarkStore.h"
 #include "history/HistoryList.h"
 #include "navigation/ChapterRules.h"
+#include "platform/AtomicFile.h"
 #include "settings/IniFile.h"
 #include "settings/PageSheet.h"
 #include "text/EncodingChoiceStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -222,4 +227,62 @@ TEST(KeptFiles, OnlyTheUsersOwnLinksAreFollowed)
             EXPECT_EQ(TestFiles::read(target), secret);
         }
     }
+}
+
+// A write killed before its rename leaves its temporary file beside the kept file; the next write of
+// that file removes it, and only such files: not another file's, not a link, not a folder, not
+// another user's, not one a write still going on holds.
+TEST(AtomicFile, TemporariesOfAKilledWriteGoAtTheNextWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Mark.dat"));
+    ASSERT_TRUE(AtomicFile::write(path, "old"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile::setBeforeReplaceHook([](const QString &) { ::kill(::getpid(), SIGKILL); });
+        AtomicFile::write(path, "killed");
+        _exit(3); // reached only when the hook never ran
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList afterKill =
+        QDir(dir.path()).entryList({QStringLiteral(".Mark.dat.*.tmp")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(afterKill.size(), 1);
+    EXPECT_EQ(TestFiles::read(dir.filePath(afterKill.front())), "killed");
+
+    TestFiles::write(dir, QStringLiteral(".Mark.dat.zz9.tmp"), "stale too");
+    QStringList expected{
+        QStringLiteral(".Mark.dat.held.tmp"), QStringLiteral(".Mark.dat.link.tmp"),
+        QStringLiteral(".Mark.dat.dir.tmp"),  QStringLiteral(".Encoding.dat.abc.tmp"),
+        QStringLiteral(".Mark.dat.ABC.tmp"),  QStringLiteral(".Mark.dat.theirs.tmp"),
+        QStringLiteral("Mark.dat"),           QStringLiteral("linked.txt"),
+    };
+    const QString linked = TestFiles::write(dir, QStringLiteral("linked.txt"), "linked");
+    ASSERT_TRUE(QFile::link(linked, dir.filePath(QStringLiteral(".Mark.dat.link.tmp"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".Mark.dat.dir.tmp")));
+    TestFiles::write(dir, QStringLiteral(".Encoding.dat.abc.tmp"), "another file's");
+    TestFiles::write(dir, QStringLiteral(".Mark.dat.ABC.tmp"), "not a name the write makes");
+    // Giving a file away needs root; without it that case is left out.
+    if (geteuid() == 0) {
+        ASSERT_TRUE(giveAway(TestFiles::write(dir, QStringLiteral(".Mark.dat.theirs.tmp"), "another user's")));
+    } else {
+        expected.removeOne(QStringLiteral(".Mark.dat.theirs.tmp"));
+    }
+    // A write of the same file going on in another process holds its temporary file locked.
+    const QString held = TestFiles::write(dir, QStringLiteral(".Mark.dat.held.tmp"), "being written");
+    const int holder = ::open(native(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    EXPECT_TRUE(AtomicFile::write(path, "new"));
+    ::close(holder);
+    EXPECT_EQ(TestFiles::read(path), "new");
+    EXPECT_EQ(TestFiles::read(linked), "linked");
+    QStringList left =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
