@@ -40,12 +40,15 @@ qsizetype findEntry(const QList<QByteArray> &lines, QByteArrayView identity)
 
 BookmarkStore::BookmarkStore(QString markFilePath) : m_path(std::move(markFilePath)) {}
 
-bool BookmarkStore::loadMarkFile(QList<QByteArray> &lines) const
+bool BookmarkStore::loadMarkFile(QList<QByteArray> &lines, QString *error) const
 {
     lines.clear();
     const WholeFile::ReadResult file = WholeFile::read(m_path);
-    if (file.status == WholeFile::ReadStatus::Unreadable)
+    if (file.status == WholeFile::ReadStatus::Unreadable) {
+        if (error)
+            *error = file.error;
         return false;
+    }
     // Foreign lines are kept byte for byte, NUL bytes included.
     lines = ByteText::splitLines(file.bytes, ByteText::NulHandling::KeepAsByte);
     return true;
@@ -70,9 +73,11 @@ BookmarkStore::SaveResult BookmarkStore::save(QByteArrayView identity, const QBy
         return result;
 
     QList<QByteArray> lines;
-    if (!loadMarkFile(lines)) {
+    QString error;
+    if (!loadMarkFile(lines, &error)) {
         result.outcome = SaveOutcome::UnreadableFile;
-        result.message = QStringLiteral("无法读取书签文件，书签未保存：\r\n") + QDir::toNativeSeparators(m_path);
+        result.message = QStringLiteral("无法读取书签文件，书签未保存：\r\n") + QDir::toNativeSeparators(m_path) +
+                         QStringLiteral("\r\n") + error;
         return result;
     }
 
@@ -93,7 +98,6 @@ BookmarkStore::SaveResult BookmarkStore::save(QByteArrayView identity, const QBy
     if (lines.size() > MaxLines)
         lines.resize(MaxLines);
 
-    QString error;
     if (!WholeFile::write(m_path, ByteText::joinCrLf(lines), &error)) {
         result.outcome = SaveOutcome::WriteFailed;
         result.message = QStringLiteral("无法写入书签文件，书签未保存：\r\n") + QDir::toNativeSeparators(m_path) +

@@ -37,8 +37,8 @@ public:
     }
 
     // Clears lines and reads every line of the file into it. False when the file exists but
-    // cannot be read (lines stay empty); true otherwise, also when there is no file.
-    bool loadMarkFile(QList<QByteArray> &lines) const;
+    // cannot be read (lines stay empty, and error says why); true otherwise, also when there is no file.
+    bool loadMarkFile(QList<QByteArray> &lines, QString *error = nullptr) const;
 
     // The record of the first line whose name part (before its first "=") equals the identity,
     // letter case ignored; empty when there is none or the file cannot be read.

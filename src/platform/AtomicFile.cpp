@@ -4,11 +4,12 @@
 
 #include <QByteArray>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,28 +21,67 @@ QString reason(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The file a link points to is the one replaced, as an editor would; a dangling link is
-// replaced by the file itself.
-QByteArray targetOf(const QByteArray &native)
+// Whether a name is that of a temporary file made by createTemporary() for the file named stem.
+bool isTemporaryOf(QByteArrayView found, QByteArrayView stem)
 {
-    struct stat st;
-    if (lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return native;
-    char resolved[PATH_MAX];
-    if (realpath(native.constData(), resolved) == nullptr)
-        return native;
-    return QByteArray(resolved);
+    if (!found.startsWith(stem) || !found.endsWith(".tmp") || found.size() < stem.size() + 6 ||
+        found[stem.size()] != '.')
+        return false;
+    const QByteArrayView random = found.sliced(stem.size() + 1, found.size() - stem.size() - 5);
+    const auto base36 = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
+    return random.size() <= 7 && std::all_of(random.begin(), random.end(), base36);
+}
+
+// The temporary files of earlier writes of the same file, left behind when the program was killed
+// between their creation and the rename: same pattern, same owner, regular files. A write going on
+// in another process holds a lock on its own, so that one is left alone.
+void removeStaleTemporaries(const QByteArray &folder, const QByteArray &name)
+{
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return;
+    const QByteArray stem = '.' + name;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView found(entry->d_name);
+        if (!isTemporaryOf(found, stem))
+            continue;
+        const QByteArray temp = folder + entry->d_name;
+        const int fd = ::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        struct stat named;
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(temp.constData(), &named) == 0 &&
+            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            unlink(temp.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // A fresh name beside the file; created exclusively, so no other file is ever opened by mistake.
+// It stays locked while the write goes on, so that another process's clean-up leaves it alone.
 int createTemporary(const QByteArray &stem, QByteArray &temp)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = stem + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return fd;
+            continue;
+        }
+        // A file system without locks still writes; one removed by a clean-up before the lock is
+        // made again.
+        struct stat st;
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (fstat(fd, &st) == 0 && st.st_nlink > 0)
             return fd;
+        ::close(fd);
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -97,36 +137,46 @@ bool write(const QString &path, QByteArrayView bytes, QString *error)
     };
     if (path.isEmpty())
         return fail(ENOENT);
-    const QByteArray native = targetOf(NativePath::encode(path));
+    // A link of the user's own is written through, as an editor would; another user's link is
+    // replaced itself, never what it points to.
+    const QByteArray native = NativePath::ownLinkTarget(NativePath::encode(path));
     const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = native.first(slash + 1);
+    const QByteArray name = native.sliced(slash + 1);
+    removeStaleTemporaries(folder, name);
     QByteArray temp;
-    const int fd = createTemporary(native.first(slash + 1) + '.' + native.sliced(slash + 1), temp);
+    const int fd = createTemporary(folder + '.' + name, temp);
     if (fd < 0)
         return fail(errno);
+    // A second descriptor of the same open file holds its lock until the temporary file has its
+    // new name, while closing the first still reports what the file system could not write.
+    const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const auto unlock = [lock] {
+        if (lock >= 0)
+            ::close(lock);
+    };
+    const auto discard = [&temp, &unlock, &fail](int code) {
+        unlink(temp.constData());
+        unlock();
+        return fail(code);
+    };
 
-    // A new file gets the usual permissions (the umask applied when it was created); a
-    // replaced one keeps its own where the file system has them (FAT has not: no failure there).
+    // A new file gets the usual permissions (the umask applied when it was created); a replaced
+    // regular file keeps its own where the file system has them (FAT has not: no failure there).
     struct stat old;
-    if (::stat(native.constData(), &old) == 0)
+    if (::lstat(native.constData(), &old) == 0 && S_ISREG(old.st_mode))
         (void)fchmod(fd, old.st_mode & 07777);
     const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
     const int writeError = errno;
-    if (::close(fd) != 0 && written) {
-        const int closeError = errno;
-        unlink(temp.constData());
-        return fail(closeError);
-    }
-    if (!written) {
-        unlink(temp.constData());
-        return fail(writeError);
-    }
+    if (::close(fd) != 0 && written)
+        return discard(errno);
+    if (!written)
+        return discard(writeError);
     if (beforeReplaceHook())
         beforeReplaceHook()(path);
-    if (rename(temp.constData(), native.constData()) != 0) {
-        const int renameError = errno;
-        unlink(temp.constData());
-        return fail(renameError);
-    }
+    if (rename(temp.constData(), native.constData()) != 0)
+        return discard(errno);
+    unlock();
     syncFolder(native);
     return true;
 }

@@ -9,8 +9,10 @@
 namespace AtomicFile {
 
 // Writes bytes to a temporary file in the same folder (unbuffered, every write checked),
-// flushes it to the disk, then renames it over path; the temporary file goes on any failure.
-// The new file keeps the old one's permissions; a link is followed and its target replaced.
+// flushes it to the disk, then renames it over path; the temporary file goes on any failure, and
+// those an earlier write of the same file left when it was killed go before it.
+// The new file keeps the old one's permissions. A link of the user's own is followed and its
+// target replaced; another user's link is replaced itself (NativePath::ownLinkTarget).
 // False with the system's reason (such as "No space left on device") in error.
 bool write(const QString &path, QByteArrayView bytes, QString *error = nullptr);
 

@@ -4,30 +4,17 @@
 #include "platform/HugePages.h"
 #include "platform/MappedRanges.h"
 #include "platform/NativePath.h"
+#include "platform/RegularFile.h"
 #include "platform/Utf8Sequence.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-// Closes a descriptor on every way out.
-struct Descriptor
-{
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // Reads [from, to) of fd into the same offsets of buf; gives the bytes read (fewer at the end of
 // the file), or -1 on an error.
@@ -168,21 +155,16 @@ BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const Boo
 BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<BookBytes> &out, Use use)
 {
     out.reset();
-    if (path.isEmpty())
-        return Status::Unreadable;
-    Descriptor file;
-    file.fd = ::open(NativePath::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.fd < 0)
-        return Status::Unreadable;
-    struct stat st = {};
     // Only regular files: a FIFO would block the reader and /dev/zero never ends.
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+    const RegularFile file(NativePath::encode(path));
+    if (!file.isOpen())
         return Status::Unreadable;
-    const qint64 size = st.st_size;
+    const qint64 size = file.size();
     std::shared_ptr<BookBytes> bytes(new BookBytes());
-    const bool readFirst = size > 0 && (use == Use::OnePass || looksConverted(file.fd)) && AvailableMemory::fits(size);
+    const bool readFirst =
+        size > 0 && (use == Use::OnePass || looksConverted(file.fd())) && AvailableMemory::fits(size);
     if (size > 0 && !readFirst && quint64(size) <= quint64(std::numeric_limits<qsizetype>::max())) {
-        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
+        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd(), 0);
         if (map != MAP_FAILED) {
             if (MappedRanges::add(map, size_t(size))) {
                 bytes->m_data = static_cast<const char *>(map);
@@ -197,11 +179,8 @@ BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<BookBytes
     // Reading takes the file's size in private memory.
     if (!AvailableMemory::fits(size))
         return Status::TooLarge;
-    const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
     QByteArray read;
-    if (!readAll(file.fd, size, read))
+    if (!readAll(file.fd(), size, read))
         return Status::Unreadable;
     bytes->m_owned = std::move(read);
     bytes->m_data = bytes->m_owned.constData();

@@ -1,11 +1,12 @@
 #include "platform/NativePath.h"
 
 #include "platform/Cp936Codec.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QUrl>
 #include <cerrno>
-#include <fcntl.h>
+#include <climits>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,22 +225,32 @@ qint64 fileSize(const QString &path)
 
 bool openForReading(QFile &file, const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just after.
-    const int fd = ::open(encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-        ::close(fd);
-        return false;
+    return RegularFile(encode(path)).moveInto(file);
+}
+
+QByteArray ownLinkTarget(const QByteArray &native)
+{
+    const uid_t me = geteuid();
+    QByteArray at = native;
+    // A chain of links is walked a link at a time, each one's owner looked at; as many steps as
+    // the system itself follows.
+    for (int step = 0; step < 40; ++step) {
+        struct stat st;
+        if (::lstat(at.constData(), &st) != 0)
+            return native; // nothing at the end: the link itself stands for the file
+        if (!S_ISLNK(st.st_mode))
+            return step == 0 || st.st_uid == me ? at : native;
+        if (st.st_uid != me)
+            return native;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(at.constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            return native;
+        target.truncate(length);
+        const qsizetype slash = at.lastIndexOf('/');
+        at = target.startsWith('/') || slash < 0 ? target : at.first(slash + 1) + target;
     }
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    return native;
 }
 
 QString fromLocalUrl(const QUrl &url)

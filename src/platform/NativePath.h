@@ -39,6 +39,13 @@ qint64 fileSize(const QString &path);
 // or never end). False when it cannot be opened.
 bool openForReading(QFile &file, const QString &path);
 
+// The system path a kept file's reads and writes reach: the path itself, or where its links lead
+// when every link on the way and the file at the end belong to the user running the program, as
+// a user's own link to his dotfiles does. Another user's link (planted in a shared folder to point
+// at this user's files) is not followed, nor is a link to nothing: the path itself is given, and
+// a read then finds no file there while a write replaces the link.
+QByteArray ownLinkTarget(const QByteArray &native);
+
 // The path of a local file address, its percent-encoded bytes kept ("file:///%B5%DA.txt").
 QString fromLocalUrl(const QUrl &url);
 

@@ -1,25 +1,26 @@
 #include "platform/WholeFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/NativePath.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace WholeFile {
 
 ReadResult read(const QString &path)
 {
     ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists())
+    RegularFile regular(NativePath::ownLinkTarget(NativePath::encode(path)), RegularFile::Links::Refuse);
+    if (regular.isMissing())
         return result;
     result.status = ReadStatus::Unreadable;
-    if (info.isDir()) {
-        result.error = QStringLiteral("is a folder");
+    if (!regular.isOpen()) {
+        result.error = regular.errorString();
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!regular.moveInto(file)) {
         result.error = file.errorString();
         return result;
     }

@@ -16,8 +16,9 @@ struct ReadResult
     QString error; // why an existing file could not be read
 };
 
-// A path that names nothing (also through a regular file, ENOTDIR) is Missing;
-// a folder or a file that fails to open or read is Unreadable.
+// A path that names nothing (also through a regular file, ENOTDIR) is Missing, and so is a link
+// that is not the user's own (NativePath::ownLinkTarget): what it points to is not his kept file.
+// A folder, a FIFO, a device or a file that fails to open or read is Unreadable; nothing blocks.
 ReadResult read(const QString &path);
 
 // Replaces the file as AtomicFile::write does: the old or the new file whole, whatever happens.

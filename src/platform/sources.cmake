@@ -11,6 +11,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MappedRanges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativePath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepTrace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminationWatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WholeFile.cpp

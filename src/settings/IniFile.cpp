@@ -2,9 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Cp936Codec.h"
+#include "platform/WholeFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <utility>
 
 namespace {
@@ -160,25 +159,6 @@ Location locate(QByteArrayView data, QByteArrayView section, QByteArrayView key)
     return loc;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult readAll(const QString &path, QByteArray &data, QString *error = nullptr)
-{
-    data.clear();
-    const QFileInfo info(path);
-    if (!info.exists())
-        return ReadResult::Missing;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        data = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return ReadResult::Ok;
-    }
-    if (error)
-        *error = file.errorString();
-    return ReadResult::Failed;
-}
-
 QByteArray unquoted(QByteArrayView value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -220,9 +200,10 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 std::optional<QByteArray> IniFile::readValue(QByteArrayView section, QByteArrayView key) const
 {
-    QByteArray data;
-    if (readAll(m_path, data) != ReadResult::Ok)
+    const WholeFile::ReadResult file = WholeFile::read(m_path);
+    if (file.status != WholeFile::ReadStatus::Read)
         return std::nullopt;
+    const QByteArray &data = file.bytes;
     const Location loc = locate(data, section, key);
     if (!loc.keyFound)
         return std::nullopt;
@@ -240,10 +221,13 @@ bool IniFile::writeValue(QByteArrayView section, QByteArrayView key, QByteArrayV
 bool IniFile::writeValues(const QList<Entry> &entries)
 {
     m_error.clear();
-    QByteArray data;
     // A file that exists but cannot be read must not be replaced by a file of a few keys.
-    if (readAll(m_path, data, &m_error) == ReadResult::Failed)
+    WholeFile::ReadResult file = WholeFile::read(m_path);
+    if (file.status == WholeFile::ReadStatus::Unreadable) {
+        m_error = file.error;
         return false;
+    }
+    QByteArray data = std::move(file.bytes);
     for (const Entry &entry : entries)
         setValue(data, entry.section, entry.key, entry.value);
     return AtomicFile::write(m_path, data, &m_error);

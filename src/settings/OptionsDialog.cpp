@@ -7,13 +7,13 @@
 #include "settings/ClampingSpinBox.h"
 #include "settings/ColorSwatch.h"
 #include "settings/DialogFrame.h"
+#include "settings/PageSheet.h"
 
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -65,14 +65,6 @@ QWidget *tabPage(QTabWidget *tabs, const char *name, const QString &title)
     page->setObjectName(QLatin1String(name));
     tabs->addTab(page, title);
     return page;
-}
-
-// The file read as a Windows bitmap; null when it is missing or not a readable bitmap.
-QImage readBitmap(const QString &path)
-{
-    QImageReader reader(path, "bmp");
-    reader.setDecideFormatFromContent(false);
-    return reader.read();
 }
 } // namespace
 
@@ -241,7 +233,7 @@ void OptionsDialog::showChosenPicture()
         clearPreview();
         return;
     }
-    const QImage picture = readBitmap(path);
+    const QImage picture = PageResources::readBitmap(path);
     // Not a readable bitmap: no preview, and the dialog goes on.
     if (picture.isNull()) {
         clearPreview();

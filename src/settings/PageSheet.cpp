@@ -1,18 +1,20 @@
 #include "settings/PageSheet.h"
 
 #include "platform/AppPaths.h"
+#include "platform/WholeFile.h"
 #include "settings/TextFont.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
 namespace {
 
-// Reads a Windows bitmap only, as the picture folder and the mark are defined to hold.
-QImage readBitmap(const QString &path)
+// A Windows bitmap only, as the picture folder and the mark are defined to hold.
+QImage bitmapOf(QByteArray bytes)
 {
-    QImageReader reader(path, "bmp");
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "bmp");
     reader.setDecideFormatFromContent(false);
     return reader.read();
 }
@@ -20,6 +22,13 @@ QImage readBitmap(const QString &path)
 } // namespace
 
 namespace PageResources {
+
+QImage readBitmap(const QString &path)
+{
+    // Read as every kept file is: a FIFO or another user's link at the name cannot hold or fool it.
+    WholeFile::ReadResult file = WholeFile::read(path);
+    return file.status == WholeFile::ReadStatus::Read ? bitmapOf(std::move(file.bytes)) : QImage();
+}
 
 QSize sheetSize(const TextFont &font, int lineSpacing)
 {
@@ -42,13 +51,13 @@ void drawFramedSheet(QPainter &painter, QSize size, const QBrush &fill)
 
 QImage loadMarkBitmap()
 {
-    const QString path = AppPaths::markBitmapFile();
-    if (!QFileInfo::exists(path)) {
+    WholeFile::ReadResult file = WholeFile::read(AppPaths::markBitmapFile());
+    if (file.status == WholeFile::ReadStatus::Missing) {
         QImage blank(48, 48, QImage::Format_ARGB32);
         blank.fill(qRgba(255, 255, 255, 0));
         return blank;
     }
-    const QImage loaded = readBitmap(path);
+    const QImage loaded = file.status == WholeFile::ReadStatus::Read ? bitmapOf(std::move(file.bytes)) : QImage();
     if (loaded.isNull())
         return QImage();
     QImage mark = loaded.convertToFormat(QImage::Format_ARGB32);
@@ -67,9 +76,9 @@ QImage loadMarkBitmap()
 bool loadPagePicture(const QString &fileName, QImage &bitmap)
 {
     const QString path = AppPaths::pagePicFolder() + fileName;
-    if (fileName.isEmpty() || !QFileInfo(path).isFile())
+    if (fileName.isEmpty())
         return false;
-    QImage loaded = readBitmap(path);
+    QImage loaded = PageResources::readBitmap(path);
     if (loaded.isNull())
         return false;
     bitmap = loaded.convertToFormat(QImage::Format_RGB32);

@@ -33,6 +33,10 @@ void drawFramedSheet(QPainter &painter, QSize size, const QBrush &fill);
 // Width of "第 00 页" in "宋体" 9 pt.
 int measurePageNoWidth();
 
+// The file read as a Windows bitmap only, as the picture folder and the mark are defined to hold;
+// null when it is missing or not a readable bitmap.
+QImage readBitmap(const QString &path);
+
 // AppPath + "Mark.bmp" with white transparent; a blank (fully transparent) 48 x 48 picture when
 // the file is missing, a null picture when it cannot be read.
 QImage loadMarkBitmap();

@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 #include "platform/AppPaths.h"
+#include "platform/AvailableMemory.h"
 #include "platform/FontSupport.h"
 #include "platform/WinColor.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utility>
 
 TEST(AppPaths, TrailingSeparatorIsAddedOnce)
 {
@@ -166,4 +168,85 @@ TEST(AppPaths, AHomeIsPreparedOrItsProblemSaid)
     AppPaths::decideAppPath(base + QStringLiteral("dataisfile"), base + QStringLiteral("prefix/bin/"), user,
                             base + QStringLiteral("prefix/share/pagelark/"), &problem);
     EXPECT_TRUE(problem.startsWith(base + QStringLiteral("dataisfile/Data "))) << problem.toStdString();
+}
+
+// The memory left is the lower of the system's MemAvailable and the room under the memory limits of
+// the process's control group and of every group above it; page cache the kernel gives back first
+// does not count as used. A fake /proc and /sys tree stands for the system.
+TEST(AvailableMemory, TheLowestOfTheSystemAndEveryControlGroupLimit)
+{
+    constexpr qint64 MiB = 1 << 20;
+    const QByteArray meminfo =
+        "MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    8388608 kB\n";
+    const qint64 system = 8192 * MiB;
+    const QByteArray v2 = "0::/user.slice/app.scope\n";
+    const QByteArray v1 = "5:cpu,cpuacct:/docker/abc\n4:memory:/docker/abc\n0::/\n";
+    const auto n = [](qint64 value) { return QByteArray::number(value) + '\n'; };
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<const char *, QByteArray>> files;
+        qint64 expected;
+    };
+    const QList<Case> cases{
+        {"no control group", {{"proc/meminfo", meminfo}}, system},
+        {"version 2 limited",
+         {{"proc/meminfo", meminfo},
+          {"proc/self/cgroup", v2},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.max", n(300 * MiB)},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.current", n(100 * MiB)},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.stat", "anon 12\ninactive_file " + n(20 * MiB)}},
+         220 * MiB},
+        {"version 2 without a limit",
+         {{"proc/meminfo", meminfo},
+          {"proc/self/cgroup", v2},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.max", "max\n"},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.current", n(100 * MiB)}},
+         system},
+        {"version 2 nested: the parent's limit is nearer",
+         {{"proc/meminfo", meminfo},
+          {"proc/self/cgroup", v2},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.max", n(1024 * MiB)},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.current", n(10 * MiB)},
+          {"sys/fs/cgroup/user.slice/memory.max", n(200 * MiB)},
+          {"sys/fs/cgroup/user.slice/memory.current", n(150 * MiB)},
+          {"sys/fs/cgroup/memory.max", "max\n"},
+          {"sys/fs/cgroup/memory.current", n(4000 * MiB)}},
+         50 * MiB},
+        {"version 2 over its limit",
+         {{"proc/meminfo", meminfo},
+          {"proc/self/cgroup", v2},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.max", n(300 * MiB)},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.current", n(310 * MiB)}},
+         0},
+        {"version 1 limited",
+         {{"proc/meminfo", meminfo},
+          {"proc/self/cgroup", v1},
+          {"sys/fs/cgroup/memory/docker/abc/memory.limit_in_bytes", n(300 * MiB)},
+          {"sys/fs/cgroup/memory/docker/abc/memory.usage_in_bytes", n(290 * MiB)},
+          {"sys/fs/cgroup/memory/docker/abc/memory.stat", "inactive_file 1\ntotal_inactive_file " + n(10 * MiB)},
+          {"sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"},
+          {"sys/fs/cgroup/memory/memory.usage_in_bytes", n(5000 * MiB)}},
+         20 * MiB},
+        {"version 1 seen from inside its container: the limit at the mount's root",
+         {{"proc/meminfo", meminfo},
+          {"proc/self/cgroup", v1},
+          {"sys/fs/cgroup/memory/memory.limit_in_bytes", n(512 * MiB)},
+          {"sys/fs/cgroup/memory/memory.usage_in_bytes", n(12 * MiB)}},
+         500 * MiB},
+        {"control group files missing", {{"proc/meminfo", meminfo}, {"proc/self/cgroup", v2 + v1}}, system},
+        {"no MemAvailable",
+         {{"proc/self/cgroup", v2},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.max", n(300 * MiB)},
+          {"sys/fs/cgroup/user.slice/app.scope/memory.current", n(100 * MiB)}},
+         200 * MiB},
+        {"nothing to read", {}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        for (const auto &[name, bytes] : c.files)
+            TestFiles::writeFile(root.filePath(QString::fromLatin1(name)), bytes);
+        EXPECT_EQ(AvailableMemory::bytesUnder(root.path()), c.expected);
+    }
 }
