@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "TestFiles.h"
 #include "platform/HandOverConnection.h"
 #include "platform/NativePath.h"
 #include "platform/SingleInstance.h"
@@ -322,8 +323,10 @@ private slots:
         QVERIFY(reader.listen());
         QSignalSpy received(&reader, &SingleInstance::pathsReceived);
 
+        // A book that is there: the start has nothing to say of the path itself.
+        const QString book = TestFiles::write(home, QStringLiteral("没人收.txt"), "x\r\n");
         QProcess start;
-        start.start(QFile::decodeName(PAGELARK_PROGRAM), {QStringLiteral("/books/没人收.txt")});
+        start.start(QFile::decodeName(PAGELARK_PROGRAM), {book});
         // This thread runs no event loop meanwhile, so the reader never answers.
         QVERIFY(start.waitForFinished(30000));
         QCOMPARE(start.exitStatus(), QProcess::NormalExit);

@@ -41,17 +41,18 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The file without the keys beyond the classic 21 (the reopen switch and the [WINDOW] section).
+// The file without the keys beyond the classic 21 (the reopen switch, the [WINDOW] and [SAVEPIC]
+// sections).
 QByteArray classicBytes(const QString &path)
 {
     QByteArray out;
-    bool windowSection = false;
+    bool addedSection = false;
     for (const QByteArray &line : fileBytes(path).split('\n')) {
         if (line.isEmpty())
             continue;
         if (line.startsWith('['))
-            windowSection = line.startsWith("[WINDOW]");
-        if (!windowSection && !line.startsWith("ReopenLastBook="))
+            addedSection = line.startsWith("[WINDOW]") || line.startsWith("[SAVEPIC]");
+        if (!addedSection && !line.startsWith("ReopenLastBook="))
             out += line + '\n';
     }
     return out;
