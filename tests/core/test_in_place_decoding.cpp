@@ -171,10 +171,11 @@ TEST(InPlaceDecoding, GivesWhatTheCopyingDecodeGivesAndWritesOnlyWhereTheReaderH
         {"surrogate pairs only, one unit off", utf16(QLatin1Char('a') + emoji, false), EncodingUtf16Le},
         {"UTF-8 with a NUL late", bigUtf8.left(5 << 20) + QByteArray(1, '\0') + bigUtf8.left(1000), EncodingUtf8},
         {"code page 936 after a UTF-8 head", bigUtf8.left(20000) + Cp936::fromUnicode(big.left(100000)), EncodingAnsi},
-        // The last character converted before the give-up is stored as one byte: the byte after it
-        // must be put back too.
-        {"UTF-8 head, then a one-byte character and a stray byte",
-         QStringLiteral("中文 Price ").toUtf8() + QByteArray(16400, 'a') + QStringLiteral("€").toUtf8() + "\xFF tail",
+        // Found not UTF-8 only at its end, which is a character stored as one byte: the byte after
+        // it must be put back too.
+        {"UTF-8 head, a stray byte, and a one-byte character at the end",
+         QStringLiteral("中文 ").toUtf8() + QByteArray(16400, 'a') + "\xFF" + QByteArray(3000, 'b') +
+             QStringLiteral("Pric€").toUtf8(),
          EncodingAnsi},
     };
     for (const Case &c : cases) {
