@@ -10,14 +10,32 @@ namespace PrefilterCheck {
 
 namespace {
 
-const char16_t *const kRulePieces[] = {
-    u"a",    u"A",     u"b",    u"K",   u"k",   u"s",     u"S",   u"x",    u"0",     u"9",     u"ａ",
-    u"Ａ",   u"ｂ",    u"Ｂ",   u"ｚ",  u"α",   u"Α",     u"σ",   u"Σ",    u"ω",     u"Ω",     u"г",
-    u"Г",    u"л",     u"Л",    u"ё",   u"Ё",   u"第",    u"章",  u"一",   u"。",    u" ",     u"　",
-    u"!",    u"~",     u"-",    u"]",   u"(",   u")",     u"(?:", u"(?i)", u"(?i:",  u"(?-i)", u"(?i)",
-    u"|",    u"[",     u"[",    u"[^",  u"^",   u"$",     u".",   u"?",    u"*",     u"+",     u"{0,2}",
-    u"{,2}", u"{1,2}", u"{ 0}", u"\\",  u"\\d", u"\\-",   u"\\]", u"\\~",  u"\\.",   u"\\(",   u"\\|",
-    u"(?=",  u"(?!",   u"\\Q",  u"\\E", u"a-z", u"ａ-ｚ", u"Α-Ω", u"а-я",  u"!-\\~", u"\\x41", u"[a-]",
+// A piece of a rule, and what a line that the rule matches may hold for it (a letter then in
+// either case).
+struct RulePiece
+{
+    const char16_t *rule;
+    const char16_t *echo;
+};
+
+const RulePiece kRulePieces[] = {
+    {u"a", u"a"},       {u"A", u"A"},        {u"b", u"b"},         {u"K", u"K"},        {u"k", u"k"},
+    {u"s", u"s"},       {u"S", u"S"},        {u"x", u"x"},         {u"0", u"0"},        {u"9", u"9"},
+    {u"ａ", u"ａ"},     {u"Ａ", u"Ａ"},      {u"ｂ", u"ｂ"},       {u"Ｂ", u"Ｂ"},      {u"ｚ", u"ｚ"},
+    {u"α", u"α"},       {u"Α", u"Α"},        {u"σ", u"σ"},         {u"Σ", u"Σ"},        {u"ω", u"ω"},
+    {u"Ω", u"Ω"},       {u"г", u"г"},        {u"Г", u"Г"},         {u"л", u"л"},        {u"Л", u"Л"},
+    {u"ё", u"ё"},       {u"Ё", u"Ё"},        {u"第", u"第"},       {u"章", u"章"},      {u"一", u"一"},
+    {u"。", u"。"},     {u" ", u" "},        {u"　", u"　"},       {u"!", u"!"},        {u"~", u"~"},
+    {u"-", u"-"},       {u"]", u"]"},        {u"(", u""},          {u")", u""},         {u"(?:", u""},
+    {u"(?i)", u""},     {u"(?i:", u""},      {u"(?-i)", u""},      {u"(?i)", u""},      {u"|", nullptr},
+    {u"[", u""},        {u"[", u""},         {u"[^", u"."},        {u"^", u""},         {u"$", u""},
+    {u".", u"."},       {u"?", u""},         {u"*", u""},          {u"+", u""},         {u"{0,2}", u""},
+    {u"{,2}", u"{,2}"}, {u"{1,2}", u""},     {u"{ 0}", u""},       {u"\\", u""},        {u"\\d", u"7"},
+    {u"\\-", u"-"},     {u"\\]", u"]"},      {u"\\~", u"~"},       {u"\\.", u"."},      {u"\\(", u"("},
+    {u"\\|", u"|"},     {u"(?=", u""},       {u"(?!", u""},        {u"\\Q", u""},       {u"\\E", u""},
+    {u"a-z", u"q"},     {u"ａ-ｚ", u"ｍ"},   {u"Α-Ω", u"Λ"},       {u"а-я", u"п"},      {u"!-\\~", u"k"},
+    {u"\\x41", u"A"},   {u"[a-]", u"a"},     {u"[!-\\~]", u"k"},   {u"[ａ-ｚ]", u"ｍ"}, {u"[α-ω]", u"λ"},
+    {u"[а-я]", u"п"},   {u"(?i:ｂ)", u"ｂ"}, {u"x(?i)|", nullptr},
 };
 
 const char16_t *const kLinePieces[] = {
@@ -53,9 +71,9 @@ QByteArray linePiece(unsigned code)
         return Cp936::fromUnicode(QString::fromUtf16(kLinePieces[code]));
     switch (code - kPieces) {
     case 0:
-        return QByteArray(50, ' '); // indentation beyond any heading's length
+        return QByteArray(150, ' '); // indentation beyond any heading's length
     case 1:
-        return Cp936::fromUnicode(QString(30, QChar(0x3000)));
+        return Cp936::fromUnicode(QString(80, QChar(0x3000)));
     case 2:
         return QByteArray(45, 'x');
     case 3:
@@ -67,33 +85,57 @@ QByteArray linePiece(unsigned code)
     }
 }
 
+// A line a rule may match: what its pieces show, each letter in a case the input picks; at an
+// alternative, the input picks the one before or starts again with the one after.
+QByteArray echoLine(const std::vector<unsigned> &pieces, Bytes &in)
+{
+    QString line;
+    for (unsigned piece : pieces) {
+        const unsigned b = in.next();
+        const char16_t *echo = kRulePieces[piece].echo;
+        if (!echo) {
+            if (b & 1)
+                break;
+            line.clear();
+            continue;
+        }
+        const QString text = QString::fromUtf16(echo);
+        line += b & 2 ? text.toUpper() : b & 4 ? text.toLower() : text;
+    }
+    return Cp936::fromUnicode(line);
+}
+
 } // namespace
 
 Case read(const uint8_t *data, size_t size)
 {
     Bytes in(data, size);
     Case c;
-    const unsigned rules = 1 + in.next() % 3;
-    for (unsigned r = 0; r < rules && in.more(); ++r) {
+    std::vector<std::vector<unsigned>> rules(1 + in.next() % 3);
+    for (std::vector<unsigned> &pieces : rules) {
+        // A piece a byte; one of four ends the rule.
+        for (unsigned b = in.next(); (b & 0xC0) != 0xC0 && in.more(); b = in.next())
+            pieces.push_back(b % std::size(kRulePieces));
         QString rule;
-        // A piece a byte; one of eight ends the rule.
-        for (unsigned b = in.next(); (b & 0xE0) != 0xE0 && in.more(); b = in.next())
-            rule += QString::fromUtf16(kRulePieces[b % std::size(kRulePieces)]);
+        for (unsigned piece : pieces)
+            rule += QString::fromUtf16(kRulePieces[piece].rule);
         c.rules.append(rule);
     }
     constexpr unsigned kLineCodes = std::size(kLinePieces) + 6;
-    QByteArray line;
     while (in.more()) {
-        // A piece a byte; one of sixteen ends the line.
-        const unsigned b = in.next();
-        if ((b & 0x0F) == 0) {
-            c.lines.push_back(line);
-            line.clear();
+        const unsigned kind = in.next();
+        QByteArray line;
+        if (kind < 16)
+            line = linePiece(std::size(kLinePieces) + (kind >> 3 & 1)); // indented past a heading's length
+        if (kind & 1) {
+            line += echoLine(rules[(kind >> 1) % rules.size()], in);
         } else {
-            line += linePiece(b % kLineCodes);
+            // A piece a byte; one of sixteen ends the line.
+            for (unsigned b = in.next(); (b & 0x0F) != 0 && in.more(); b = in.next())
+                line += linePiece(b % kLineCodes);
         }
+        c.lines.push_back(line);
     }
-    c.lines.push_back(line);
     return c;
 }
 
