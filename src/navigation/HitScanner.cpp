@@ -57,9 +57,10 @@ bool HitScanner::scan(const Pattern &p, Point::Lane &lane, qsizetype limit) cons
 {
     const unsigned char *t = m_bytes;
     const qsizetype n = m_size;
+    const int lines = m_lines;
     const qsizetype m = p.pattern.bytes().size();
     const auto *q = reinterpret_cast<const unsigned char *>(p.pattern.bytes().constData());
-    if (m == 0 || m_lines == 0)
+    if (m == 0 || lines == 0)
         return false;
     auto same = [&](qsizetype at, qsizetype j) {
         const unsigned char b = t[at + j];
@@ -69,13 +70,22 @@ bool HitScanner::scan(const Pattern &p, Point::Lane &lane, qsizetype limit) cons
     qsizetype known = lane.known;
     int k = lane.line;
     bool found = false;
-    while (pos < limit && pos + m <= n) {
+    const qsizetype end = std::min(limit, n - m + 1);
+    const qsizetype *shift = p.shift.data();
+    const unsigned char qLast = q[m - 1];
+    const bool foldLast = p.pattern.folds(m - 1);
+    while (pos < end) {
+        // Most places are passed over on their last byte alone: a folding letter is held in lower case.
         const unsigned char last = t[pos + m - 1];
-        bool match = same(pos, m - 1);
+        if (last != qLast && !(foldLast && (last | 0x20) == qLast)) {
+            pos += shift[last];
+            continue;
+        }
+        bool match = true;
         for (qsizetype j = 0; match && j + 1 < m; ++j)
             match = same(pos, j);
         if (match) {
-            while (k + 1 < m_lines && m_text.lineStart(k + 1) <= pos)
+            while (k + 1 < lines && m_text.lineStart(k + 1) <= pos)
                 ++k;
             const qsizetype start = m_text.lineStart(k);
             known = std::max(known, start);
@@ -95,7 +105,7 @@ bool HitScanner::scan(const Pattern &p, Point::Lane &lane, qsizetype limit) cons
             }
             known = boundary ? pos : pos + 1;
         }
-        pos += p.shift[last];
+        pos += shift[last];
     }
     lane.pos = pos;
     lane.known = known;
