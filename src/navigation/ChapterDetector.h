@@ -64,6 +64,7 @@ public:
     static constexpr int kMaxChars = 40;
     static constexpr int kSliceLines = 4096;
 
+    // None decodes and matches every short line: what the sifting is checked against.
     enum class Sifting { ByBytes, None };
 
     explicit ChapterDetector(const QStringList &rules, Sifting sifting = Sifting::ByBytes);

@@ -18,6 +18,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThreadPool>
@@ -85,11 +87,22 @@ void NavigationController::post(const std::shared_ptr<Inbox> &inbox, std::functi
             owner, [owner, work = std::move(work)] { work(*owner); }, Qt::QueuedConnection);
 }
 
-// The workers run on the application's pool, which only the application's end waits for, and by
-// then each has been cancelled and stops within a slice of its work.
+// A pool the application owns: only the application's end waits for it, and by then each worker
+// has been cancelled and stops within a slice of its work. Two threads, so a search never queues
+// behind a detection.
+QThreadPool *NavigationController::workers()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return pool;
+}
+
 void NavigationController::runWorker(std::function<void()> work)
 {
-    QThreadPool::globalInstance()->start([gate = m_workerGate, work = std::move(work)] {
+    workers()->start([gate = m_workerGate, work = std::move(work)] {
         if (gate)
             gate();
         work();
@@ -494,7 +507,7 @@ void NavigationController::updateCount()
         m_findBar->setCountText(QString::number(m_current + 1) + QStringLiteral(" / ") + QString::number(hitCount()));
 }
 
-// The hits are let go with the bar: a search for a letter of a large book holds a scan of it.
+// The hits, and the search still counting them, go with the bar; it counts them again when it opens.
 void NavigationController::closeFind()
 {
     m_searchDelay->stop();

@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QTabWidget;
+class QThreadPool;
 class QTimer;
 class QTreeView;
 class QWidget;
@@ -41,7 +42,7 @@ class NavigationController final : public QObject
     Q_OBJECT
 public:
     // How long a chapter detection may run before it stops with a note in the chapter pane.
-    static constexpr std::chrono::milliseconds kDetectionTimeLimit{10000};
+    static constexpr std::chrono::milliseconds kDetectionTimeLimit = std::chrono::seconds(10);
 
     // turner moves the view and the page list; parent receives the dialogs and messages.
     NavigationController(ReaderSession &session, const PageLook &look, PageTurner &turner, PageView *view,
@@ -118,6 +119,8 @@ public:
     {
         m_workerGate = std::move(gate);
     }
+    // The pool the workers run on.
+    static QThreadPool *workers();
 
 public slots:
     void find();

@@ -354,7 +354,7 @@ private slots:
         QVERIFY(!gate->left); // the window went while its detection was still held
         // Let go, the worker ends on its own, with nothing left to hand its chapters to.
         gate->open.release();
-        QThreadPool::globalInstance()->waitForDone();
+        NavigationController::workers()->waitForDone();
         QVERIFY(gate->left);
         QCoreApplication::processEvents();
     }
