@@ -31,7 +31,12 @@ check "chapters follows the rules file" '[ $rc -eq 0 ] && [ "$(echo "$out" | wc 
 # A letter found on every byte of a book: the hits are written as they are found and none kept,
 # so the search's peak memory is that of a search finding nothing in the same book.
 yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa | head -n 40000 >"$tmp/letters.txt"
-peak() { /usr/bin/time -f %M -o "$tmp/peak" "$cli" search "$tmp/letters.txt" "$1" >"$tmp/hits"; cat "$tmp/peak"; }
+# (Under AddressSanitizer, freed blocks would be held back in its quarantine and count as well.)
+peak() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:quarantine_size_mb=0:thread_local_quarantine_size_kb=0" \
+    /usr/bin/time -f %M -o "$tmp/peak" "$cli" search "$tmp/letters.txt" "$1" >"$tmp/hits"
+  cat "$tmp/peak"
+}
 none=$(peak "zz"); all=$(peak "a")
 check "search writes 3,120,000 hits holding none (peak $all KB, $none KB finding nothing)" \
   '[ "$(wc -l <"$tmp/hits")" -eq 3120000 ] && [ $((all - none)) -lt 16384 ]'
