@@ -62,16 +62,19 @@ int search(const QStringList &args)
     PageModel pages;
     if (!openBook(args.first(), pages))
         return fail(QStringLiteral("无法打开文件 ") + args.first());
+    // Each hit is written as it is found: a single letter finds a hundred million in a large book.
     QByteArray out;
+    bool written = true;
     if (const std::optional<SearchPattern> pattern = SearchPattern::fromText(args.at(1))) {
-        for (const TextHit &hit : TextSearch::findAll(pages.text(), *pattern)) {
+        TextSearch::forEach(pages.text(), {*pattern}, [&](const TextHit &hit) {
             out += QByteArray::number(PagePlace::pageOf(pages, hit.sourceLine, hit.offset) + 1) + '\t' +
                    QByteArray::number(hit.sourceLine) + '\t' + QByteArray::number(hit.offset) + '\n';
-            if (out.size() >= (1 << 20) && !write(std::exchange(out, QByteArray())))
-                return fail(QStringLiteral("cannot write the output"));
-        }
+            if (out.size() >= (1 << 16))
+                written = write(std::exchange(out, QByteArray()));
+            return written;
+        });
     }
-    return write(out) ? 0 : fail(QStringLiteral("cannot write the output"));
+    return written && write(out) ? 0 : fail(QStringLiteral("cannot write the output"));
 }
 
 } // namespace Commands

@@ -10,7 +10,7 @@ for p in clang libclang-rt-14-dev; do
 done
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGELARK_FUZZ=ON \
   -DPAGELARK_BUILD_GUI=OFF -DPAGELARK_BUILD_TESTS=OFF -DPAGELARK_BUILD_BENCH=OFF >/dev/null
-targets=$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+targets=$(cd tests/fuzz && ls *_fuzzer.cpp | sed 's/\.cpp$//')
 cmake --build build-fuzz --parallel "$(nproc)" --target $targets
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for t in $targets; do

@@ -9,7 +9,7 @@ packages=(
   libjpeg-dev libpng-dev libgif-dev libimagequant-dev
   fonts-arphic-uming fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev ccache
-  xvfb xdotool x11-utils openbox imagemagick desktop-file-utils xdg-utils
+  xvfb xdotool x11-utils openbox imagemagick desktop-file-utils xdg-utils time
 )
 
 missing=()

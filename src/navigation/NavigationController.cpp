@@ -5,6 +5,7 @@
 #include "navigation/FindBar.h"
 #include "navigation/GoToDialog.h"
 #include "navigation/GoToTarget.h"
+#include "navigation/HitList.h"
 #include "navigation/PagePlace.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp936Codec.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,24 +27,18 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 const QColor kMarkColor(255, 150, 0, 110);
-
-std::pair<int, int> placeOf(const TextHit &hit)
-{
-    return {hit.sourceLine, hit.offset};
-}
-std::pair<int, int> placeOf(const LinePosition &pos)
-{
-    return {pos.SourceLine, pos.Offset};
-}
 
 bool takesText(const QObject *widget)
 {
@@ -53,13 +49,22 @@ bool takesText(const QObject *widget)
 }
 } // namespace
 
+// Where workers hand their results: the controller while it lives. It lets go of it under the
+// lock as it is destroyed, so a worker finishing later posts nothing instead of reaching a freed
+// object.
+struct NavigationController::Inbox
+{
+    std::mutex mutex;
+    NavigationController *owner = nullptr;
+};
+
 NavigationController::NavigationController(ReaderSession &session, const PageLook &look, PageTurner &turner,
                                            PageView *view, QWidget *pageList, QWidget *parent)
     : QObject(parent), m_session(session), m_look(look), m_turner(turner), m_view(view), m_pageList(pageList),
-      m_parent(parent)
+      m_parent(parent), m_inbox(std::make_shared<Inbox>())
 {
+    m_inbox->owner = this;
     connect(&session, &ReaderSession::bookShown, this, &NavigationController::bookOpened);
-    m_pool.setMaxThreadCount(2);
     m_chapters = new ChapterListModel(this);
     m_searchDelay = new QTimer(this);
     m_searchDelay->setSingleShot(true);
@@ -70,7 +75,38 @@ NavigationController::NavigationController(ReaderSession &session, const PageLoo
 NavigationController::~NavigationController()
 {
     cancelWork();
-    m_pool.waitForDone();
+    const std::lock_guard lock(m_inbox->mutex);
+    m_inbox->owner = nullptr;
+}
+
+void NavigationController::post(const std::shared_ptr<Inbox> &inbox, std::function<void(NavigationController &)> work)
+{
+    const std::lock_guard lock(inbox->mutex);
+    if (NavigationController *owner = inbox->owner)
+        QMetaObject::invokeMethod(
+            owner, [owner, work = std::move(work)] { work(*owner); }, Qt::QueuedConnection);
+}
+
+// A pool the application owns: only the application's end waits for it, and by then each worker
+// has been cancelled and stops within a slice of its work. Two threads, so a search never queues
+// behind a detection.
+QThreadPool *NavigationController::workers()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return pool;
+}
+
+void NavigationController::runWorker(std::function<void()> work)
+{
+    workers()->start([gate = m_workerGate, work = std::move(work)] {
+        if (gate)
+            gate();
+        work();
+    });
 }
 
 void NavigationController::cancelWork()
@@ -177,7 +213,7 @@ void NavigationController::bookOpened()
     m_searchDelay->stop();
     m_searching = false;
     m_pendingMove = 0;
-    m_hits.clear();
+    m_hits.reset();
     m_current = -1;
     m_text = std::make_shared<const DecodedText>(m_session.pages().text());
     m_chapters->clear();
@@ -206,33 +242,36 @@ void NavigationController::startDetection()
                                                  : QStringLiteral("无法写入章节规则文件 ") + rulesPath() +
                                                        QStringLiteral("：") + rules.error);
     m_chapterHint->show();
-    const std::shared_ptr<const DecodedText> text = m_text;
     const QStringList list = ChapterRules::parse(rules.text);
-    const QString rulesError = rules.error;
-    m_pool.start([this, text, list, cancel, generation] {
+    DetectionLimits limits;
+    limits.cancel = cancel.get();
+    limits.timeLimit = m_detectionTimeLimit;
+    runWorker([inbox = m_inbox, text = m_text, list, cancel, limits, generation] {
         const ChapterDetector detector(list);
-        std::vector<Chapter> found = detector.detect(*text, cancel.get());
-        if (cancel->load())
+        const ChapterDetection found = detector.detect(*text, limits);
+        if (found.end == ChapterDetection::End::Cancelled || cancel->load())
             return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, found = std::move(found), invalid = detector.invalidRules()]() mutable {
-                chaptersFound(generation, std::move(found), invalid);
-            },
-            Qt::QueuedConnection);
+        post(inbox, [generation, found, invalid = detector.invalidRules()](NavigationController &self) {
+            self.chaptersFound(generation, found, invalid);
+        });
     });
-    m_rulesErrorShown = !rulesError.isEmpty();
+    m_rulesErrorShown = !rules.error.isEmpty();
 }
 
-void NavigationController::chaptersFound(int generation, std::vector<Chapter> chapters, QStringList invalid)
+void NavigationController::chaptersFound(int generation, const ChapterDetection &found, const QStringList &invalid)
 {
     if (generation != m_detectGeneration)
         return;
     m_detecting = false;
-    m_chapters->setChapters(std::move(chapters), m_session.pages());
+    m_chapters->setChapters(found.chapters, m_session.pages());
     QString hint;
-    if (m_chapters->rowCount() == 0)
+    if (found.end == ChapterDetection::End::OutOfTime) {
+        hint = QStringLiteral("查找章节标题用时太长，已停止，目录只列出此前找到的标题。");
+        if (!found.slowestRule.isEmpty())
+            hint += QStringLiteral("\n最慢的规则：") + found.slowestRule;
+    } else if (m_chapters->rowCount() == 0) {
         hint = QStringLiteral("这本书里没有找到章节标题。标题规则可在“选项 - 设置 - 目录”中修改。");
+    }
     if (!invalid.isEmpty())
         hint += (hint.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("有 ") +
                 QString::number(invalid.size()) + QStringLiteral(" 条规则无法使用。");
@@ -299,6 +338,9 @@ void NavigationController::applyRules(const QString &text)
 void NavigationController::find()
 {
     m_findBar->open();
+    // The hits were let go when the bar closed: count them again.
+    if (!m_hits && !m_searching && !m_searchDelay->isActive() && !m_findBar->text().isEmpty())
+        startSearch();
 }
 
 void NavigationController::findNext()
@@ -342,11 +384,11 @@ void NavigationController::startSearch()
     m_searchDelay->stop();
     if (m_searchCancel)
         m_searchCancel->store(true);
-    const int old = m_current;
+    const qint64 old = m_current;
     m_current = -1;
     if (old >= 0)
         m_view->redrawAll();
-    m_hits.clear();
+    m_hits.reset();
     m_searching = false;
     const std::vector<SearchPattern> list = patterns(m_findBar->text());
     if (list.empty() || !m_text) {
@@ -360,18 +402,15 @@ void NavigationController::startSearch()
     m_searching = true;
     m_searchScript = shownScript();
     updateCount();
-    const std::shared_ptr<const DecodedText> text = m_text;
-    m_pool.start([this, text, list, cancel, generation] {
-        std::vector<TextHit> hits = TextSearch::findAny(*text, list, cancel.get());
-        if (cancel->load())
+    runWorker([inbox = m_inbox, text = m_text, list, cancel, generation] {
+        auto hits = std::make_shared<HitList>(text, list, cancel.get());
+        if (!hits->complete() || cancel->load())
             return;
-        QMetaObject::invokeMethod(
-            this, [this, generation, hits = std::move(hits)]() mutable { hitsFound(generation, std::move(hits)); },
-            Qt::QueuedConnection);
+        post(inbox, [generation, hits](NavigationController &self) { self.hitsFound(generation, hits); });
     });
 }
 
-void NavigationController::hitsFound(int generation, std::vector<TextHit> hits)
+void NavigationController::hitsFound(int generation, std::shared_ptr<HitList> hits)
 {
     if (generation != m_searchGeneration)
         return;
@@ -384,6 +423,16 @@ void NavigationController::hitsFound(int generation, std::vector<TextHit> hits)
         move(step);
 }
 
+qint64 NavigationController::hitCount() const
+{
+    return m_hits ? m_hits->count() : 0;
+}
+
+qsizetype NavigationController::heldHitPlaces() const
+{
+    return m_hits ? m_hits->held() : 0;
+}
+
 void NavigationController::move(int step)
 {
     if (m_findBar->text().isEmpty()) {
@@ -391,43 +440,46 @@ void NavigationController::move(int step)
         return;
     }
     m_findBar->show();
-    // A query typed a moment ago, or pages since shown in the other script: search first.
-    if (m_searchDelay->isActive() || (!m_searching && shownScript() != m_searchScript))
+    // A query typed a moment ago, hits let go when the bar closed, or pages since shown in the
+    // other script: search first.
+    if (m_searchDelay->isActive() || (!m_searching && (!m_hits || shownScript() != m_searchScript)))
         startSearch();
     if (m_searching) {
         m_pendingMove = step;
         return;
     }
-    if (m_hits.empty())
+    if (!m_hits || m_hits->count() == 0)
         return;
-    const int count = int(m_hits.size());
-    int index = 0;
+    const qint64 count = m_hits->count();
+    qint64 index = 0;
     if (m_current >= 0) {
         index = (m_current + step + count) % count;
     } else {
         // From the page being read: the first hit on or after it, or the last on or before it.
         const PageModel &pages = m_session.pages();
         const int page = std::clamp(m_session.currentPage() - 1, 0, pages.pageCount() - 1);
-        auto before = [](const TextHit &hit, std::pair<int, int> place) { return placeOf(hit) < place; };
+        auto firstFrom = [&](int p) {
+            const LinePosition start = pages.pageStart(p);
+            return m_hits->firstFrom(start.SourceLine, start.Offset);
+        };
         if (step > 0) {
-            const auto it = std::lower_bound(m_hits.begin(), m_hits.end(), placeOf(pages.pageStart(page)), before);
-            index = it == m_hits.end() ? 0 : int(it - m_hits.begin());
+            const qint64 first = firstFrom(page);
+            index = first == count ? 0 : first;
         } else {
-            const auto end = page + 1 < pages.pageCount() ? std::lower_bound(m_hits.begin(), m_hits.end(),
-                                                                             placeOf(pages.pageStart(page + 1)), before)
-                                                          : m_hits.end();
-            index = end == m_hits.begin() ? count - 1 : int(end - m_hits.begin()) - 1;
+            const qint64 end = page + 1 < pages.pageCount() ? firstFrom(page + 1) : count;
+            index = end == 0 ? count - 1 : end - 1;
         }
     }
     showHit(index);
 }
 
-void NavigationController::showHit(int index)
+void NavigationController::showHit(qint64 index)
 {
     const PageModel &pages = m_session.pages();
     PageView *view = m_view;
     m_current = index;
-    const TextHit &hit = m_hits[size_t(index)];
+    m_shown = m_hits->at(index);
+    const TextHit &hit = m_shown;
     const int page = PagePlace::pageOf(pages, hit.sourceLine, hit.offset);
     const int line = PagePlace::lineOf(pages, page, hit.sourceLine, hit.offset);
     m_turner.goToPage(page);
@@ -449,15 +501,22 @@ void NavigationController::updateCount()
 {
     if (m_searching)
         m_findBar->setCountText(QStringLiteral("…"));
-    else if (m_hits.empty())
+    else if (hitCount() == 0)
         m_findBar->setCountText(m_findBar->text().isEmpty() ? QString() : QStringLiteral("0 / 0"));
     else
-        m_findBar->setCountText(QString::number(m_current + 1) + QStringLiteral(" / ") +
-                                QString::number(m_hits.size()));
+        m_findBar->setCountText(QString::number(m_current + 1) + QStringLiteral(" / ") + QString::number(hitCount()));
 }
 
+// The hits, and the search still counting them, go with the bar; it counts them again when it opens.
 void NavigationController::closeFind()
 {
+    m_searchDelay->stop();
+    if (m_searchCancel)
+        m_searchCancel->store(true);
+    ++m_searchGeneration;
+    m_searching = false;
+    m_pendingMove = 0;
+    m_hits.reset();
     if (m_current >= 0) {
         m_current = -1;
         m_view->redrawAll();
@@ -472,7 +531,7 @@ QList<QRect> NavigationController::hitRects(int page) const
     const PageModel &pages = m_session.pages();
     if (m_current < 0 || page < 0 || page >= pages.pageCount())
         return rects;
-    const TextHit &hit = m_hits[size_t(m_current)];
+    const TextHit &hit = m_shown;
     const QFontMetrics metrics(FontMeasure::drawingFont(m_look.font(), m_look.smooth()));
     const int advance = m_look.lineAdvance();
     const int lines = pages.lineCount(page);

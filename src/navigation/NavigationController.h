@@ -5,14 +5,16 @@
 
 #include <QObject>
 #include <QRect>
-#include <QThreadPool>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class ChapterListModel;
 class DecodedText;
 class FindBar;
+class HitList;
 class QAction;
 class QImage;
 class QKeyEvent;
@@ -20,6 +22,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QTabWidget;
+class QThreadPool;
 class QTimer;
 class QTreeView;
 class QWidget;
@@ -31,11 +34,16 @@ class ReaderSession;
 // The ways through a long book: the chapter list beside the page list, the find bar under the page
 // view, go-to and the reading keys. Chapter detection and search run on worker threads over a
 // snapshot of the book's text; their results come back to the user-interface thread and are
-// dropped when another open or query has come since.
+// dropped when another open or query has come since. Nothing waits for a worker: one still running
+// when the window goes is told to stop, holds its own share of what it reads and hands its result
+// to no one.
 class NavigationController final : public QObject
 {
     Q_OBJECT
 public:
+    // How long a chapter detection may run before it stops with a note in the chapter pane.
+    static constexpr std::chrono::milliseconds kDetectionTimeLimit = std::chrono::seconds(10);
+
     // turner moves the view and the page list; parent receives the dialogs and messages.
     NavigationController(ReaderSession &session, const PageLook &look, PageTurner &turner, PageView *view,
                          QWidget *pageList, QWidget *parent);
@@ -62,14 +70,19 @@ public:
 
     // The current hit's boxes on page, in page coordinates.
     QList<QRect> hitRects(int page) const;
-    const std::vector<TextHit> &hits() const
+    // Hits of the last search while the find bar holds them (0 once it closes).
+    qint64 hitCount() const;
+    // The hit being shown, when currentHit() is not -1.
+    TextHit shownHit() const
     {
-        return m_hits;
+        return m_shown;
     }
-    int currentHit() const
+    qint64 currentHit() const
     {
         return m_current;
     }
+    // Hit places held in memory.
+    qsizetype heldHitPlaces() const;
     bool detecting() const
     {
         return m_detecting;
@@ -96,6 +109,19 @@ public:
         return m_tabs;
     }
 
+    // Seams: the limit of a chapter detection, and a function each worker runs before its work
+    // (a test holds a worker there).
+    void setDetectionTimeLimit(std::chrono::milliseconds limit)
+    {
+        m_detectionTimeLimit = limit;
+    }
+    void setWorkerGate(std::function<void()> gate)
+    {
+        m_workerGate = std::move(gate);
+    }
+    // The pool the workers run on.
+    static QThreadPool *workers();
+
 public slots:
     void find();
     void findNext();
@@ -104,15 +130,19 @@ public slots:
     void showChapters();
 
 private:
+    struct Inbox;
+
     QString rulesPath() const;
+    static void post(const std::shared_ptr<Inbox> &inbox, std::function<void(NavigationController &)> work);
+    void runWorker(std::function<void()> work);
     void startDetection();
-    void chaptersFound(int generation, std::vector<Chapter> chapters, QStringList invalid);
+    void chaptersFound(int generation, const ChapterDetection &found, const QStringList &invalid);
     void followPage(int page);
     void chapterChosen(int row);
     void startSearch();
-    void hitsFound(int generation, std::vector<TextHit> hits);
+    void hitsFound(int generation, std::shared_ptr<HitList> hits);
     void move(int step);
-    void showHit(int index);
+    void showHit(qint64 index);
     void updateCount();
     void closeFind();
     void cancelWork();
@@ -125,7 +155,8 @@ private:
     PageView *m_view;
     QWidget *m_pageList;
     QWidget *m_parent;
-    QThreadPool m_pool;
+    std::shared_ptr<Inbox> m_inbox;
+    std::function<void()> m_workerGate;
     std::shared_ptr<const DecodedText> m_text; // the open book's text, shared with the workers
 
     QTabWidget *m_tabs = nullptr;
@@ -136,6 +167,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_detectCancel;
     int m_detectGeneration = 0;
     bool m_detecting = false;
+    std::chrono::milliseconds m_detectionTimeLimit = kDetectionTimeLimit;
     int m_followTag = 0; // while negative, selecting a chapter row does not move the view
     bool m_rulesErrorShown = false;
 
@@ -144,8 +176,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_searchCancel;
     int m_searchGeneration = 0;
     bool m_searching = false;
-    int m_searchScript = 0; // the script the pages showed when the hits were found
-    int m_pendingMove = 0;  // a next (1) or previous (-1) asked for while the search ran
-    std::vector<TextHit> m_hits;
-    int m_current = -1;
+    int m_searchScript = 0;          // the script the pages showed when the hits were found
+    int m_pendingMove = 0;           // a next (1) or previous (-1) asked for while the search ran
+    std::shared_ptr<HitList> m_hits; // none while no search has finished, and once the bar closes
+    qint64 m_current = -1;
+    TextHit m_shown;
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringView>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,5 +56,10 @@ std::vector<TextHit> findAll(const DecodedText &text, const SearchPattern &patte
 // pattern's is kept.
 std::vector<TextHit> findAny(const DecodedText &text, const std::vector<SearchPattern> &patterns,
                              const std::atomic<bool> *cancel = nullptr);
+
+// The hits of findAny handed to take one at a time as they are found, none of them kept. Stops
+// when take gives false or cancel is set, then gives false.
+bool forEach(const DecodedText &text, const std::vector<SearchPattern> &patterns,
+             const std::function<bool(const TextHit &)> &take, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace TextSearch

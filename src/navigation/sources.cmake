@@ -4,6 +4,8 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ChapterListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChapterRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GoToTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HitList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HitScanner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePlace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextSearch.cpp
 )

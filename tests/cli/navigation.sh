@@ -28,6 +28,19 @@ printf '# mine\n^line 4[0-9]$\n' >"$tmp/home/ChapterRules.txt"
 out=$("$cli" chapters "$tmp/book.txt"); rc=$?
 check "chapters follows the rules file" '[ $rc -eq 0 ] && [ "$(echo "$out" | wc -l)" -eq 6 ] && [ "$(echo "$out" | head -1)" = "$(printf "2\t40\tline 40")" ]'
 
+# A letter found on every byte of a book: the hits are written as they are found and none kept,
+# so the search's peak memory is that of a search finding nothing in the same book.
+yes aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa | head -n 40000 >"$tmp/letters.txt"
+# (Under AddressSanitizer, freed blocks would be held back in its quarantine and count as well.)
+peak() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:quarantine_size_mb=0:thread_local_quarantine_size_kb=0" \
+    /usr/bin/time -f %M -o "$tmp/peak" "$cli" search "$tmp/letters.txt" "$1" >"$tmp/hits"
+  cat "$tmp/peak"
+}
+none=$(peak "zz"); all=$(peak "a")
+check "search writes 3,120,000 hits holding none (peak $all KB, $none KB finding nothing)" \
+  '[ "$(wc -l <"$tmp/hits")" -eq 3120000 ] && [ $((all - none)) -lt 16384 ]'
+
 for cmd in "chapters $tmp/none.txt" "search $tmp/none.txt x"; do
   # shellcheck disable=SC2086
   err=$("$cli" $cmd 2>&1 >/dev/null); rc=$?

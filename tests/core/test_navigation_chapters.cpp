@@ -1,3 +1,5 @@
+#include "NovelText.h"
+#include "PrefilterCheck.h"
 #include "navigation/ChapterDetector.h"
 #include "navigation/ChapterListModel.h"
 #include "navigation/ChapterRules.h"
@@ -7,6 +9,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
+#include <tuple>
 
 namespace {
 
@@ -21,6 +25,19 @@ DecodedText book(const QStringList &lines)
     decodeText(gbk(lines.join(QStringLiteral("\r\n"))), text);
     return text;
 }
+
+// The generated novel as code page 936.
+DecodedText novel(unsigned seed, int chapters)
+{
+    const std::string utf8 = NovelText::utf8(seed, chapters);
+    DecodedText text;
+    decodeText(Cp936::fromUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size()))), text);
+    return text;
+}
+
+// Each alternative tries both choices for every character of a line it cannot end: a rule that
+// takes about as long as the engine lets a match run on every short line of a book.
+const QString kSlowRule = QStringLiteral("^(.|.)*[。”]$");
 
 struct HeadingCase
 {
@@ -153,4 +170,113 @@ TEST(ChapterList, PagesFollowSourceLinesAndTheChapterBeingReadIsTheLastStarted)
     EXPECT_EQ(model.rowForPage(4), 2);
     model.setChapters({{45, QStringLiteral("b")}}, pages);
     EXPECT_EQ(model.rowForPage(0), -1);
+}
+
+TEST(ChapterDetection, ASlowRuleIsCancelledWithinOneSliceOfWork)
+{
+    const DecodedText text = novel(5, 40);
+    const ChapterDetector detector({kSlowRule});
+    std::atomic<bool> cancel{false};
+    std::vector<DetectionProgress> looks;
+    DetectionLimits limits;
+    limits.cancel = &cancel;
+    limits.onSlice = [&](const DetectionProgress &progress) {
+        looks.push_back(progress);
+        if (progress.linesMatched >= 30)
+            cancel = true;
+    };
+    const ChapterDetection found = detector.detect(text, limits);
+    EXPECT_EQ(found.end, ChapterDetection::End::Cancelled);
+    ASSERT_GE(looks.size(), 2u);
+    // It stopped at the first look after the cancel, having handed 30 of the book's lines to the rule.
+    EXPECT_EQ(looks.back().linesMatched, 30);
+    EXPECT_EQ(found.done.linesMatched, 30);
+    EXPECT_LT(found.done.linesPassed + found.done.linesMatched, text.lineCount() / 4);
+    // Between two looks: at most one line handed to the rule, at most a slice of lines passed over.
+    for (size_t i = 1; i < looks.size(); ++i) {
+        EXPECT_LE(looks[i].linesMatched - looks[i - 1].linesMatched, 1) << i;
+        EXPECT_LE(looks[i].linesPassed - looks[i - 1].linesPassed, ChapterDetector::kSliceLines) << i;
+        EXPECT_LE(looks[i].bytesMatched - looks[i - 1].bytesMatched, 2 * ChapterDetector::kMaxChars) << i;
+    }
+}
+
+TEST(ChapterDetection, ARuleRunningPastTheTimeLimitStopsAndIsNamed)
+{
+    const DecodedText text = novel(5, 12);
+    DetectionLimits limits;
+    limits.timeLimit = std::chrono::milliseconds(0);
+    const ChapterDetection found = ChapterDetector({kSlowRule}).detect(text, limits);
+    EXPECT_EQ(found.end, ChapterDetection::End::OutOfTime);
+    EXPECT_EQ(found.slowestRule, kSlowRule);
+    EXPECT_EQ(found.done.linesMatched, 1);
+
+    // Without a limit a detection runs to the end of the book.
+    const ChapterDetection all = ChapterDetector({QStringLiteral("^第.+$")}).detect(text, DetectionLimits{});
+    EXPECT_EQ(all.end, ChapterDetection::End::Finished);
+    EXPECT_EQ(all.chapters.size(), 12u);
+    EXPECT_TRUE(all.slowestRule.isEmpty());
+}
+
+TEST(ChapterDetection, SiftingNeverHoldsBackALineARuleMatches)
+{
+    struct Case
+    {
+        const char16_t *rule;
+        const char16_t *line;
+        bool heading;
+    };
+    const Case cases[] = {
+        // Full-width letters in either case.
+        {u"(?i)ｃｈａｐｔｅｒ ?[0-9]+", u"ＣＨＡＰＴＥＲ 1", true},
+        {u"(?i)ｃｈａｐｔｅｒ ?[0-9]+", u"ｃｈａｐｔｅｒ 2", true},
+        {u"(?i)ＣＨＡＰＴＥＲ ?[0-9]+", u"Ｃｈａｐｔｅｒ3", true},
+        {u"(?i)[ａ-ｃ]节", u"Ｂ节", true},
+        {u"(?i:ｐ)art [0-9]+", u"Ｐart 4", true},
+        {u"ｃｈａｐｔｅｒ [0-9]+", u"ＣＨＡＰＴＥＲ 1", false},
+        // Greek and Cyrillic case pairs.
+        {u"(?i)αρχη [0-9]+", u"ΑΡΧΗ 1", true},
+        {u"(?i)Ωμεγα", u"ωμεγα", true},
+        {u"(?i)глава [0-9]+", u"ГЛАВА 7", true},
+        {u"(?i)ГЛАВА [0-9]+", u"глава 8", true},
+        {u"глава [0-9]+", u"ГЛАВА 9", false},
+        // ASCII.
+        {u"(?i)chapter [0-9]+", u"CHAPTER 5", true},
+        {u"(?i)CHAPTER [0-9]+", u"chapter 6", true},
+        {u"chapter [0-9]+", u"CHAPTER 7", false},
+        // An option set in one alternative reaches the alternatives after it.
+        {u"x(?i)|ｃ章", u"Ｃ章", true},
+        // A range whose end is written with a backslash.
+        {u"[!-\\~]章", u"a章", true},
+        // A count that may be zero makes the first item optional.
+        {u"a{0,2}b章", u"b章", true},
+    };
+    std::vector<std::tuple<QString, QString, bool>> table;
+    for (const Case &c : cases)
+        table.emplace_back(QString::fromUtf16(c.rule), QString::fromUtf16(c.line), c.heading);
+    // Headings indented far beyond the length of any heading.
+    table.emplace_back(QStringLiteral("^第.章$"), QString(150, u' ') + QStringLiteral("第一章"), true);
+    table.emplace_back(QStringLiteral("^第.章$"), QStringLiteral("\t\t第二章") + QString(70, QChar(0x3000)), true);
+    for (const auto &[rule, line, heading] : table) {
+        const DecodedText text = book({QStringLiteral("正文。"), line, QStringLiteral("正文。")});
+        const std::vector<Chapter> expected =
+            heading ? std::vector<Chapter>{{1, line.trimmed().remove(QChar(0x3000))}} : std::vector<Chapter>{};
+        const ChapterDetector sifted({rule});
+        ASSERT_TRUE(sifted.invalidRules().isEmpty()) << rule.toStdString();
+        EXPECT_EQ(ChapterDetector({rule}, ChapterDetector::Sifting::None).detect(text), expected)
+            << rule.toStdString() << " / " << line.toStdString();
+        EXPECT_EQ(sifted.detect(text), expected) << rule.toStdString() << " / " << line.toStdString();
+    }
+}
+
+// The fuzz target's check over seeded random input, so every build runs it.
+TEST(ChapterDetection, SiftingAgreesWithDetectionWithoutItOnRandomRulesAndLines)
+{
+    std::mt19937 random(20240611);
+    for (int run = 0; run < 4000; ++run) {
+        std::vector<uint8_t> bytes(8 + random() % 120);
+        for (uint8_t &b : bytes)
+            b = uint8_t(random());
+        const QString why = PrefilterCheck::disagreement(PrefilterCheck::read(bytes.data(), bytes.size()));
+        ASSERT_TRUE(why.isEmpty()) << "run " << run << "\n" << why.toStdString();
+    }
 }

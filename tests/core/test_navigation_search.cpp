@@ -1,10 +1,13 @@
 #include "navigation/GoToTarget.h"
+#include "navigation/HitList.h"
 #include "navigation/PagePlace.h"
 #include "navigation/TextSearch.h"
 #include "platform/Cp936Codec.h"
 #include "text/PageModel.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -21,6 +24,37 @@ std::vector<TextHit> find(const QByteArray &cp936, const QString &query)
     if (!pattern)
         return {};
     return TextSearch::findAll(book(cp936), *pattern);
+}
+
+// The hits of patterns found the slow way: every character boundary of every line tried, a
+// pattern's hits not overlapping, one hit kept where patterns' hits start at the same place.
+std::vector<TextHit> reference(const DecodedText &text, const std::vector<QByteArray> &patterns)
+{
+    std::vector<std::pair<TextHit, size_t>> all;
+    for (size_t p = 0; p < patterns.size(); ++p) {
+        const QByteArray folded = patterns[p].toLower();
+        for (int k = 0; k < text.lineCount(); ++k) {
+            const QByteArrayView line = text.line(k);
+            for (qsizetype i = 0; i < line.size();) {
+                if (line.sliced(i).first(std::min(line.size() - i, folded.size())).toByteArray().toLower() == folded) {
+                    all.push_back({{k, int(i), int(folded.size())}, p});
+                    i += folded.size();
+                } else {
+                    i += Cp936::isLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
+                }
+            }
+        }
+    }
+    auto place = [](const std::pair<TextHit, size_t> &h) {
+        return std::tuple(h.first.sourceLine, h.first.offset, h.second);
+    };
+    std::sort(all.begin(), all.end(), [&](const auto &a, const auto &b) { return place(a) < place(b); });
+    std::vector<TextHit> hits;
+    for (const auto &[hit, p] : all) {
+        if (hits.empty() || hits.back().sourceLine != hit.sourceLine || hits.back().offset != hit.offset)
+            hits.push_back(hit);
+    }
+    return hits;
 }
 
 } // namespace
@@ -74,6 +108,73 @@ TEST(TextSearch, EmptyOrUnholdableQueriesFindNothingAndVariantsMerge)
     std::vector<SearchPattern> both = {*SearchPattern::fromText(QStringLiteral("頭髮")),
                                        *SearchPattern::fromText(QStringLiteral("头发"))};
     EXPECT_EQ(TextSearch::findAny(text, both), (std::vector<TextHit>{{0, 0, 4}, {0, 5, 4}, {0, 10, 4}}));
+}
+
+TEST(HitList, CountsEveryHitButHoldsThePlacesOfABoundedFew)
+{
+    // About 39,000 hits of two patterns that overlap each other, among double-byte characters.
+    QByteArray cp936;
+    for (int i = 0; i < 3000; ++i) {
+        cp936 += QByteArray(i % 7, 'x') + Cp936::fromUnicode(QStringLiteral("宝玉")) + "ABab" +
+                 QByteArray(i % 13, 'b') + "aBaBaB" + (i % 100 == 0 ? QByteArray(60000, 'z') : QByteArray("abab")) +
+                 "\r\n";
+    }
+    const auto text = std::make_shared<const DecodedText>(book(cp936));
+    const std::vector<QByteArray> queries = {"ab", "BA"};
+    const std::vector<TextHit> expected = reference(*text, queries);
+    ASSERT_GT(expected.size(), size_t(HitList::kMostHeld) * 30);
+    std::vector<SearchPattern> patterns;
+    for (const QByteArray &q : queries)
+        patterns.push_back(*SearchPattern::fromCp936(q));
+    EXPECT_EQ(TextSearch::findAny(*text, patterns), expected);
+
+    HitList list(text, patterns);
+    ASSERT_TRUE(list.complete());
+    ASSERT_EQ(list.count(), qint64(expected.size()));
+    EXPECT_LE(list.held(), HitList::kMostHeld);
+    const qint64 n = list.count();
+    // Forward through all of them, back over a stretch, and jumps about the list.
+    for (qint64 i = 0; i < n; ++i)
+        ASSERT_EQ(list.at(i), expected[size_t(i)]) << i;
+    for (qint64 i = n - 1; i >= n - 3 * HitList::kWindow; --i)
+        ASSERT_EQ(list.at(i), expected[size_t(i)]) << i;
+    for (qint64 i : {qint64(0), n / 2, qint64(7), n - 1, n / 3, n / 3 - 1, qint64(HitList::kWindow)})
+        ASSERT_EQ(list.at(i), expected[size_t(i)]) << i;
+    EXPECT_LE(list.held(), HitList::kMostHeld);
+
+    // The first hit at or after a place, wherever the window stands.
+    auto before = [](const TextHit &h, std::pair<int, int> p) { return std::pair(h.sourceLine, h.offset) < p; };
+    for (const auto &[line, offset] : std::vector<std::pair<int, int>>{
+             {0, 0}, {0, 3}, {1500, 0}, {1500, 9}, {2999, 0}, {2999, 40}, {3000, 0}, {100, 60010}, {3, 1}}) {
+        const qint64 want =
+            std::lower_bound(expected.begin(), expected.end(), std::pair(line, offset), before) - expected.begin();
+        EXPECT_EQ(list.firstFrom(line, offset), want) << line << ":" << offset;
+        list.at((want * 7919) % n); // move the window away
+    }
+    EXPECT_LE(list.held(), HitList::kMostHeld);
+
+    std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(HitList(text, patterns, &cancelled).complete());
+}
+
+TEST(TextSearch, HitsAreHandedOverOneAtATimeInOrder)
+{
+    const DecodedText text = book("one two one\r\nTWO ONE");
+    const std::vector<SearchPattern> patterns = {*SearchPattern::fromText(QStringLiteral("one")),
+                                                 *SearchPattern::fromText(QStringLiteral("two"))};
+    std::vector<TextHit> seen;
+    EXPECT_TRUE(TextSearch::forEach(text, patterns, [&](const TextHit &hit) {
+        seen.push_back(hit);
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<TextHit>{{0, 0, 3}, {0, 4, 3}, {0, 8, 3}, {1, 0, 3}, {1, 4, 3}}));
+    // Stopped by the taker after two.
+    seen.clear();
+    EXPECT_FALSE(TextSearch::forEach(text, patterns, [&](const TextHit &hit) {
+        seen.push_back(hit);
+        return seen.size() < 2;
+    }));
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(PagePlace, PlacesFallOnThePageHoldingThem)

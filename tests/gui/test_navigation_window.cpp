@@ -7,6 +7,7 @@
 #include "navigation/ChapterRulesTab.h"
 #include "navigation/FindBar.h"
 #include "navigation/GoToDialog.h"
+#include "navigation/HitList.h"
 #include "navigation/NavigationController.h"
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
@@ -19,8 +20,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTreeView>
+#include <atomic>
 
 using namespace ReaderAccess;
 
@@ -184,7 +188,7 @@ private slots:
         type(r.nav().findBar()->edit(), QStringLiteral("宝玉"));
         r.nav().findNext();
         QTRY_COMPARE(r.nav().currentHit(), 0);
-        QCOMPARE(r.nav().hits().front(), (TextHit{5, 78, 4}));
+        QCOMPARE(r.nav().shownHit(), (TextHit{5, 78, 4}));
         // 宝 ends line 5's first display line (bytes 78..79), 玉 starts the second.
         const QList<QRect> rects = r.nav().hitRects(0);
         QCOMPARE(rects.size(), 2);
@@ -204,7 +208,7 @@ private slots:
             type(r.nav().findBar()->edit(), query);
             r.nav().findNext();
             QTRY_COMPARE(r.nav().currentHit(), 0);
-            QCOMPARE(r.nav().hits().size(), size_t(1));
+            QCOMPARE(r.nav().hitCount(), qint64(1));
             QCOMPARE(currentPage(r.window()), 2);
         }
     }
@@ -284,6 +288,92 @@ private slots:
         QCOMPARE(boxes.requests.size(), 1);
         QVERIFY(boxes.requests.first().text.contains(u'('));
         QTRY_COMPARE(r.nav().chapterModel()->rowCount(), 10);
+    }
+
+    void manyHitsAreCountedExactlyButFewPlacesHeldAndNoneOnceTheBarCloses()
+    {
+        Nav r;
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("m.txt"), book(125)), false));
+        auto *count = r.nav().findBar()->findChild<QLabel *>(QStringLiteral("FindCount"));
+        r.nav().find();
+        type(r.nav().findBar()->edit(), QStringLiteral("LINE"));
+        r.nav().findNext();
+        QTRY_COMPARE(r.nav().currentHit(), qint64(0));
+        QCOMPARE(count->text(), QStringLiteral("1 / 5000"));
+        QVERIFY(r.nav().heldHitPlaces() <= HitList::kMostHeld);
+        // Back from the first wraps to the last; on again to the first.
+        r.nav().findPrevious();
+        QCOMPARE(count->text(), QStringLiteral("5000 / 5000"));
+        QCOMPARE(r.nav().shownHit(), (TextHit{4999, 0, 4}));
+        QTRY_COMPARE(currentPage(r.window()), 125);
+        r.nav().findNext();
+        QCOMPARE(count->text(), QStringLiteral("1 / 5000"));
+        QTRY_COMPARE(currentPage(r.window()), 1);
+
+        // Closed: the hits are let go. Opened again from page 90: counted again, and F3 goes to the
+        // first hit of that page, Shift+F3 back from there.
+        QTest::keyClick(r.nav().findBar()->edit(), Qt::Key_Escape);
+        QCOMPARE(r.nav().heldHitPlaces(), qsizetype(0));
+        QCOMPARE(r.nav().hitCount(), qint64(0));
+        selectPageRow(r.window(), 89);
+        QTRY_COMPARE(currentPage(r.window()), 90);
+        r.nav().find();
+        QTRY_COMPARE(r.nav().hitCount(), qint64(5000));
+        r.nav().findNext();
+        QCOMPARE(count->text(), QStringLiteral("3561 / 5000"));
+        QCOMPARE(r.nav().shownHit(), (TextHit{3560, 0, 4}));
+        r.nav().findPrevious();
+        r.nav().findPrevious();
+        QCOMPARE(count->text(), QStringLiteral("3559 / 5000"));
+        QCOMPARE(r.nav().shownHit(), (TextHit{3558, 0, 4}));
+        QTRY_COMPARE(currentPage(r.window()), 89);
+        QVERIFY(r.nav().heldHitPlaces() <= HitList::kMostHeld);
+    }
+
+    void closingTheWindowDoesNotWaitForARunningDetection()
+    {
+        Nav r;
+        // The detection's worker is held at its start until the test lets it go.
+        struct Gate
+        {
+            QSemaphore entered;
+            QSemaphore open;
+            std::atomic<bool> left{false};
+        };
+        auto gate = std::make_shared<Gate>();
+        r.nav().setWorkerGate([gate] {
+            gate->entered.release();
+            gate->open.tryAcquire(1, 60000);
+            gate->left = true;
+        });
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("c.txt"), book(20, {}, {{0, QStringLiteral("第一章")}})),
+                         false));
+        QVERIFY(gate->entered.tryAcquire(1, 60000));
+        r.close();
+        QVERIFY(!r.started());
+        QVERIFY(!gate->left); // the window went while its detection was still held
+        // Let go, the worker ends on its own, with nothing left to hand its chapters to.
+        gate->open.release();
+        NavigationController::workers()->waitForDone();
+        QVERIFY(gate->left);
+        QCoreApplication::processEvents();
+    }
+
+    void aDetectionRunningTooLongStopsWithANoteInTheChapterPane()
+    {
+        Nav r;
+        const QString rule = QStringLiteral("^(.|.)*[。”]$");
+        r.file(ChapterRules::fileName(), rule.toUtf8() + '\n');
+        r.nav().setDetectionTimeLimit(std::chrono::milliseconds(0));
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("t.txt"), book(20, {}, {{0, QStringLiteral("第一章。")}})),
+                         false));
+        QTRY_VERIFY(!r.nav().detecting());
+        auto *hint = child<QLabel>(r.window(), QStringLiteral("ChapterHint"));
+        QVERIFY(!hint->isHidden());
+        QCOMPARE(hint->text(),
+                 QStringLiteral("查找章节标题用时太长，已停止，目录只列出此前找到的标题。\n最慢的规则：") + rule);
+        // What it found before it stopped is listed.
+        QCOMPARE(r.nav().chapterModel()->rowCount(), 1);
     }
 
     void goToTakesPageNumbersAndPercentagesAndExplainsBadInput()
