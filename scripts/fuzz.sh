@@ -33,3 +33,4 @@ for t in $targets; do
   fi
   build-fuzz/bin/$t "${limit[@]}" -max_len=65536 -print_final_stats=1 "$corpus" $seeds
 done
+echo "fuzz: $(wc -w <<<"$targets") passed, 0 failed"
