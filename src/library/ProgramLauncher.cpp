@@ -85,9 +85,12 @@ pid_t spawn(const QString &program, const QStringList &args, int outFd, bool qui
     return rc == 0 ? pid : 0;
 }
 
-// The exit code of a child that has ended, -1 for a crash.
-int exitCode(int status)
+// Waits for the child to end; its exit code, -1 for a crash.
+int reap(pid_t pid)
 {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 } // namespace
@@ -107,11 +110,7 @@ bool startDetached(const QString &program, const QStringList &args)
     if (pid <= 0)
         return false;
     // Reaped aside, so no ended program lingers as a zombie while the reader runs.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    std::thread([pid] { reap(pid); }).detach();
     return true;
 }
 
@@ -156,15 +155,12 @@ int run(const QString &program, const QStringList &args, QByteArray *stdoutText)
     ::close(out[0]);
     if (timedOut)
         ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int code = reap(pid);
     if (timedOut)
         return -1;
-    // A program that ends with its output still open (a daemon it started) has given what it had.
     if (stdoutText)
         *stdoutText = text;
-    return exitCode(status);
+    return code;
 }
 
 } // namespace ProgramLauncher
