@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -92,10 +93,22 @@ int main(int argc, char *argv[])
     window.show();
     QCoreApplication::processEvents();
 
-    // From the call to the first page drawn: OpenBook repaints the view before it returns.
+    // From the call to the first page drawn: the open runs beside the event loop, which then
+    // paints the new book's first page.
     QElapsedTimer timer;
     timer.start();
-    if (window.session().open(book) != ReaderSession::OpenResult::Opened) {
+    ReaderSession::OpenResult result = ReaderSession::OpenResult::Cancelled;
+    {
+        QEventLoop loop;
+        QObject::connect(&window.session(), &ReaderSession::openFinished, &loop, [&](ReaderSession::OpenResult r) {
+            result = r;
+            loop.quit();
+        });
+        window.session().open(book);
+        loop.exec();
+    }
+    window.findChild<PageView *>(QStringLiteral("ScrollBoxPages"))->viewport()->repaint();
+    if (result != ReaderSession::OpenResult::Opened) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(book), qPrintable(failure.section(u'\r', 0, 0)));
         return 1;
     }

@@ -78,7 +78,8 @@ TFrmPagelark &reader()
         w->show();
         QElapsedTimer t;
         t.start();
-        if (w->session().open(bigBook(), true) != ReaderSession::OpenResult::Opened)
+        w->session().open(bigBook(), true);
+        if (w->session().waitForOpen() != ReaderSession::OpenResult::Opened)
             qFatal("cannot open the book");
         std::fprintf(stderr, "opened %d pages in %lld ms\n", w->session().pages().pageCount(), t.elapsed());
         w->pageTurner().goToPage(w->session().pages().pageCount() / 2);

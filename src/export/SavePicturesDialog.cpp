@@ -9,7 +9,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
 #include "platform/NativePath.h"
-#include "platform/PendingMessages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +24,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 template <typename W> W *placed(W *widget, const char *name, const QRect &geometry)
@@ -328,18 +328,33 @@ void SavePicturesDialog::save()
     setRunning(true);
     m_progressBar->setRange(0, total);
     m_progressBar->setValue(0);
-    letPendingMessagesRun();
 
+    // A page at a time, back to the event loop between pages: the window keeps painting.
     ExportRun::Hooks hooks;
     hooks.progress = [this](int k, int) { m_progressBar->setValue(k); };
     hooks.draw = m_drawPage;
-    hooks.afterPage = letPendingMessagesRun;
-    const ExportRun::Result result = ExportRun::run(request, hooks);
+    m_stepper = std::make_unique<ExportRun::Stepper>(request, hooks);
+    m_savingTo = request.folder;
+    QTimer::singleShot(0, this, &SavePicturesDialog::saveNextPage);
+}
+
+void SavePicturesDialog::saveNextPage()
+{
+    if (!m_stepper)
+        return;
+    m_stepper->step();
+    if (!m_stepper->done()) {
+        QTimer::singleShot(0, this, &SavePicturesDialog::saveNextPage);
+        return;
+    }
+    const ExportRun::Result result = m_stepper->result();
+    m_stepper.reset();
     setRunning(false);
+    emit runFinished();
     if (!result.ok()) {
         MessageBoxes::error(this, result.error);
         return;
     }
-    m_savedFolder = request.folder;
+    m_savedFolder = m_savingTo;
     accept();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "export/ExportRun.h"
+
 #include <QDialog>
 #include <QImage>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -44,6 +47,15 @@ public:
 
     // True when the run may start; otherwise the first problem has been shown.
     bool checkSaveInput();
+    // A run is writing pictures (a page each turn of the event loop).
+    bool isRunning() const
+    {
+        return m_running;
+    }
+
+signals:
+    // The run ended, written whole or stopped by an error (shown before the dialog closes).
+    void runFinished();
 
 public slots:
     void reject() override;
@@ -62,6 +74,7 @@ private:
     void removeAll();
     void chooseFolder();
     void save();
+    void saveNextPage();
     void setRunning(bool running);
 
     QListWidget *m_allPagesList = nullptr;
@@ -77,6 +90,8 @@ private:
     QPushButton *m_currentPageButton = nullptr;
 
     DrawPage m_drawPage;
+    std::unique_ptr<ExportRun::Stepper> m_stepper;
+    QString m_savingTo;
     bool m_running = false;
     int m_pageCount = 0;
     int m_currentPage = -1;

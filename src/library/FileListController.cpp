@@ -10,7 +10,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
 #include "platform/NativePath.h"
-#include "platform/PendingMessages.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
 
@@ -22,7 +21,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -168,9 +166,7 @@ void FileListController::addFiles(const QStringList &paths)
     }
     list->setCurrentItem(firstAdded, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list->scrollToItem(firstAdded);
-    // The row may be replaced by a drop handled meanwhile; the path stays what the user chose.
     const QString firstPath = paths.first();
-    letPendingMessagesRun();
     // A reader who picks a file wants to read it, also when the list already held rows; the
     // book already open is left as it is by the open itself.
     m_session.open(firstPath, false);
@@ -179,11 +175,6 @@ void FileListController::addFiles(const QStringList &paths)
 
 void FileListController::openDropped(const QStringList &paths)
 {
-    // A drop taken while a book opens waits for that open: the open would refuse the new book.
-    if (m_session.isOpening()) {
-        QTimer::singleShot(20, this, [this, paths] { openDropped(paths); });
-        return;
-    }
     const DropCollector::Collected dropped = DropCollector::collect(paths);
     if (!dropped.skipped.isEmpty())
         emit notice(DropCollector::skippedNotice(dropped.skipped));
@@ -202,7 +193,6 @@ void FileListController::chooseFiles()
         ModalDialogs::openFiles(m_parent, QStringLiteral("打开文件"), QStringLiteral("文本文件(*.txt)"), startFolder());
     if (files.isEmpty())
         return;
-    letPendingMessagesRun();
     addFiles(files);
 }
 
@@ -284,7 +274,6 @@ QString FileListController::liveHistoryEntry(const HistoryList &history, int tag
                              (folder ? QStringLiteral("文件夹不存在\r\n") : QStringLiteral("文件不存在\r\n")) + path);
         return {};
     }
-    letPendingMessagesRun();
     return path;
 }
 

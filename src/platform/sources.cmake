@@ -3,7 +3,6 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AvailableMemory.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PendingMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookBytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ByteText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CharsetToCp936.cpp

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 
 AutoScroller::AutoScroller(ReaderSession &session, const SettingsStore &settings, const PageLook &look, PageView *view,
                            QTreeWidget *fileList, QAction *command, QObject *parent)
@@ -61,8 +62,8 @@ void AutoScroller::showState(bool on)
 
 bool AutoScroller::busy() const
 {
-    // An open lets pending messages run, and a tick there would start a second open or scroll the
-    // view under a rebuild; a modal dialog (an export among them) has the reader's attention.
+    // A book on its way replaces the one shown: the scroll waits for it. A modal dialog (an export
+    // among them) has the reader's attention.
     return m_session.isOpening() || QApplication::activeModalWidget() != nullptr;
 }
 
@@ -106,13 +107,17 @@ void AutoScroller::continueInNextFile()
     }
     m_fileList->setCurrentItem(next, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_fileList->scrollToItem(next, QAbstractItemView::EnsureVisible);
-    // The open lets pending messages run: no tick may start a second open meanwhile.
+    // The scroll goes on in the next book once it is open, and ends when it cannot be.
     m_timer->stop();
-    const ReaderSession::OpenResult result = m_session.open(next->data(0, Qt::UserRole).toString(), true);
-    const bool opened = result == ReaderSession::OpenResult::Opened || result == ReaderSession::OpenResult::AlreadyOpen;
-    start();
-    if (!opened)
-        stop();
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(&m_session, &ReaderSession::openFinished, this, [this, once](ReaderSession::OpenResult result) {
+        disconnect(*once);
+        if (result == ReaderSession::OpenResult::Opened || result == ReaderSession::OpenResult::AlreadyOpen)
+            start();
+        else
+            stop();
+    });
+    m_session.open(next->data(0, Qt::UserRole).toString(), true);
 }
 
 void AutoScroller::stop()

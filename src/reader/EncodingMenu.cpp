@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <algorithm>
+#include <memory>
 
 EncodingMenu::EncodingMenu(ReaderSession &session, QMenu *options, QWidget *parent)
     : QObject(parent), m_session(session), m_parent(parent)
@@ -80,9 +81,15 @@ void EncodingMenu::choose(BookEncoding encoding)
         refresh(); // the book already reads so
         return;
     }
-    const bool reopened = m_session.reopen(encoding);
-    refresh();
-    const int show = pageOfSourceLine(m_session.pages(), line);
-    if (reopened && show >= 0)
-        m_session.requestPage(show);
+    if (!m_session.reopen(encoding))
+        return;
+    // The book comes back once it is decoded again: then the page that holds the line is shown.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(&m_session, &ReaderSession::openFinished, this, [this, line, once](ReaderSession::OpenResult r) {
+        disconnect(*once);
+        refresh();
+        const int show = pageOfSourceLine(m_session.pages(), line);
+        if (r == ReaderSession::OpenResult::Opened && show >= 0)
+            m_session.requestPage(show);
+    });
 }

@@ -1,7 +1,6 @@
 #include "reader/PageTurner.h"
 
 #include "platform/Cp936Codec.h"
-#include "platform/PendingMessages.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
@@ -18,7 +17,6 @@ PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageLi
     connect(&session, &ReaderSession::bookOpened, this, &PageTurner::showBook);
     connect(&session, &ReaderSession::pageRequested, this, &PageTurner::selectRow);
     connect(&session, &ReaderSession::bookShown, this, &PageTurner::settle);
-    connect(&session, &ReaderSession::pagesLaidOutAhead, this, [this](const PageModel *pages) { listAhead(*pages); });
     connect(&session, &ReaderSession::firstPagesLaidOut, this, [this](const PageModel *pages) { listAhead(*pages); });
     connect(&session, &ReaderSession::pageChanged, view, &PageView::redrawPage);
     connect(&session, &ReaderSession::currentPageChanged, this,
@@ -103,7 +101,6 @@ void PageTurner::rowSelected(const QModelIndex &current)
     const int n = current.row() + 1;
     if (n == m_session.currentPage())
         return;
-    letPendingMessagesRun();
     goToPage(n - 1);
 }
 

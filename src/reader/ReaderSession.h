@@ -3,17 +3,21 @@
 #include "text/BookEncoding.h"
 #include "text/PageModel.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
-class DecodedText;
-class DisplayLines;
+class BookLoader;
 
 // The open book and the reading of it: its path, identity digest, pages, encoding, the page being
-// read and the bookmark record it was opened with. Runs the open of a book and tells its observers
-// (the page view and list, the status bar, the bookmarks, the histories, the chapters) what changed;
-// none of them reads the book's state back from another view.
+// read and the bookmark record it was opened with. Runs the open of a book on a loader's thread
+// (idle, opening, open; a new open cancels the one running) and tells its observers (the page
+// view and list, the status bar, the bookmarks, the histories, the chapters) what changed; none
+// of them reads the book's state back from another view. The open book stays open, shown and
+// usable, until the new one is ready to take its place.
 class ReaderSession final : public QObject
 {
     Q_OBJECT
@@ -21,25 +25,37 @@ public:
     enum class OpenResult {
         Opened,      // a new book, or the same one again in another encoding
         AlreadyOpen, // the file is the open book: nothing changed
-        Busy,        // an open is in progress (a second one from the messages it lets run)
         Unreadable,  // the file cannot be read or decoded
         TooLarge,    // the book does not fit the memory the system has left
+        Cancelled,   // another open, or the reader, stopped it
     };
 
     explicit ReaderSession(QObject *parent = nullptr);
+    ~ReaderSession() override;
 
     // The geometry pages are cut for at the next open.
     void setPageGeometry(const PageGeometry &geometry)
     {
         m_geometry = geometry;
     }
+    // Where the encoding kept for a book is found; called on the loader's thread.
+    void setKeptEncoding(std::function<BookEncoding(QByteArrayView identity)> keptEncoding)
+    {
+        m_keptEncoding = std::move(keptEncoding);
+    }
 
-    // Makes the book at path the open book. noLocate opens at the first page instead of the page
-    // last read. A failure leaves the open book as it was (openFailed tells the reason).
-    OpenResult open(const QString &path, bool noLocate = false);
-    // Opens the open book again from its file, at the first page (false when none is open or the
-    // open fails); with encoding, decoded in it instead of the one kept for the book.
+    // Starts making the book at path the open book, cancelling an open that runs. noLocate opens at
+    // the first page instead of the page last read. A failure leaves the open book as it was
+    // (openFailed tells the reason); openFinished ends every open.
+    void open(const QString &path, bool noLocate = false);
+    // Starts opening the open book again from its file, at the first page (false when none is
+    // open); with encoding, decoded in it instead of the one kept for the book.
     bool reopen(std::optional<BookEncoding> encoding = std::nullopt);
+    // Stops the open that runs (Esc): the open book stays.
+    void cancelOpen();
+    // Waits for the open that runs and gives its signals at once, not through the event loop (the
+    // companion, benchmarks and tests); gives how it ended (that of the last open when none runs).
+    OpenResult waitForOpen();
 
     bool isOpen() const
     {
@@ -47,8 +63,10 @@ public:
     }
     bool isOpening() const
     {
-        return m_opening;
+        return m_loader != nullptr;
     }
+    // The book being opened (empty while none is).
+    QString openingPath() const;
     QString path() const
     {
         return m_path;
@@ -102,6 +120,11 @@ public:
     void notifyPageChanged(int index);
 
 signals:
+    // An open began; bytes of it read so far of its size (about a hundred times over a book).
+    void openStarted(const QString &path);
+    void openProgress(qint64 done, qint64 total);
+    // The open is over, however it ended; the last signal of every open.
+    void openFinished(ReaderSession::OpenResult result);
     // The open book is about to be replaced: the last moment its bookmarks can be kept.
     void bookClosing();
     // A new book's pages, path and digest are in place (observers restore marks, rows, surfaces).
@@ -112,24 +135,20 @@ signals:
     void currentPageChanged(int previous, int current);
     void pageChanged(int index);
     void pageRequested(int index);
-    // The new book's pages, laid out while its digest is still being made (which page opens is
-    // not known yet): the views may draw ahead what they can (the fonts' glyphs of its first page).
-    void pagesLaidOutAhead(const PageModel *pages);
     // The new book's first pages, laid out from its first lines while the rest of it is still being
-    // decoded behind its digest: the views may draw ahead from them as from pagesLaidOutAhead.
+    // decoded behind its digest: the views may draw ahead what they can (the fonts' glyphs).
     void firstPagesLaidOut(const PageModel *firstPages);
 
 private:
-    // Lays the decoded text out into ahead and says so; false when memory runs out (the text is
-    // then lost with it).
-    bool layOutAhead(std::optional<PageModel> &ahead, DecodedText &text, DisplayLines &displayLines);
-    // Decodes a book that is not the open one while its digest is made; gives the encoding code.
-    int decodeNewBook(const QString &path, std::shared_ptr<BookBytes> &file, DecodedText &text,
-                      DisplayLines &displayLines, std::optional<PageModel> &ahead, QString &digest);
-    void layOutFirstPages(const DecodedText &firstLines);
+    void startLoad(const QString &path, bool noLocate, std::optional<BookEncoding> encoding, bool sameBookAgain);
+    void loadFinished(BookLoader *loader);
+    void retire(BookLoader *loader);
+    void takeBook(struct LoadedBook &loaded, const QString &path, const PageGeometry &geometry, bool noLocate);
+    void finish(OpenResult result);
 
     PageModel m_pages;
     PageGeometry m_geometry;
+    std::function<BookEncoding(QByteArrayView)> m_keptEncoding;
     QString m_path;
     QString m_digest;
     QString m_loadedMark;
@@ -138,8 +157,9 @@ private:
     int m_currentPage = 0;
     BookEncoding m_encoding = BookEncoding::Auto;
     int m_encodingCode = 0;
-    std::optional<BookEncoding> m_reopenAs;
-    bool m_opening = false;
-    bool m_reopening = false;
+    BookLoader *m_loader = nullptr; // the open that runs, a child of the session
+    bool m_noLocate = false;
+    bool m_swapping = false; // the new book's signals are being given
     int m_pageToShow = -1;
+    OpenResult m_lastResult = OpenResult::Cancelled;
 };

@@ -388,4 +388,12 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     none->setData(-1);
     goToMarkButton->setMenu(markListMenu);
     goToMarkButton->setPopupMode(QToolButton::InstantPopup);
+
+    // In no menu: Esc anywhere in the window while a book opens. Off the rest of the time, so Esc
+    // then reaches the keys that use it.
+    cancelOpenAction = new QAction(window);
+    cancelOpenAction->setObjectName(QStringLiteral("CancelOpen"));
+    cancelOpenAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelOpenAction->setEnabled(false);
+    window->addAction(cancelOpenAction);
 }

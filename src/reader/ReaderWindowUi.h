@@ -46,6 +46,7 @@ struct ReaderWindowUi
     QAction *openWithChooserAction = nullptr; // PM_OpenShellEx
     QAction *removeFileAction = nullptr;      // PM_CloseTxt
     QAction *filePropertiesAction = nullptr;  // PM_Prop
+    QAction *cancelOpenAction = nullptr;      // CancelOpen: Esc while a book opens
 
     QMenu *fileMenu = nullptr;          // M_File
     QMenu *fileHistoryMenu = nullptr;   // M_HisFile

@@ -16,6 +16,7 @@
 #include "platform/WinColor.h"
 #include "reader/AutoScroller.h"
 #include "reader/EncodingMenu.h"
+#include "reader/OpenStatus.h"
 #include "reader/PageListModel.h"
 #include "reader/PagePainter.h"
 #include "reader/PageRelayout.h"
@@ -152,8 +153,6 @@ void TFrmPagelark::createParts()
         m_navigation->drawMark(image, page);
     });
     m_ui.pageView->setLineHeight([this] { return m_look.lineAdvance(); });
-    connect(m_session, &ReaderSession::pagesLaidOutAhead, this,
-            [this](const PageModel *pages) { m_look.drawAhead(*pages); });
     connect(m_session, &ReaderSession::firstPagesLaidOut, this,
             [this](const PageModel *pages) { m_look.drawAhead(*pages); });
 
@@ -171,6 +170,7 @@ void TFrmPagelark::createParts()
     // Long enough to be read; the panes come back after it.
     connect(m_fileList, &FileListController::notice, this,
             [this](const QString &text) { statusBar()->showMessage(text, 15000); });
+    new OpenStatus(*m_session, statusBar(), m_ui.cancelOpenAction, this);
 }
 
 void TFrmPagelark::connectSession()
@@ -415,16 +415,8 @@ void TFrmPagelark::closeEvent(QCloseEvent *event)
         m_closing = true;
         emit closing();
     }
-    // A close asked for while a book opens (from the messages the open lets run) waits for it.
-    if (m_session->isOpening()) {
-        if (!m_closeAfterOpen) {
-            m_closeAfterOpen = true;
-            connect(m_session, &ReaderSession::bookShown, this, &QWidget::close, Qt::QueuedConnection);
-            connect(m_session, &ReaderSession::openFailed, this, &QWidget::close, Qt::QueuedConnection);
-        }
-        event->ignore();
-        return;
-    }
+    // A book still opening is let go: the open book's record is the one kept.
+    m_session->cancelOpen();
     closeOnce();
     event->accept();
 }

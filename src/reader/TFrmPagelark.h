@@ -107,7 +107,6 @@ private:
     EncodingMenu *m_encodingMenu = nullptr;
     QAction *m_nightPaperAction = nullptr;
     bool m_savingPictures = false;
-    bool m_closeAfterOpen = false;
     bool m_closing = false;
     bool m_closed = false;
     bool m_reopenAsked = false;

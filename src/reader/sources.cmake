@@ -13,6 +13,7 @@ if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/AutoScroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EncodingMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OpenStatus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageRelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageTurner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReaderWindowUi.cpp

@@ -3,6 +3,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BookDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookEncoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookFigures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BookLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConcurrentDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplayLines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EncodingChoiceStore.cpp

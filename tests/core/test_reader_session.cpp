@@ -6,8 +6,11 @@
 #include "text/FileDigest.h"
 #include "text/TextDecoder.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,23 @@ void expectPages(const ReaderSession &session, const Expected &e, const char *wh
     EXPECT_EQ(pages.line(last, pages.lineCount(last) - 1).toByteArray(), e.lastLine) << what;
 }
 
+// Opens path as the window does, its event loop running until the open is over.
+ReaderSession::OpenResult openBook(ReaderSession &session, const QString &path)
+{
+    std::optional<ReaderSession::OpenResult> result;
+    QEventLoop loop;
+    const QMetaObject::Connection c =
+        QObject::connect(&session, &ReaderSession::openFinished, &loop, [&](ReaderSession::OpenResult r) {
+            result = r;
+            loop.quit();
+        });
+    session.open(path);
+    if (!result)
+        loop.exec();
+    QObject::disconnect(c);
+    return *result;
+}
+
 } // namespace
 
 TEST(ReaderSession, PagesLaidOutWhileTheDigestIsMadeAreTheBooksPages)
@@ -61,25 +81,21 @@ TEST(ReaderSession, PagesLaidOutWhileTheDigestIsMadeAreTheBooksPages)
     const QString first = TestFiles::write(dir, QStringLiteral("first.txt"), bigBook(24 << 20, 1));
     const QString second = TestFiles::write(dir, QStringLiteral("second.txt"), bigBook(20 << 20, 2));
     ReaderSession session;
-    int aheadPages = -1;
     QByteArray aheadFirstLine;
-    QObject::connect(&session, &ReaderSession::pagesLaidOutAhead, [&](const PageModel *pages) {
-        aheadPages = pages->pageCount();
-        aheadFirstLine = pages->line(0, 0).toByteArray();
-    });
+    QObject::connect(&session, &ReaderSession::firstPagesLaidOut,
+                     [&](const PageModel *pages) { aheadFirstLine = pages->line(0, 0).toByteArray(); });
 
     // A first book, then another over it.
     for (const QString &path : {first, second}) {
-        aheadPages = -1;
-        ASSERT_EQ(session.open(path), ReaderSession::OpenResult::Opened);
+        aheadFirstLine.clear();
+        ASSERT_EQ(openBook(session, path), ReaderSession::OpenResult::Opened);
         const Expected e = expectedPages(path, BookEncoding::Auto);
         expectPages(session, e, "opened");
         EXPECT_EQ(session.digest(), fileDigest(path));
-        if (aheadPages >= 0) {
-            EXPECT_EQ(aheadPages, e.pages);
+        if (!aheadFirstLine.isEmpty()) {
             EXPECT_EQ(aheadFirstLine, e.firstLine);
         }
-        std::printf("pages laid out ahead of the digest: %s\n", aheadPages >= 0 ? "yes" : "no");
+        std::printf("first pages laid out ahead: %s\n", aheadFirstLine.isEmpty() ? "no" : "yes");
     }
 
     // A book with an encoding kept for it is decoded again in that one: what was laid out ahead
@@ -88,7 +104,7 @@ TEST(ReaderSession, PagesLaidOutWhileTheDigestIsMadeAreTheBooksPages)
     ASSERT_TRUE(EncodingChoiceStore(EncodingChoiceStore::defaultPath())
                     .remember(fileDigest(kept).toLatin1(), BookEncoding::Big5)
                     .isEmpty());
-    ASSERT_EQ(session.open(kept), ReaderSession::OpenResult::Opened);
+    ASSERT_EQ(openBook(session, kept), ReaderSession::OpenResult::Opened);
     const Expected big5 = expectedPages(kept, BookEncoding::Big5);
     ASSERT_NE(big5.firstLine, expectedPages(kept, BookEncoding::Auto).firstLine);
     expectPages(session, big5, "kept encoding");
@@ -126,7 +142,7 @@ TEST(ReaderSession, ConvertedBooksOpenAsTheyDecodeOnTheirOwn)
     for (const Case &c : cases) {
         const QString path = TestFiles::write(dir, QString::fromLatin1(c.what) + QStringLiteral(".txt"), c.bytes);
         firstPageAhead.clear();
-        ASSERT_EQ(session.open(path), ReaderSession::OpenResult::Opened) << c.what;
+        ASSERT_EQ(openBook(session, path), ReaderSession::OpenResult::Opened) << c.what;
         EXPECT_EQ(session.encodingCode(), c.code) << c.what;
         expectPages(session, expectedPages(path, BookEncoding::Auto), c.what);
         EXPECT_EQ(session.digest(), fileDigest(path)) << c.what;
@@ -140,4 +156,65 @@ TEST(ReaderSession, ConvertedBooksOpenAsTheyDecodeOnTheirOwn)
         }
         std::printf("%s: first page laid out ahead: %s\n", c.what, firstPageAhead.isEmpty() ? "no" : "yes");
     }
+}
+
+TEST(ReaderSession, TheWindowsThreadRunsWhileABookOpensAndAnotherOpenOrACancelReplacesIt)
+{
+    TestFiles::TempAppHome home(false);
+    QTemporaryDir dir;
+    const QString small = TestFiles::write(dir, QStringLiteral("small.txt"), bigBook(1 << 20, 5));
+    const QString large = TestFiles::write(dir, QStringLiteral("large.txt"), bigBook(24 << 20, 6));
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    ReaderSession session;
+    QStringList events;
+    QObject::connect(&session, &ReaderSession::bookOpened,
+                     [&] { events << QStringLiteral("opened ") + session.path(); });
+    QObject::connect(&session, &ReaderSession::openFailed, [&](const QString &path, ReaderSession::OpenResult) {
+        events << QStringLiteral("failed ") + path;
+    });
+    QObject::connect(&session, &ReaderSession::openFinished,
+                     [&](ReaderSession::OpenResult r) { events << QStringLiteral("finished %1").arg(int(r)); });
+    ASSERT_EQ(openBook(session, small), ReaderSession::OpenResult::Opened);
+    const Expected smallPages = expectedPages(small, BookEncoding::Auto);
+
+    // The open runs beside the event loop: a call queued after it starts runs before it ends, and
+    // the book read meanwhile is still the open one.
+    bool ranDuringOpen = false;
+    int pagesDuringOpen = -1;
+    QEventLoop loop;
+    QObject::connect(&session, &ReaderSession::openFinished, &loop, &QEventLoop::quit);
+    session.open(large);
+    EXPECT_EQ(session.openingPath(), large);
+    QTimer::singleShot(0, &loop, [&] {
+        ranDuringOpen = session.isOpening();
+        pagesDuringOpen = session.pages().pageCount();
+    });
+    loop.exec();
+    EXPECT_TRUE(ranDuringOpen);
+    EXPECT_EQ(pagesDuringOpen, smallPages.pages);
+    EXPECT_EQ(session.path(), large);
+    EXPECT_EQ(session.pages().pageCount(), expectedPages(large, BookEncoding::Auto).pages);
+
+    // A second open cancels the first: only the second book is opened; a cancel leaves the open
+    // book as it was, and a failure too.
+    events.clear();
+    session.open(small);
+    session.open(missing);
+    EXPECT_EQ(session.waitForOpen(), ReaderSession::OpenResult::Unreadable);
+    session.open(small);
+    session.cancelOpen();
+    EXPECT_FALSE(session.isOpening());
+    EXPECT_EQ(session.waitForOpen(), ReaderSession::OpenResult::Cancelled);
+    ASSERT_EQ(openBook(session, small), ReaderSession::OpenResult::Opened);
+    const QStringList expected = {
+        QStringLiteral("finished %1").arg(int(ReaderSession::OpenResult::Cancelled)),
+        QStringLiteral("failed ") + missing,
+        QStringLiteral("finished %1").arg(int(ReaderSession::OpenResult::Unreadable)),
+        QStringLiteral("finished %1").arg(int(ReaderSession::OpenResult::Cancelled)),
+        QStringLiteral("opened ") + small,
+        QStringLiteral("finished %1").arg(int(ReaderSession::OpenResult::Opened)),
+    };
+    EXPECT_EQ(events, expected);
+    expectPages(session, smallPages, "after the cancels");
+    EXPECT_EQ(session.digest(), fileDigest(small));
 }

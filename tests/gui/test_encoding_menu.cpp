@@ -37,6 +37,7 @@ struct Session : ReaderFixture::Reader
         QVERIFY(a);
         QVERIFY(a->isEnabled());
         a->trigger();
+        settle(window());
     }
     QString pane()
     {

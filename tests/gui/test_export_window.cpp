@@ -51,6 +51,7 @@ struct SaveDriver
             DialogTestSupport::lineEdit(dialog, "RzButtonEdit1")->setText(folder);
             DialogTestSupport::comboBox(dialog, "RzComboBox1")->setCurrentIndex(format);
             DialogTestSupport::button(dialog, "BtnOk")->click();
+            DialogTestSupport::waitForRun(dialog);
             return dialog.result();
         });
     }
@@ -161,6 +162,7 @@ private slots:
             DialogTestSupport::lineEdit(dialog, "RzButtonEdit1")->setText(out.path());
             DialogTestSupport::comboBox(dialog, "RzComboBox1")->setCurrentIndex(2);
             DialogTestSupport::button(dialog, "BtnOk")->click();
+            DialogTestSupport::waitForRun(dialog);
             return dialog.result();
         });
         trigger(r.window(), QStringLiteral("M_SaveAs"));

@@ -25,6 +25,7 @@ using DialogTestSupport::button;
 using DialogTestSupport::child;
 using DialogTestSupport::lineEdit;
 using DialogTestSupport::listWidget;
+using DialogTestSupport::waitForRun;
 
 QStringList rows(const QListWidget *list)
 {
@@ -224,6 +225,7 @@ private slots:
         lineEdit(d, "RzEdit1")->setText(QStringLiteral("story"));
         child<QComboBox>(d, "RzComboBox1")->setCurrentText(QStringLiteral("PNG"));
         QTest::mouseClick(button(d, "BtnOk"), Qt::LeftButton);
+        waitForRun(d);
         QCOMPARE(boxes.requests.size(), 0);
         QCOMPARE(seen, (QList<QList<int>>{{2, 1, 2, 1, 0, 0, 1}, {9, 2, 2, 1, 0, 0, 1}}));
         QCOMPARE(filesIn(dir), (QStringList{QStringLiteral("story_第03页.png"), QStringLiteral("story_第10页.png")}));
@@ -246,6 +248,7 @@ private slots:
             lineEdit(d, "RzEdit1")->clear();
             child<QComboBox>(d, "RzComboBox1")->setCurrentText(QStringLiteral("BMP"));
             QTest::mouseClick(button(d, "BtnOk"), Qt::LeftButton);
+            waitForRun(d);
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }
         QCOMPARE(boxes.requests.size(), 0);
@@ -262,6 +265,7 @@ private slots:
         QTest::mouseClick(button(d, "BtnAddAll"), Qt::LeftButton);
         lineEdit(d, "RzEdit1")->setText(QString(300, u'p'));
         QTest::mouseClick(button(d, "BtnOk"), Qt::LeftButton);
+        waitForRun(d);
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Error);
         QVERIFY(boxes.requests[0].text.startsWith(QStringLiteral("无法保存图片 ") + dir.path() + u'/'));
@@ -280,6 +284,7 @@ private slots:
                                   [](int page) { return page == 1 ? QImage() : plainPage(Qt::gray); });
         QTest::mouseClick(button(second, "BtnAddAll"), Qt::LeftButton);
         QTest::mouseClick(button(second, "BtnOk"), Qt::LeftButton);
+        waitForRun(second);
         QCOMPARE(boxes.requests.size(), 1);
         QCOMPARE(boxes.requests[0].text, QStringLiteral("无法绘制页面 第2页"));
         QCOMPARE(filesIn(dir), QStringList{QStringLiteral("b_第1页.jpg")});

@@ -225,6 +225,7 @@ private slots:
                 DialogTestSupport::lineEdit(dialog, "RzEdit1")->setText(prefix);
                 DialogTestSupport::comboBox(dialog, "RzComboBox1")->setCurrentIndex(2); // PNG
                 DialogTestSupport::button(dialog, "BtnOk")->click();
+                DialogTestSupport::waitForRun(dialog);
                 return dialog.result();
             });
             trigger(r.window(), QStringLiteral("M_SaveAs"));

@@ -17,6 +17,13 @@
 // Helpers for driving the reader's small dialogs through the ModalDialogs seam.
 namespace DialogTestSupport {
 
+// Lets the event loop run while a dialog's run goes on (the export writes a page each turn).
+template <typename D> void waitForRun(D &dialog)
+{
+    const bool over = QTest::qWaitFor([&dialog] { return !dialog.isRunning(); }, 60000);
+    Q_UNUSED(over) // the test's own checks then tell what the run left
+}
+
 // The widget (or other child) created under name, as the command map and captions know it; a test that asks
 // for one that is not there stops with the name rather than following a null pointer.
 template <typename Child = QWidget> Child *child(const QObject &parent, const char *name)

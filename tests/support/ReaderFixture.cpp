@@ -32,18 +32,28 @@ void trigger(QObject &window, const QString &actionName)
 
 bool openBook(TFrmPagelark &w, const QString &path, bool noLocate)
 {
-    const ReaderSession::OpenResult result = w.session().open(path, noLocate);
+    w.session().open(path, noLocate);
+    const ReaderSession::OpenResult result = w.session().waitForOpen();
     return result == ReaderSession::OpenResult::Opened || result == ReaderSession::OpenResult::AlreadyOpen;
 }
 
 bool reopenBook(TFrmPagelark &w)
 {
-    return w.session().reopen();
+    return w.session().reopen() && w.session().waitForOpen() == ReaderSession::OpenResult::Opened;
+}
+
+// The window once the open a command started is over: what a test reads of the open book is
+// what the reader sees when it has settled. Waiting never hides an open that should not have run.
+TFrmPagelark &settled(const TFrmPagelark &w)
+{
+    auto &window = const_cast<TFrmPagelark &>(w);
+    window.session().waitForOpen();
+    return window;
 }
 
 int currentPage(const TFrmPagelark &w)
 {
-    return w.session().currentPage();
+    return settled(w).session().currentPage();
 }
 
 void forceCurrentPage(TFrmPagelark &w, int page)
@@ -53,27 +63,27 @@ void forceCurrentPage(TFrmPagelark &w, int page)
 
 QString bookId(const TFrmPagelark &w)
 {
-    return w.session().digest();
+    return settled(w).session().digest();
 }
 
 QString openBookPath(const TFrmPagelark &w)
 {
-    return w.session().path();
+    return settled(w).session().path();
 }
 
 QString loadedMark(const TFrmPagelark &w)
 {
-    return w.session().loadedMark();
+    return settled(w).session().loadedMark();
 }
 
 qint64 totalChars(const TFrmPagelark &w)
 {
-    return w.session().totalChars();
+    return settled(w).session().totalChars();
 }
 
 PageModel &pages(TFrmPagelark &w)
 {
-    return w.session().pages();
+    return settled(w).session().pages();
 }
 
 bool isOpening(const TFrmPagelark &w)
@@ -88,7 +98,7 @@ PageView *pageView(TFrmPagelark &w)
 
 PageListModel *pageListModel(TFrmPagelark &w)
 {
-    return qobject_cast<PageListModel *>(child<QTreeView>(w, QStringLiteral("RzListViewPages"))->model());
+    return qobject_cast<PageListModel *>(child<QTreeView>(settled(w), QStringLiteral("RzListViewPages"))->model());
 }
 
 TextFont &textFont(TFrmPagelark &w)
@@ -113,12 +123,12 @@ void changeOptions(TFrmPagelark &w, const std::function<void(Options &)> &change
 
 HistoryList &fileHistory(TFrmPagelark &w)
 {
-    return w.histories().files();
+    return settled(w).histories().files();
 }
 
 HistoryList &folderHistory(TFrmPagelark &w)
 {
-    return w.histories().folders();
+    return settled(w).histories().folders();
 }
 
 void addFileHistory(TFrmPagelark &w, const QString &path)
@@ -134,11 +144,18 @@ void addFolderHistory(TFrmPagelark &w, const QString &path)
 void openFolder(TFrmPagelark &w, const QString &folder)
 {
     w.fileList().openFolder(folder);
+    settle(w);
 }
 
 void addFiles(TFrmPagelark &w, const QStringList &paths)
 {
     w.fileList().addFiles(paths);
+    settle(w);
+}
+
+ReaderSession::OpenResult settle(TFrmPagelark &w)
+{
+    return w.session().waitForOpen();
 }
 
 FileListController &fileList(TFrmPagelark &w)
@@ -169,6 +186,7 @@ int autoScrollInterval(const TFrmPagelark &w)
 void tickAutoScroll(TFrmPagelark &w)
 {
     w.autoScroller().tick();
+    settle(w);
 }
 
 bool isSavingPictures(const TFrmPagelark &w)

@@ -5,6 +5,7 @@
 #include "history/HistoryList.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
+#include "reader/ReaderSession.h"
 #include "reader/TFrmPagelark.h"
 #include "script/PageScript.h"
 #include "settings/Options.h"
@@ -44,6 +45,9 @@ template <typename T> T *child(const QObject &window, const QString &objectName)
 void trigger(QObject &window, const QString &actionName);
 
 bool openBook(TFrmPagelark &w, const QString &path, bool noLocate = false);
+// Waits for the open a command started and gives its signals now (the open runs on its own
+// thread); gives how the last open ended.
+ReaderSession::OpenResult settle(TFrmPagelark &w);
 bool reopenBook(TFrmPagelark &w);
 int currentPage(const TFrmPagelark &w); // 1-based, 0 when none
 // Forces the current page, to reach the states the re-layout must survive (none, beyond the book).

@@ -1,8 +1,0 @@
-#include "platform/PendingMessages.h"
-
-#include <QCoreApplication>
-
-void letPendingMessagesRun()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}

@@ -1,0 +1,212 @@
+#include "text/BookLoader.h"
+
+#include "platform/BookBytes.h"
+#include "text/BookDecoder.h"
+#include "text/ConcurrentDigest.h"
+#include "text/DisplayLines.h"
+#include "text/FileDigest.h"
+#include "text/InPlaceDecoding.h"
+#include "text/TextDecoder.h"
+
+#include <QMetaObject>
+#include <new>
+
+namespace {
+// Progress is told about a hundred times over a book, not at every block the decoder asks for.
+constexpr int kProgressSteps = 100;
+} // namespace
+
+BookLoader::BookLoader(BookLoadRequest request, QObject *parent) : QObject(parent), m_request(std::move(request)) {}
+
+BookLoader::~BookLoader()
+{
+    cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BookLoader::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_thread = std::thread([this] { run(); });
+}
+
+void BookLoader::cancel()
+{
+    m_cancelled = true;
+}
+
+void BookLoader::post(std::function<void()> call)
+{
+    // The loader is the context: a call posted to a loader that is gone is dropped with it.
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void BookLoader::run()
+{
+    LoadedBook loaded = load();
+    if (m_cancelled)
+        loaded = LoadedBook();
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        m_result = std::move(loaded);
+    }
+    post([this] { deliverFinished(); });
+}
+
+void BookLoader::waitForFinished()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    deliverFinished();
+}
+
+void BookLoader::deliverFinished()
+{
+    if (m_finishedDelivered || !m_started)
+        return;
+    if (m_thread.joinable())
+        m_thread.join(); // the thread has posted its last call: this is at once
+    m_finishedDelivered = true;
+    emit finished();
+}
+
+LoadedBook BookLoader::takeResult()
+{
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    LoadedBook taken = std::move(m_result);
+    m_result = LoadedBook();
+    return taken;
+}
+
+int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &text, DisplayLines &displayLines,
+                              std::optional<PageModel> &ahead, QString &digest)
+{
+    // A file of another size cannot be the open book: the digest runs on a second core while the
+    // book decodes, converted where it lies behind the digest's reading.
+    std::optional<int> code;
+    const qint64 size = file->size();
+    m_progressStep = std::max<qint64>(1, size / kProgressSteps);
+    qint64 told = 0;
+    {
+        ConcurrentDigest pending(file->view());
+        const ReadProgress read = [this, &pending, &told, size](qsizetype wanted) {
+            const qsizetype done = pending.waitFor(wanted);
+            if (done - told >= m_progressStep && !m_cancelled) {
+                told = done;
+                post([this, done, size] {
+                    if (!m_finishedDelivered && !m_cancelled)
+                        emit progress(done, size);
+                });
+            }
+            return done;
+        };
+        const WhileWaiting firstLines = [this](const DecodedText &lines) {
+            if (m_cancelled)
+                return;
+            try {
+                auto firstPages = std::make_shared<PageModel>();
+                firstPages->paginate(lines, m_request.geometry);
+                post([this, firstPages] {
+                    if (!m_finishedDelivered && !m_cancelled)
+                        emit firstPagesReady(firstPages);
+                });
+            } catch (const std::bad_alloc &) {
+                // Only a head start is lost.
+            }
+        };
+        code = decodeBookInPlace(file, text, &displayLines, read, firstLines);
+        // Most books decode sooner than their digest is made: the pages are laid out meanwhile.
+        if (code && *code >= 0 && !pending.isReady() && !m_cancelled) {
+            try {
+                ahead.emplace();
+                ahead->paginate(std::move(text), m_request.geometry, &displayLines);
+            } catch (const std::bad_alloc &) {
+                ahead.reset();
+                code = EncodingTooLarge; // the open book stays as it was and is told so
+            }
+        }
+        digest = pending.result();
+    }
+    if (code) {
+        file->releaseSpare(); // the digest has read the whole of it
+        return *code;
+    }
+    // The book proved not to be UTF-8 once too much of it was converted to put back: it is read
+    // again, and its digest made of what is decoded.
+    text.clear();
+    displayLines.release();
+    digest.clear();
+    file.reset();
+    switch (BookBytes::open(m_request.path, file)) {
+    case BookBytes::Status::Ok:
+        digest = bytesDigest(file->view());
+        return decodeBook(file, text, &displayLines);
+    case BookBytes::Status::TooLarge:
+        return EncodingTooLarge;
+    case BookBytes::Status::Unreadable:
+        break;
+    }
+    return EncodingUnreadable;
+}
+
+LoadedBook BookLoader::load()
+{
+    LoadedBook loaded;
+    // An unreadable file gives no digest; it is not taken for the open book, but reported like any
+    // file that cannot be decoded. The digest and the decoder both read the bytes held in memory.
+    std::shared_ptr<BookBytes> file;
+    const BookBytes::Status status = BookBytes::open(m_request.path, file);
+    loaded.size = file ? file->size() : -1;
+    DecodedText text;
+    DisplayLines displayLines;
+    std::optional<PageModel> ahead; // the pages, when they were laid out before the digest was made
+    int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
+    if (file && !m_request.openDigest.isEmpty() && loaded.size == m_request.openBookSize) {
+        loaded.digest = bytesDigest(file->view());
+        if (!loaded.digest.isEmpty() && loaded.digest == m_request.openDigest && !m_request.sameBookAgain) {
+            loaded.outcome = LoadedBook::Outcome::AlreadyOpen;
+            return loaded;
+        }
+        code = decodeBook(file, text, &displayLines);
+    } else if (file) {
+        code = decodeNewBook(file, text, displayLines, ahead, loaded.digest);
+    }
+    file.reset();
+    if (m_cancelled)
+        return LoadedBook();
+
+    // The encoding being chosen, or the one kept for the book, decodes it again.
+    const BookEncoding choice = m_request.encoding       ? *m_request.encoding
+                                : m_request.keptEncoding ? m_request.keptEncoding(loaded.digest.toLatin1())
+                                                         : BookEncoding::Auto;
+    if (code >= 0 && choice != BookEncoding::Auto) {
+        // The lines wrapped during the recognising decode belong to the text it gave.
+        displayLines.release();
+        ahead.reset();
+        code = loadTextFileAs(m_request.path, choice, text);
+    }
+    if (code < 0) {
+        loaded.outcome = code == EncodingTooLarge ? LoadedBook::Outcome::TooLarge : LoadedBook::Outcome::Unreadable;
+        return loaded;
+    }
+    if (m_cancelled)
+        return LoadedBook();
+    try {
+        if (ahead)
+            loaded.pages = std::move(*ahead);
+        else
+            loaded.pages.paginate(std::move(text), m_request.geometry, &displayLines);
+    } catch (const std::bad_alloc &) {
+        // Laid out before the open book is touched: it stays as it was.
+        loaded.pages = PageModel();
+        loaded.outcome = LoadedBook::Outcome::TooLarge;
+        return loaded;
+    }
+    loaded.encoding = choice;
+    loaded.encodingCode = code;
+    loaded.outcome = LoadedBook::Outcome::Opened;
+    return loaded;
+}

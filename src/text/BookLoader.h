@@ -1,0 +1,107 @@
+#pragma once
+
+#include "text/BookEncoding.h"
+#include "text/PageModel.h"
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class BookBytes;
+class DecodedText;
+class DisplayLines;
+
+// What a book's open is asked to do.
+struct BookLoadRequest
+{
+    QString path;
+    PageGeometry geometry;
+    // Decoded in this encoding instead of the one kept for the book.
+    std::optional<BookEncoding> encoding;
+    // The book open now: a file of its size and digest is the same book, which is not read again
+    // unless sameBookAgain (the open book decoded anew, in another encoding).
+    qint64 openBookSize = -1;
+    QString openDigest;
+    bool sameBookAgain = false;
+    // The encoding kept for a book's identity; called on the loader's thread.
+    std::function<BookEncoding(QByteArrayView identity)> keptEncoding;
+};
+
+// What an open gave. The pages are the book's whole layout, ready to be taken over by the session.
+struct LoadedBook
+{
+    enum class Outcome {
+        Opened,
+        AlreadyOpen, // the file is the open book: nothing to change
+        Unreadable,
+        TooLarge,
+        Cancelled,
+    };
+    Outcome outcome = Outcome::Cancelled;
+    PageModel pages;
+    QString digest;
+    qint64 size = -1;
+    BookEncoding encoding = BookEncoding::Auto;
+    int encodingCode = 0;
+};
+
+// One open of a book, run on a thread of its own: reads the file, recognises and decodes it while its
+// digest is made on a second core, decodes it again in the kept encoding, and lays the pages out.
+// Its signals come on the thread the loader lives in, never after it is gone; a cancelled load
+// still runs its current step to the end, but says nothing more than finished().
+class BookLoader final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BookLoader(BookLoadRequest request, QObject *parent = nullptr);
+    // Cancels and waits for the thread.
+    ~BookLoader() override;
+    BookLoader(const BookLoader &) = delete;
+    BookLoader &operator=(const BookLoader &) = delete;
+
+    const BookLoadRequest &request() const
+    {
+        return m_request;
+    }
+    void start();
+    void cancel();
+    bool isCancelled() const
+    {
+        return m_cancelled.load();
+    }
+    // Waits for the thread and delivers finished() at once, not through the event loop (for the
+    // companion, benchmarks and tests). Nothing when finished() was delivered already.
+    void waitForFinished();
+    // The result, once finished() came; taken once.
+    LoadedBook takeResult();
+
+signals:
+    // Bytes of the book read by the recognition so far, of its size.
+    void progress(qint64 done, qint64 total);
+    // The first pages, laid out from the book's first lines while the rest is still being decoded.
+    void firstPagesReady(std::shared_ptr<const PageModel> firstPages);
+    void finished();
+
+private:
+    void run();
+    LoadedBook load();
+    int decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &text, DisplayLines &displayLines,
+                      std::optional<PageModel> &ahead, QString &digest);
+    void deliverFinished();
+    void post(std::function<void()> call);
+
+    BookLoadRequest m_request;
+    std::atomic<bool> m_cancelled{false};
+    std::mutex m_resultMutex;
+    LoadedBook m_result; // guarded by m_resultMutex until finished()
+    bool m_started = false;
+    bool m_finishedDelivered = false;
+    qint64 m_progressStep = 0;
+    std::thread m_thread;
+};
