@@ -2,10 +2,10 @@
 
 #include "platform/BookBytes.h"
 #include "platform/PendingMessages.h"
+#include "records/EncodingChoiceStore.h"
 #include "text/BookDecoder.h"
 #include "text/ConcurrentDigest.h"
 #include "text/DisplayLines.h"
-#include "text/EncodingChoiceStore.h"
 #include "text/FileDigest.h"
 #include "text/InPlaceDecoding.h"
 #include "text/TextDecoder.h"

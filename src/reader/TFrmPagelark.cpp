@@ -1,6 +1,8 @@
 #include "reader/TFrmPagelark.h"
 
 #include "bookmarks/BookmarkController.h"
+#include "bookmarks/BookmarkList.h"
+#include "bookmarks/BookmarkMenu.h"
 #include "export/PagePicture.h"
 #include "export/SavePicturesDialog.h"
 #include "history/Histories.h"
@@ -141,7 +143,7 @@ void TFrmPagelark::createParts()
     night->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(night, &QAction::triggered, this,
             [this](bool on) { m_settings->update([on](Options &s) { s.NightPaper = on; }); });
-    m_encodingMenu = new EncodingMenu(*m_session, m_ui.optionsMenu, this);
+    m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.optionsMenu, this);
     m_room->restore(o);
 
     m_ui.pageView->setViewColor(m_look.viewColor());
@@ -159,8 +161,7 @@ void TFrmPagelark::createParts()
 
     m_histories->load();
     // The bookmarks restore a book's marks once its rows exist, and the history takes the book after.
-    m_bookmarks =
-        new BookmarkController(*m_session, *m_settings, m_ui.pageListModel, m_ui.markListMenu, m_ui.goToMarkMenu, this);
+    createBookmarks();
     connect(m_session, &ReaderSession::bookOpened, m_histories, [this] { m_histories->addFile(m_session->path()); });
 
     StepTrace::step(QStringLiteral("RegisterDropTargets"));
@@ -171,6 +172,21 @@ void TFrmPagelark::createParts()
     // Long enough to be read; the panes come back after it.
     connect(m_fileList, &FileListController::notice, this,
             [this](const QString &text) { statusBar()->showMessage(text, 15000); });
+}
+
+void TFrmPagelark::createBookmarks()
+{
+    // One list of the open book's marks: the commands change it, the rest show it.
+    m_bookmarkList = new BookmarkList(this);
+    m_bookmarkList->setFirstLineSource([rows = m_ui.pageListModel](int page) { return rows->firstLine(page); });
+    m_session->pages().setMarks(m_bookmarkList);
+    m_ui.pageListModel->setBookmarks(m_bookmarkList);
+    m_bookmarks = new BookmarkController(*m_session, *m_settings, m_records, *m_bookmarkList, this);
+    // The bookmark button's list and the bookmark menu's submenu.
+    for (QMenu *menu : {m_ui.markListMenu, m_ui.goToMarkMenu}) {
+        auto *shown = new BookmarkMenu(*m_bookmarkList, menu, this);
+        connect(shown, &BookmarkMenu::pageChosen, m_bookmarks, &BookmarkController::goToMark);
+    }
 }
 
 void TFrmPagelark::connectSession()
@@ -549,4 +565,8 @@ ScriptCommand &TFrmPagelark::scriptCommand()
 NavigationController &TFrmPagelark::navigation()
 {
     return *m_navigation;
+}
+const BookmarkList &TFrmPagelark::bookmarks() const
+{
+    return *m_bookmarkList;
 }
