@@ -1,8 +1,8 @@
 #include "Commands.h"
 #include "platform/BookBytes.h"
+#include "records/BookRecords.h"
 #include "text/BookDecoder.h"
 #include "text/BookFigures.h"
-#include "text/EncodingChoiceStore.h"
 #include "text/FileDigest.h"
 #include "text/PageModel.h"
 
@@ -94,12 +94,12 @@ int info(const QStringList &arguments)
         return 1;
     const QString path = args.first();
     BookFigures figures;
-    const EncodingChoiceStore kept(EncodingChoiceStore::defaultPath());
+    const BookRecords kept;
     if (encoding == BookEncoding::Auto) {
         switch (StreamedFigures::count(path, figures)) {
         case StreamedFigures::Outcome::Counted:
             // The reader's choice for the book, found by the digest just made, wins over the guess.
-            encoding = kept.choice(figures.digest.toLatin1());
+            encoding = kept.encodingChoice(figures.digest);
             if (encoding == BookEncoding::Auto)
                 return printFigures(figures);
             break;
@@ -121,7 +121,7 @@ int info(const QStringList &arguments)
         encoding == BookEncoding::Auto ? decodeBook(file, text, &displayLines) : loadTextFileAs(path, encoding, text);
     file.reset();
     figures.digest = digest.get();
-    if (const BookEncoding choice = kept.choice(figures.digest.toLatin1());
+    if (const BookEncoding choice = kept.encodingChoice(figures.digest);
         code >= 0 && encoding == BookEncoding::Auto && choice != BookEncoding::Auto) {
         displayLines.release();
         code = loadTextFileAs(path, choice, text);

@@ -1,5 +1,5 @@
 #include "Commands.h"
-#include "text/EncodingChoiceStore.h"
+#include "records/BookRecords.h"
 
 namespace Commands {
 
@@ -28,7 +28,7 @@ BookEncoding encodingFor(BookEncoding asked, const QString &path)
 {
     if (asked != BookEncoding::Auto)
         return asked;
-    return EncodingChoiceStore(EncodingChoiceStore::defaultPath()).choiceForFile(path);
+    return BookRecords().encodingChoiceForFile(path);
 }
 
 } // namespace Commands

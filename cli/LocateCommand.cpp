@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "bookmarks/MarkRecord.h"
 #include "text/BookDecoder.h"
 #include "text/PageModel.h"
 #include "text/PagePositions.h"
@@ -24,7 +25,7 @@ int locate(const QStringList &arguments)
     PageModel pages;
     pages.paginate(std::move(text), PageGeometry());
     // The position is taken as Mark.dat holds it: ASCII digits, "/" and digits.
-    const int page = PagePositions::locate(pages, args[1].toLatin1());
+    const int page = MarkRecord::posToPage(args[1].toLatin1(), PagePositions::starts(pages), pages.lastSourceLine());
     std::printf("%d\n", page);
     return std::fflush(stdout) == 0 ? 0 : fail(QStringLiteral("cannot write the output"));
 }

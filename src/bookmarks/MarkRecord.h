@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/PagePositions.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QVector>
@@ -9,12 +11,8 @@
 // Built from plain values, so the store does not depend on the page model.
 namespace MarkRecord {
 
-// Where a page begins: the 0-based source line and the byte offset within it.
-struct PagePosition
-{
-    int offset = 0;
-    int sourceLine = 0;
-};
+// The record speaks of pages by where they begin in the text.
+using PagePosition = PageStart;
 
 // "offset/line" in decimal.
 QByteArray positionText(PagePosition position);

@@ -1,13 +1,14 @@
-# Bookmarks: the store of Data/Mark.dat, the record rules, the menu captions, and the window's
+# Bookmarks: the record rules, the menu captions, the open book's bookmark list, and the window's
 # bookmark commands and menus.
 target_sources(pagelark_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/BookmarkStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BookmarkList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkRecord.cpp
 )
 if(PAGELARK_BUILD_GUI)
   target_sources(pagelark_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/BookmarkController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BookmarkMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfirmMarkDialog.cpp
   )
 endif()

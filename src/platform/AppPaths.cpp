@@ -157,14 +157,19 @@ QString foldersHistoryFile()
     return appPath() + QStringLiteral("Folders.his");
 }
 
+QString dataFolder()
+{
+    return appPath() + QStringLiteral("Data/");
+}
+
 QString markFile()
 {
-    return appPath() + QStringLiteral("Data/Mark.dat");
+    return dataFolder() + QStringLiteral("Mark.dat");
 }
 
 QString encodingFile()
 {
-    return appPath() + QStringLiteral("Data/Encoding.dat");
+    return dataFolder() + QStringLiteral("Encoding.dat");
 }
 
 QString chapterRulesFile()

@@ -43,6 +43,7 @@ QString problem();
 QString optionsFile();        // Options.ini
 QString filesHistoryFile();   // Files.his
 QString foldersHistoryFile(); // Folders.his
+QString dataFolder();         // Data/, with its trailing separator: the per-book records
 QString markFile();           // Data/Mark.dat
 QString encodingFile();       // Data/Encoding.dat
 QString chapterRulesFile();   // ChapterRules.txt

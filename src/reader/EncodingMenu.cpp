@@ -2,7 +2,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "reader/ReaderSession.h"
-#include "text/EncodingChoiceStore.h"
+#include "records/BookRecords.h"
 #include "text/PageModel.h"
 
 #include <QActionGroup>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <memory>
 
-EncodingMenu::EncodingMenu(ReaderSession &session, QMenu *options, QWidget *parent)
-    : QObject(parent), m_session(session), m_parent(parent)
+EncodingMenu::EncodingMenu(ReaderSession &session, const BookRecords &records, QMenu *options, QWidget *parent)
+    : QObject(parent), m_session(session), m_records(records), m_parent(parent)
 {
     options->addSeparator()->setObjectName(QStringLiteral("N_Encoding"));
     m_menu = options->addMenu(QStringLiteral("编码"));
@@ -72,8 +72,7 @@ void EncodingMenu::choose(BookEncoding encoding)
     const int page = std::clamp(m_session.currentPage() - 1, 0, std::max(pages.pageCount() - 1, 0));
     const int line = pages.pageCount() > 0 ? pages.pageStart(page).SourceLine : 0;
 
-    const QString failure =
-        EncodingChoiceStore(EncodingChoiceStore::defaultPath()).remember(m_session.digest().toLatin1(), encoding);
+    const QString failure = m_records.rememberEncoding(m_session.digest(), encoding);
     if (!failure.isEmpty())
         MessageBoxes::error(m_parent, failure);
 

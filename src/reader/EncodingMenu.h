@@ -5,6 +5,7 @@
 #include <QObject>
 #include <optional>
 
+class BookRecords;
 class PageModel;
 class QActionGroup;
 class QMenu;
@@ -18,8 +19,9 @@ class EncodingMenu final : public QObject
 {
     Q_OBJECT
 public:
-    // Appends a separator and the submenu to options; parent receives the messages.
-    EncodingMenu(ReaderSession &session, QMenu *options, QWidget *parent);
+    // Appends a separator and the submenu to options; the choices are kept in records; parent
+    // receives the messages.
+    EncodingMenu(ReaderSession &session, const BookRecords &records, QMenu *options, QWidget *parent);
 
     // The encoding pane's caption for the open book.
     QString paneCaption() const;
@@ -38,6 +40,7 @@ private:
     void refresh();
 
     ReaderSession &m_session;
+    const BookRecords &m_records;
     QWidget *m_parent;
     QMenu *m_menu = nullptr;
     QActionGroup *m_group = nullptr;

@@ -1,5 +1,7 @@
 #include "reader/PageListModel.h"
 
+#include "bookmarks/BookmarkList.h"
+
 namespace {
 // Enough for every row a tall list shows and then some; a scroll through the book never grows it.
 constexpr qsizetype kKeptFirstLines = 512;
@@ -24,7 +26,7 @@ QVariant PageListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return index.column() == 0 ? QVariant(caption(index.row())) : QVariant(firstLine(index.row()));
     if (role == Qt::DecorationRole && index.column() == 0)
-        return m_imageIndex.value(index.row()) == 1 ? m_bookmarkIcon : m_pageIcon;
+        return imageIndex(index.row()) == 1 ? m_bookmarkIcon : m_pageIcon;
     return {};
 }
 
@@ -69,7 +71,14 @@ void PageListModel::clear()
 
 PageListModel::Row PageListModel::row(int index) const
 {
-    return {firstLine(index), m_imageIndex.value(index)};
+    return {firstLine(index), imageIndex(index)};
+}
+
+int PageListModel::imageIndex(int index) const
+{
+    if (m_marks)
+        return m_marks->contains(index) ? 1 : 0;
+    return m_imageIndex.value(index);
 }
 
 QString PageListModel::caption(int index) const
@@ -105,4 +114,20 @@ void PageListModel::setIcons(const QIcon &page, const QIcon &bookmark)
 {
     m_pageIcon = page;
     m_bookmarkIcon = bookmark;
+}
+
+void PageListModel::setBookmarks(const BookmarkList *marks)
+{
+    if (m_marks)
+        disconnect(m_marks, nullptr, this, nullptr);
+    m_marks = marks;
+    if (marks) {
+        connect(marks, &BookmarkList::markChanged, this, [this](int page) {
+            if (page < m_count)
+                emit dataChanged(index(page, 0), index(page, 0));
+        });
+        connect(marks, &QObject::destroyed, this, [this] { m_marks = nullptr; });
+    }
+    if (m_count > 0)
+        emit dataChanged(index(0, 0), index(m_count - 1, 0));
 }

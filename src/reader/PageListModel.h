@@ -5,10 +5,13 @@
 #include <QIcon>
 #include <functional>
 
+class BookmarkList;
+
 // Rows of the page list: page number, first text line and a page or bookmark icon.
 // A model whose rows are made when the view asks for them, so that a book of 30,000 pages lists
 // at once and holds nothing per page: a row's first line comes from the caption source, and only
-// bookmarked rows are remembered.
+// the icons of a model standing alone are remembered (the window's rows read them from the
+// bookmark list).
 class PageListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -45,14 +48,20 @@ public:
     Row row(int index) const;
     QString caption(int index) const;
     QString firstLine(int index) const;
+    // The icon of a row of a model without a bookmark list; with one, the list decides.
     void setImageIndex(int index, int imageIndex);
     void setIcons(const QIcon &page, const QIcon &bookmark);
+    // The rows show the bookmark icon on the pages marked in marks, and follow its changes.
+    void setBookmarks(const BookmarkList *marks);
 
 private:
+    int imageIndex(int index) const;
+
     int m_count = 0;
+    const BookmarkList *m_marks = nullptr;
     CaptionSource m_source;
     CaptionFilter m_filter;
-    QHash<int, int> m_imageIndex;            // rows whose icon is not the plain page
+    QHash<int, int> m_imageIndex;            // without a list: rows whose icon is not the plain page
     mutable QHash<int, QString> m_firstLine; // first lines asked for lately
     QIcon m_pageIcon;
     QIcon m_bookmarkIcon;

@@ -1,16 +1,10 @@
 #include "reader/ReaderSession.h"
 
 #include "text/BookLoader.h"
-#include "text/EncodingChoiceStore.h"
 
 #include <QScopedValueRollback>
 
-ReaderSession::ReaderSession(QObject *parent)
-    : QObject(parent), m_keptEncoding([](QByteArrayView identity) {
-          return EncodingChoiceStore(EncodingChoiceStore::defaultPath()).choice(identity);
-      })
-{
-}
+ReaderSession::ReaderSession(QObject *parent) : QObject(parent) {}
 
 ReaderSession::~ReaderSession()
 {
@@ -48,7 +42,10 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
     request.openBookSize = m_bookSize;
     request.openDigest = m_digest;
     request.sameBookAgain = sameBookAgain;
-    request.keptEncoding = m_keptEncoding;
+    // A copy: the records hold only their folder, and read safely on the loader's thread.
+    request.keptEncoding = [records = m_records](QByteArrayView identity) {
+        return records.encodingChoice(QString::fromLatin1(identity));
+    };
     m_loader = new BookLoader(std::move(request), this);
     m_noLocate = noLocate;
     BookLoader *loader = m_loader;

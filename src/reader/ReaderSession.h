@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/BookRecords.h"
 #include "text/BookEncoding.h"
 #include "text/PageModel.h"
 
@@ -38,10 +39,14 @@ public:
     {
         m_geometry = geometry;
     }
-    // Where the encoding kept for a book is found; called on the loader's thread.
-    void setKeptEncoding(std::function<BookEncoding(QByteArrayView identity)> keptEncoding)
+    // Where what is kept per book is found (AppPath's Data folder unless set).
+    void setRecords(const BookRecords &records)
     {
-        m_keptEncoding = std::move(keptEncoding);
+        m_records = records;
+    }
+    const BookRecords &records() const
+    {
+        return m_records;
     }
 
     // Starts making the book at path the open book, cancelling an open that runs. noLocate opens at
@@ -148,7 +153,7 @@ private:
 
     PageModel m_pages;
     PageGeometry m_geometry;
-    std::function<BookEncoding(QByteArrayView)> m_keptEncoding;
+    BookRecords m_records;
     QString m_path;
     QString m_digest;
     QString m_loadedMark;

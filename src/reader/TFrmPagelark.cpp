@@ -1,6 +1,8 @@
 #include "reader/TFrmPagelark.h"
 
 #include "bookmarks/BookmarkController.h"
+#include "bookmarks/BookmarkList.h"
+#include "bookmarks/BookmarkMenu.h"
 #include "export/PagePicture.h"
 #include "export/SavePicturesDialog.h"
 #include "history/Histories.h"
@@ -111,6 +113,7 @@ void TFrmPagelark::createParts()
 {
     const Options &o = m_settings->options();
     m_session = new ReaderSession(this);
+    m_session->setRecords(m_records);
     m_session->setPageGeometry(m_look.geometry());
     // The page header and the panes name the new book before its first page is drawn.
     connect(m_session, &ReaderSession::bookOpened, this, [this] {
@@ -142,7 +145,7 @@ void TFrmPagelark::createParts()
     night->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(night, &QAction::triggered, this,
             [this](bool on) { m_settings->update([on](Options &s) { s.NightPaper = on; }); });
-    m_encodingMenu = new EncodingMenu(*m_session, m_ui.optionsMenu, this);
+    m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.optionsMenu, this);
     m_room->restore(o);
 
     m_ui.pageView->setViewColor(m_look.viewColor());
@@ -158,8 +161,7 @@ void TFrmPagelark::createParts()
 
     m_histories->load();
     // The bookmarks restore a book's marks once its rows exist, and the history takes the book after.
-    m_bookmarks =
-        new BookmarkController(*m_session, *m_settings, m_ui.pageListModel, m_ui.markListMenu, m_ui.goToMarkMenu, this);
+    createBookmarks();
     connect(m_session, &ReaderSession::bookOpened, m_histories, [this] { m_histories->addFile(m_session->path()); });
 
     StepTrace::step(QStringLiteral("RegisterDropTargets"));
@@ -171,6 +173,21 @@ void TFrmPagelark::createParts()
     connect(m_fileList, &FileListController::notice, this,
             [this](const QString &text) { statusBar()->showMessage(text, 15000); });
     new OpenStatus(*m_session, statusBar(), m_ui.cancelOpenAction, this);
+}
+
+void TFrmPagelark::createBookmarks()
+{
+    // One list of the open book's marks: the commands change it, the rest show it.
+    m_bookmarkList = new BookmarkList(this);
+    m_bookmarkList->setFirstLineSource([rows = m_ui.pageListModel](int page) { return rows->firstLine(page); });
+    m_session->pages().setMarks(m_bookmarkList);
+    m_ui.pageListModel->setBookmarks(m_bookmarkList);
+    m_bookmarks = new BookmarkController(*m_session, *m_settings, m_records, *m_bookmarkList, this);
+    // The bookmark button's list and the bookmark menu's submenu.
+    for (QMenu *menu : {m_ui.markListMenu, m_ui.goToMarkMenu}) {
+        auto *shown = new BookmarkMenu(*m_bookmarkList, menu, this);
+        connect(shown, &BookmarkMenu::pageChosen, m_bookmarks, &BookmarkController::goToMark);
+    }
 }
 
 void TFrmPagelark::connectSession()
@@ -541,4 +558,8 @@ ScriptCommand &TFrmPagelark::scriptCommand()
 NavigationController &TFrmPagelark::navigation()
 {
     return *m_navigation;
+}
+const BookmarkList &TFrmPagelark::bookmarks() const
+{
+    return *m_bookmarkList;
 }

@@ -2,12 +2,14 @@
 
 #include "reader/PageLook.h"
 #include "reader/ReaderWindowUi.h"
+#include "records/BookRecords.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
 class AutoScroller;
 class BookmarkController;
+class BookmarkList;
 class EncodingMenu;
 class FileListController;
 class Histories;
@@ -44,6 +46,13 @@ public:
     const AutoScroller &autoScroller() const;
     ScriptCommand &scriptCommand();
     NavigationController &navigation();
+    // The open book's bookmarks, as both bookmark menus and the page list show them.
+    const BookmarkList &bookmarks() const;
+    // What is kept per book, in AppPath's Data/ folder as it was when the window was made.
+    const BookRecords &records() const
+    {
+        return m_records;
+    }
 
     // Files and folders from the command line or a second start, handled like a drop on the file list.
     void openPaths(const QStringList &paths);
@@ -79,6 +88,7 @@ protected:
 
 private:
     void createParts();
+    void createBookmarks();
     void connectCommands();
     void connectSliders();
     void connectSession();
@@ -95,9 +105,11 @@ private:
     ReaderWindowUi m_ui;
     SettingsStore *m_settings = nullptr;
     PageLook m_look;
+    const BookRecords m_records;
     ReaderSession *m_session = nullptr;
     PageTurner *m_turner = nullptr;
     Histories *m_histories = nullptr;
+    BookmarkList *m_bookmarkList = nullptr;
     BookmarkController *m_bookmarks = nullptr;
     AutoScroller *m_autoScroller = nullptr;
     FileListController *m_fileList = nullptr;

@@ -15,7 +15,6 @@ void PageModel::setUp(PageEntry &page, const PageGeometry &geometry)
     page.LeftMargin = LeftMargin;
     page.Width = geometry.pageWidth();
     page.Height = geometry.pageHeight();
-    page.Bookmarked = false;
     page.ScriptMark = 0;
     page.replaced.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "text/DisplayLines.h"
 #include "text/LineWrapper.h"
+#include "text/PageMarks.h"
 #include "text/TextDecoder.h"
 
 #include <QByteArray>
@@ -34,7 +35,6 @@ struct PageEntry
     std::int32_t TopMargin = 92;
     std::int32_t BottomMargin = 92;
     std::int32_t LeftMargin = 60;
-    bool Bookmarked = false;
     std::int32_t ScriptMark = 0;
     // Lines set by a script conversion; null while the page shows the text as decoded.
     std::unique_ptr<QList<QByteArray>> replaced;
@@ -104,13 +104,23 @@ public:
         return m_totalChars;
     }
 
+    // A page's bookmark, as the marks this model was given hold it (the open book's bookmark list);
+    // a model without marks (pages laid out ahead, the companion's) has none. Setting one sets it
+    // in those marks.
     bool bookmarked(int page) const
     {
-        return m_pages[page].Bookmarked;
+        return m_marks.marks && m_marks.marks->isMarked(page);
     }
     void setBookmarked(int page, bool on)
     {
-        m_pages[page].Bookmarked = on;
+        if (m_marks.marks)
+            m_marks.marks->setMarked(page, on);
+    }
+    // The marks belong to the place the model stands in, not to its pages: a model moved into this
+    // one (the session takes pages laid out ahead) keeps the marks given here.
+    void setMarks(PageMarks *marks)
+    {
+        m_marks.marks = marks;
     }
     int scriptMark(int page) const
     {
@@ -169,4 +179,17 @@ private:
     std::vector<LinePosition> m_linePos; // one per display line of the book, in order
     std::vector<PageEntry> m_pages;
     qint64 m_totalChars = 0;
+
+    // Not taken over by a move, for the reason setMarks gives.
+    struct MarksLink
+    {
+        MarksLink() = default;
+        MarksLink(MarksLink &&) noexcept {}
+        MarksLink &operator=(MarksLink &&) noexcept
+        {
+            return *this;
+        }
+        PageMarks *marks = nullptr;
+    };
+    MarksLink m_marks;
 };

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "bookmarks/MarkRecord.h"
-
-#include <QByteArrayView>
 #include <QVector>
 
 class PageModel;
 
-// The bookmark record's view of a paginated book: where each page begins.
+// Where a page begins: the 0-based source line and the byte offset within it. A position in the
+// text rather than a page number, so it survives a new layout of the book.
+struct PageStart
+{
+    int offset = 0;
+    int sourceLine = 0;
+};
+
 namespace PagePositions {
 
-// The start (source line, offset) of every page, in page order.
-QVector<MarkRecord::PagePosition> starts(const PageModel &pages);
-
-// PosToPage of an "offset/line" text in the pages: the 0-based page index, or -1.
-int locate(const PageModel &pages, QByteArrayView positionText);
+// The start of every page, in page order (ascending, as pagination gives them).
+QVector<PageStart> starts(const PageModel &pages);
 
 } // namespace PagePositions

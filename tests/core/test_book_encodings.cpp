@@ -4,9 +4,9 @@
 #include "platform/CharsetToCp936.h"
 #include "platform/Cp936Codec.h"
 #include "platform/WholeFile.h"
+#include "records/EncodingChoiceStore.h"
 #include "text/BookDecoder.h"
 #include "text/BookEncoding.h"
-#include "text/EncodingChoiceStore.h"
 #include "text/TolerantUtf8.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "TestFiles.h"
-#include "bookmarks/BookmarkStore.h"
 #include "bookmarks/MarkCaptions.h"
 #include "bookmarks/MarkRecord.h"
 #include "platform/Cp936Codec.h"
+#include "records/BookmarkStore.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "SmallDisk.h"
 #include "TestFiles.h"
-#include "bookmarks/BookmarkStore.h"
 #include "export/PictureWriter.h"
 #include "history/HistoryList.h"
 #include "platform/AtomicFile.h"
+#include "records/BookmarkStore.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 

@@ -1,11 +1,11 @@
 #include "TestFiles.h"
-#include "bookmarks/BookmarkStore.h"
 #include "history/HistoryList.h"
 #include "navigation/ChapterRules.h"
 #include "platform/AtomicFile.h"
+#include "records/BookmarkStore.h"
+#include "records/EncodingChoiceStore.h"
 #include "settings/IniFile.h"
 #include "settings/PageSheet.h"
-#include "text/EncodingChoiceStore.h"
 
 #include <QDir>
 #include <QFile>

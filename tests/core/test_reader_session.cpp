@@ -1,8 +1,8 @@
 #include "TestFiles.h"
 #include "platform/Cp936Codec.h"
 #include "reader/ReaderSession.h"
+#include "records/EncodingChoiceStore.h"
 #include "text/BookDecoder.h"
-#include "text/EncodingChoiceStore.h"
 #include "text/FileDigest.h"
 #include "text/TextDecoder.h"
 

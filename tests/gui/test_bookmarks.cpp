@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "bookmarks/BookmarkController.h"
+#include "bookmarks/BookmarkList.h"
 #include "bookmarks/ConfirmMarkDialog.h"
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -123,6 +125,31 @@ struct Reader : ReaderFixture::Reader
                    menuCaptions(child<QMenu>(window(), QStringLiteral("M_GoToMark")));
     }
 };
+// A menu's entries or the list's rows as (text, tag) pairs, in order.
+using Entries = QList<std::pair<QString, int>>;
+Entries menuEntries(TFrmPagelark &w, const QString &menuName)
+{
+    Entries out;
+    for (const QAction *a : child<QMenu>(w, menuName)->actions())
+        out.append({a->text(), a->data().toInt()});
+    return out;
+}
+Entries listEntries(const BookmarkList &list)
+{
+    Entries out;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QModelIndex index = list.index(row);
+        out.append({list.data(index, Qt::DisplayRole).toString(), list.data(index, BookmarkList::PageRole).toInt()});
+    }
+    return out;
+}
+// What a menu shows of the list: "&" doubled, so a caption's "&" is not taken for a shortcut mark.
+Entries asMenuShowsThem(Entries entries)
+{
+    for (auto &entry : entries)
+        entry.first.replace(u'&', QStringLiteral("&&"));
+    return entries;
+}
 } // namespace
 
 class BookmarksTest : public QObject
@@ -226,6 +253,47 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(r.selectedRow(), 2);
         QCOMPARE(currentPage(r.window()), 3);
+    }
+
+    void bothMenusShowTheOneBookmarkList()
+    {
+        Reader r;
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("b.txt"), bookOfPages(20, "R&D")), false));
+        const BookmarkList &list = bookmarkList(r.window());
+        QSignalSpy changed(&list, &BookmarkList::markChanged);
+        QVERIFY(r.mark(12));
+        QVERIFY(r.mark(3));
+        QVERIFY(r.mark(7));
+        QCOMPARE(changed, (QList<QVariantList>{{11}, {2}, {6}}));
+
+        const Entries three{{QStringLiteral("第003 页 (R&D 80)"), 2},
+                            {QStringLiteral("第007 页 (R&D 240)"), 6},
+                            {QStringLiteral("第012 页 (R&D 440)"), 11}};
+        QCOMPARE(listEntries(list), three);
+        QCOMPARE(list.pages(), (QList<int>{2, 6, 11}));
+        for (const QString &menu : {QStringLiteral("PopupMenuMark"), QStringLiteral("M_GoToMark")})
+            QCOMPARE(menuEntries(r.window(), menu), asMenuShowsThem(three));
+
+        // Removing the middle one, then all: both menus follow the list.
+        {
+            MessageBoxRecorder yes;
+            QVERIFY(r.goTo(7));
+            trigger(r.window(), QStringLiteral("M_SetMark"));
+        }
+        const Entries two{three[0], three[2]};
+        QCOMPARE(listEntries(list), two);
+        for (const QString &menu : {QStringLiteral("PopupMenuMark"), QStringLiteral("M_GoToMark")})
+            QCOMPARE(menuEntries(r.window(), menu), asMenuShowsThem(two));
+
+        changed.clear();
+        {
+            MessageBoxRecorder yes;
+            trigger(r.window(), QStringLiteral("M_DelAllMark"));
+        }
+        QCOMPARE(list.rowCount(), 0);
+        QCOMPARE(changed, (QList<QVariantList>{{2}, {11}}));
+        for (const QString &menu : {QStringLiteral("PopupMenuMark"), QStringLiteral("M_GoToMark")})
+            QCOMPARE(menuEntries(r.window(), menu), (Entries{{QStringLiteral("无"), -1}}));
     }
 
     void noAndCancelChangeNothing()

@@ -1,6 +1,7 @@
 #include "ReaderFixture.h"
 
 #include "GuiTestSupport.h"
+#include "bookmarks/BookmarkList.h"
 #include "history/Histories.h"
 #include "library/FileListController.h"
 #include "navigation/NavigationController.h"
@@ -197,6 +198,11 @@ bool isSavingPictures(const TFrmPagelark &w)
 NavigationController &navigation(TFrmPagelark &w)
 {
     return w.navigation();
+}
+
+const BookmarkList &bookmarkList(const TFrmPagelark &w)
+{
+    return w.bookmarks();
 }
 
 PageScript &pageScript(TFrmPagelark &w)

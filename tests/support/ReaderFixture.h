@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class BookmarkList;
 class FileListController;
 class NavigationController;
 class HistoryList;
@@ -85,6 +86,8 @@ void tickAutoScroll(TFrmPagelark &w);
 bool isSavingPictures(const TFrmPagelark &w);
 // Chapters, search and go-to: what they found lives in the controller, not in a widget.
 NavigationController &navigation(TFrmPagelark &w);
+// The open book's bookmarks, as both bookmark menus, the page list and the pages show them.
+const BookmarkList &bookmarkList(const TFrmPagelark &w);
 // The script conversion of the pages: which pages it converted, and its converter (a seam).
 PageScript &pageScript(TFrmPagelark &w);
 // The position text of the status bar for page n (1-based) of `rows` pages and `chars` characters.

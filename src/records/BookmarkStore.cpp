@@ -1,4 +1,4 @@
-#include "bookmarks/BookmarkStore.h"
+#include "records/BookmarkStore.h"
 
 #include "platform/ByteText.h"
 #include "platform/WholeFile.h"

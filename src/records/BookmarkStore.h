@@ -6,7 +6,8 @@
 #include <QString>
 
 // Data/Mark.dat: one line per book, "identity=record", newest first, at most 1000 lines.
-// The file is read whole for every lookup and write; nothing is cached.
+// The file is read whole for every lookup and write; nothing is cached. BookRecords keeps it with
+// the other per-book records.
 class BookmarkStore final
 {
 public:

@@ -1,4 +1,4 @@
-#include "text/EncodingChoiceStore.h"
+#include "records/EncodingChoiceStore.h"
 
 #include "platform/AppPaths.h"
 #include "platform/ByteText.h"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "records/BookmarkStore.h"
+#include "text/BookEncoding.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Everything the reader keeps per book, keyed by the book's identity digest (the hexadecimal text
+// the session holds), in the files of one data folder: the bookmark record in Mark.dat and the
+// chosen encoding in Encoding.dat. The file formats are those of BookmarkStore and
+// EncodingChoiceStore, which do the reading and writing; the next per-book record joins them here.
+//
+// Holds nothing but the folder: every call reads the file whole (and a write replaces it in one
+// step), and there is no cache to go stale, so a reading call is safe from a worker thread while
+// the window writes. Two writes at once are not: the window does every write on its own thread.
+class BookRecords final
+{
+public:
+    // The records of AppPath's Data/ folder.
+    BookRecords();
+    // The records of the files in dataFolder (tests give a temporary one).
+    explicit BookRecords(const QString &dataFolder);
+
+    // The folder, with its trailing separator, and the files in it.
+    QString dataFolder() const
+    {
+        return m_folder;
+    }
+    QString markFile() const;
+    QString encodingFile() const;
+
+    // The bookmark record kept for the book (letter case of the identity ignored); empty when there
+    // is none or the file cannot be read.
+    QByteArray markRecord(const QString &identity) const;
+    // Keeps record as the book's bookmark record, as BookmarkStore::save does: nothing is written
+    // when it equals loadedMark (the record read at the open); a failure says why and names the file.
+    BookmarkStore::SaveResult saveMarkRecord(const QString &identity, const QByteArray &record,
+                                             const QByteArray &loadedMark) const;
+
+    // The encoding chosen for the book; Auto when none is kept (or the name is unknown, or the file
+    // cannot be read).
+    BookEncoding encodingChoice(const QString &identity) const;
+    // The encoding chosen for the book at path; its digest is made only when some choice is kept.
+    BookEncoding encodingChoiceForFile(const QString &path) const;
+    // Keeps choice for the book (Auto forgets it). Empty when done, else a message for the user
+    // naming the file and the system's reason; the old file is then left whole.
+    QString rememberEncoding(const QString &identity, BookEncoding choice) const;
+
+private:
+    QString m_folder;
+};

@@ -1,0 +1,151 @@
+#include "SmallDisk.h"
+#include "TestFiles.h"
+#include "records/BookRecords.h"
+#include "text/FileDigest.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The lines as the records write them: CR LF after every line.
+QByteArray joined(const QList<QByteArray> &lines)
+{
+    QByteArray out;
+    for (const QByteArray &line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+// The lines as another program may leave them: CR LF and lone LF by turns, no break after the last.
+QByteArray mixedEnds(const QList<QByteArray> &lines)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        out += lines[i] + (i + 1 == lines.size() ? "" : i % 2 ? "\n" : "\r\n");
+    return out;
+}
+
+// Lines of other books and lines the reader does not understand, as other copies and hands leave them.
+const QList<QByteArray> kForeignMarks{
+    "garbage without an equals sign",
+    "FEDCBA9876543210FEDCBA9876543210=0/40|0/80^0/120",
+    QByteArray("bin\0ary=\xff\xfe\x01|0/0", 15),
+    "\xd6\xd0\xce\xc4=0/0^12/3",
+    "=",
+};
+const QList<QByteArray> kForeignEncodings{
+    "FEDCBA9876543210FEDCBA9876543210=big5", "CCCC=klingon", "no equals sign", "\xd6\xd0\xce\xc4=gbk", "=utf-8",
+};
+
+} // namespace
+
+// One book's records written through BookRecords among the lines of other books: every other line
+// keeps its bytes and its place (ending in CR LF, as the records write every line); the book's bookmark line is first
+// when new and rewritten in place when kept, and its encoding line is always first (newest first), or gone for
+// 自动检测.
+TEST(BookRecords, WritingOneBookKeepsEveryOtherLineByteForByteAndInOrder)
+{
+    QTemporaryDir dir;
+    const QString book = TestFiles::write(dir, QStringLiteral("book.txt"), "a book\r\n");
+    const QByteArray id = fileDigest(book).toLatin1();
+    ASSERT_EQ(id.size(), 32);
+    const QByteArray oddCase = id.toLower();
+
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> marksBefore;     // Mark.dat, mixed line ends
+        QByteArray record;                 // what is saved for the book
+        QList<QByteArray> marksAfter;      // Mark.dat as written: CR LF after every line
+        QList<QByteArray> encodingsBefore; // Encoding.dat, likewise
+        BookEncoding choice;
+        QList<QByteArray> encodingsAfter;
+    };
+    const QList<QByteArray> &m = kForeignMarks;
+    const QList<QByteArray> &e = kForeignEncodings;
+    const QList<Case> cases{
+        {"a new book goes first", m, "0/40^0/80", QList<QByteArray>{id + "=0/40^0/80"} + m, e, BookEncoding::Big5,
+         QList<QByteArray>{id + "=big5"} + e},
+        {"a kept book in other letter case is rewritten where it stands",
+         {m[0], m[1], oddCase + "=0/0", m[2], m[3], m[4]},
+         "0/0|0/40",
+         {m[0], m[1], id + "=0/0|0/40", m[2], m[3], m[4]},
+         {e[0], e[1], oddCase + "=utf-16le", e[2], e[3], e[4]},
+         BookEncoding::Gb18030,
+         QList<QByteArray>{id + "=gb18030"} + e},
+        {"an empty record and 自动检测 remove the book's lines",
+         {m[0], oddCase + "=0/0^0/40", m[1], m[2], m[3], m[4]},
+         "",
+         m,
+         {e[0], e[1], e[2], oddCase + "=big5", e[3], e[4]},
+         BookEncoding::Auto,
+         e},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const BookRecords records(home.filePath(QStringLiteral("Data")));
+        ASSERT_EQ(records.markFile(), home.filePath(QStringLiteral("Data/Mark.dat")));
+        ASSERT_EQ(records.encodingFile(), home.filePath(QStringLiteral("Data/Encoding.dat")));
+        TestFiles::writeFile(records.markFile(), mixedEnds(c.marksBefore));
+        TestFiles::writeFile(records.encodingFile(), mixedEnds(c.encodingsBefore));
+
+        const BookmarkStore::SaveResult saved = records.saveMarkRecord(QString::fromLatin1(id), c.record, "9/9");
+        EXPECT_EQ(saved.outcome, BookmarkStore::SaveOutcome::Written);
+        EXPECT_EQ(saved.message, QString());
+        EXPECT_EQ(records.rememberEncoding(QString::fromLatin1(id), c.choice), QString());
+
+        EXPECT_EQ(TestFiles::read(records.markFile()), joined(c.marksAfter));
+        EXPECT_EQ(TestFiles::read(records.encodingFile()), joined(c.encodingsAfter));
+        // Read back for the book, in either letter case, and found from the book's file.
+        EXPECT_EQ(records.markRecord(QString::fromLatin1(oddCase)), c.record);
+        EXPECT_EQ(records.encodingChoice(QString::fromLatin1(oddCase)), c.choice);
+        EXPECT_EQ(records.encodingChoiceForFile(book), c.choice);
+    }
+}
+
+// A read-only data folder: each write says which file and the system's reason, and leaves both
+// files as they were.
+TEST(BookRecords, AReadOnlyDataFolderGivesTheReasonAndLeavesTheFilesWhole)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const BookRecords records(disk.path() + QStringLiteral("Data"));
+    const QByteArray marks = joined(kForeignMarks);
+    const QByteArray encodings = joined(kForeignEncodings);
+    TestFiles::writeFile(records.markFile(), marks);
+    TestFiles::writeFile(records.encodingFile(), encodings);
+    ASSERT_TRUE(disk.makeReadOnly());
+
+    const QString id = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QString reason = QString::fromLocal8Bit(std::strerror(EROFS));
+    const BookmarkStore::SaveResult saved = records.saveMarkRecord(id, "0/40", "");
+    EXPECT_EQ(saved.outcome, BookmarkStore::SaveOutcome::WriteFailed);
+    EXPECT_EQ(saved.message, QStringLiteral("无法写入书签文件，书签未保存：\r\n") +
+                                 QDir::toNativeSeparators(records.markFile()) + QStringLiteral("\r\n") + reason);
+    EXPECT_EQ(records.rememberEncoding(id, BookEncoding::Big5),
+              QStringLiteral("无法写入编码记录文件，编码选择未保存：\r\n") +
+                  QDir::toNativeSeparators(records.encodingFile()) + QStringLiteral("\r\n") + reason);
+
+    EXPECT_EQ(TestFiles::read(records.markFile()), marks);
+    EXPECT_EQ(TestFiles::read(records.encodingFile()), encodings);
+    EXPECT_EQ(QDir(records.dataFolder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Encoding.dat"), QStringLiteral("Mark.dat")}));
+    // Reading still works there.
+    EXPECT_EQ(records.encodingChoice(QStringLiteral("fedcba9876543210fedcba9876543210")), BookEncoding::Big5);
+}
+
+// The default records are those of AppPath's Data/ folder.
+TEST(BookRecords, DefaultRecordsAreInTheDataFolderOfAppPath)
+{
+    TestFiles::TempAppHome home(false);
+    const BookRecords records;
+    EXPECT_EQ(records.dataFolder(), home.path() + QStringLiteral("Data/"));
+    EXPECT_EQ(records.markFile(), home.file(QStringLiteral("Data/Mark.dat")));
+    EXPECT_EQ(records.encodingFile(), home.file(QStringLiteral("Data/Encoding.dat")));
+}
