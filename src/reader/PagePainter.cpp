@@ -2,6 +2,7 @@
 
 #include "platform/Cp936Codec.h"
 #include "platform/WinColor.h"
+#include "reader/PageLayout.h"
 #include "reader/PaperInk.h"
 #include "settings/PageSheet.h"
 #include "settings/TextFont.h"
@@ -110,6 +111,12 @@ void drawShadow(QImage &canvas, int x1, int y1, int x2, int y2, int depth, QRgb 
     }
 }
 
+void drawMarkGlyph(QPainter &painter, const PageSheet &pageMsg)
+{
+    if (!pageMsg.MarkBitmap.isNull())
+        painter.drawImage(12, 12, pageMsg.MarkBitmap);
+}
+
 void paintPage(QImage &canvas, const PageDrawInput &page, const PageSheet &pageMsg, const TextFont &textFont,
                bool showMarkInPage, bool smoothFont, bool withMark, bool withShadow)
 {
@@ -132,8 +139,8 @@ void paintPage(QImage &canvas, const PageDrawInput &page, const PageSheet &pageM
             p.drawImage(0, 0, pageMsg.PageBitmap);
         else
             PageResources::drawFramedSheet(p, sheet, colorFromInt(pageMsg.PageColor));
-        if (withMark && showMarkInPage && page.bookmarked && !pageMsg.MarkBitmap.isNull())
-            p.drawImage(12, 12, pageMsg.MarkBitmap);
+        if (withMark && showMarkInPage && page.bookmarked)
+            drawMarkGlyph(p, pageMsg);
     }
     // The shadow mixes with whatever lies under it, pixel by pixel, so no painter is active.
     if (withShadow)
@@ -159,9 +166,6 @@ void paintPage(QImage &canvas, const PageDrawInput &page, const PageSheet &pageM
         return;
     p.setFont(FontMeasure::drawingFont(textFont, smoothFont));
     p.setPen(colorFromInt(textFont.Color));
-    int y = T;
-    for (const QString &line : page.lines) {
-        drawText(p, L, y, line);
-        y += textFont.TextHeight + pageMsg.LineSpacing;
-    }
+    for (int n = 0; n < page.lines.size(); ++n)
+        drawText(p, L, PageLayout::lineTop(T, n, textFont.TextHeight, pageMsg.LineSpacing), page.lines[n]);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class PageModel;
+class QPainter;
 struct TextFont;
 struct PageSheet;
 
@@ -31,6 +32,9 @@ PageDrawInput pageDrawInput(const PageModel &pages, int page);
 // without either. Coordinates are logical pixels; a canvas with a device pixel ratio is scaled.
 void paintPage(QImage &canvas, const PageDrawInput &page, const PageSheet &pageMsg, const TextFont &textFont,
                bool showMarkInPage, bool smoothFont, bool withMark, bool withShadow);
+
+// The bookmark glyph of the sheet in the corner of a page, when the sheet has one.
+void drawMarkGlyph(QPainter &painter, const PageSheet &pageMsg);
 
 // Blends a soft shadow of depth one-pixel rings along the right and bottom edges of the rectangle
 // (x1, y1)-(x2, y2), x2 and y2 exclusive, each pixel mixed with BlendColor at falling opacity.

@@ -4,7 +4,10 @@
 
 #include <QScopedValueRollback>
 
-ReaderSession::ReaderSession(QObject *parent) : QObject(parent) {}
+ReaderSession::ReaderSession(QObject *parent) : QObject(parent)
+{
+    m_pages.setMarks(&m_bookmarks);
+}
 
 ReaderSession::~ReaderSession()
 {

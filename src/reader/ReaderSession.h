@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmarks/BookmarkList.h"
 #include "records/BookRecords.h"
 #include "text/BookEncoding.h"
 #include "text/PageModel.h"
@@ -88,6 +89,15 @@ public:
     {
         return m_pages;
     }
+    // The open book's bookmarks: the pages read them through the page model.
+    BookmarkList &bookmarks()
+    {
+        return m_bookmarks;
+    }
+    const BookmarkList &bookmarks() const
+    {
+        return m_bookmarks;
+    }
     qint64 totalChars() const
     {
         return m_totalChars;
@@ -151,6 +161,7 @@ private:
     void takeBook(struct LoadedBook &loaded, const QString &path, const PageGeometry &geometry, bool noLocate);
     void finish(OpenResult result);
 
+    BookmarkList m_bookmarks;
     PageModel m_pages;
     PageGeometry m_geometry;
     BookRecords m_records;

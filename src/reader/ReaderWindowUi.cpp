@@ -1,5 +1,6 @@
 #include "reader/ReaderWindowUi.h"
 
+#include "navigation/FindBar.h"
 #include "platform/IconFactory.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -353,12 +355,48 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     optionsMenu->addAction(fontAction);
     optionsMenu->addAction(lineSpacingAction);
     optionsMenu->addAction(optionsAction);
+    // Behind a separator: the side panel and full screen, night paper (the encodings follow).
+    addSeparator(optionsMenu, QStringLiteral("N_Room"));
+    sidePanelAction = newAction(window, QStringLiteral("M_SidePanel"), QStringLiteral("显示侧栏(&P)"));
+    sidePanelAction->setCheckable(true);
+    sidePanelAction->setChecked(true);
+    sidePanelAction->setShortcut(QKeySequence(Qt::Key_F9));
+    fullScreenAction = newAction(window, QStringLiteral("M_FullScreen"), QStringLiteral("全屏(&U)"));
+    fullScreenAction->setCheckable(true);
+    fullScreenAction->setShortcut(QKeySequence(Qt::Key_F11));
+    // Shortcuts of the window, so they also act while the menu bar is out of reach.
+    sidePanelAction->setShortcutContext(Qt::WindowShortcut);
+    fullScreenAction->setShortcutContext(Qt::WindowShortcut);
+    nightPaperAction = newAction(window, QStringLiteral("M_NightPaper"), QStringLiteral("夜间纸张(&N)"));
+    nightPaperAction->setCheckable(true);
+    nightPaperAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    optionsMenu->addAction(sidePanelAction);
+    optionsMenu->addAction(fullScreenAction);
+    optionsMenu->addAction(nightPaperAction);
 
     applyMenu = topMenu(menus, QStringLiteral("M_Aplay"), QStringLiteral("  应用(&A) "));
     applyMenu->addAction(autoScrollAction);
     addSeparator(applyMenu, QStringLiteral("N2"));
     applyMenu->addAction(toSimplifiedAction);
     applyMenu->addAction(toTraditionalAction);
+
+    findMenu = topMenu(menus, QStringLiteral("M_Find"), QStringLiteral("  查找(&S) "));
+    auto findCommand = [&](const QString &name, const QString &caption, const QKeySequence &keys) {
+        QAction *action = newAction(window, name, caption);
+        action->setShortcut(keys);
+        findMenu->addAction(action);
+        return action;
+    };
+    findTextAction =
+        findCommand(QStringLiteral("M_FindText"), QStringLiteral("查找..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    findNextAction = findCommand(QStringLiteral("M_FindNext"), QStringLiteral("查找下一个"), QKeySequence(Qt::Key_F3));
+    findPreviousAction = findCommand(QStringLiteral("M_FindPrevious"), QStringLiteral("查找上一个"),
+                                     QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    addSeparator(findMenu, QStringLiteral("N_Find1"));
+    goToPageAction =
+        findCommand(QStringLiteral("M_GoToPage"), QStringLiteral("转到页..."), QKeySequence(Qt::CTRL | Qt::Key_G));
+    chaptersAction =
+        findCommand(QStringLiteral("M_Chapters"), QStringLiteral("目录"), QKeySequence(Qt::CTRL | Qt::Key_T));
 
     helpMenu = topMenu(menus, QStringLiteral("H3"), QStringLiteral("  帮助(&H) "));
     helpMenu->addAction(homePageAction);
@@ -388,6 +426,46 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     none->setData(-1);
     goToMarkButton->setMenu(markListMenu);
     goToMarkButton->setPopupMode(QToolButton::InstantPopup);
+
+    // ---- Chapters and search: the page list and the chapter list as two tabs, the find bar
+    // under the page view ----
+    pageTabs = new QTabWidget;
+    pageTabs->setObjectName(QStringLiteral("PageTabs"));
+    pageTabs->setDocumentMode(true);
+    pageTabs->addTab(pageList, QStringLiteral("页面"));
+    chapterPane = new QWidget;
+    chapterPane->setObjectName(QStringLiteral("ChapterPane"));
+    auto *chapterColumn = new QVBoxLayout(chapterPane);
+    chapterColumn->setContentsMargins(0, 0, 0, 0);
+    chapterColumn->setSpacing(2);
+    chapterList = new QTreeView(chapterPane);
+    chapterList->setObjectName(QStringLiteral("ChapterList"));
+    chapterList->setRootIsDecorated(false);
+    chapterList->setUniformRowHeights(true);
+    chapterList->setSelectionMode(QAbstractItemView::SingleSelection);
+    chapterList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    chapterList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    chapterList->setAllColumnsShowFocus(true);
+    chapterList->header()->setStretchLastSection(false);
+    chapterColumn->addWidget(chapterList, 1);
+    chapterHint = new QLabel(QStringLiteral("打开一本书后，这里列出它的章节。"), chapterPane);
+    chapterHint->setObjectName(QStringLiteral("ChapterHint"));
+    chapterHint->setWordWrap(true);
+    chapterHint->setMargin(4);
+    chapterColumn->addWidget(chapterHint);
+    pageTabs->addTab(chapterPane, QStringLiteral("目录"));
+    pageListLayout->addWidget(pageTabs);
+
+    pageViewPane = new QWidget;
+    pageViewPane->setObjectName(QStringLiteral("PageViewPane"));
+    auto *viewColumn = new QVBoxLayout(pageViewPane);
+    viewColumn->setContentsMargins(0, 0, 0, 0);
+    viewColumn->setSpacing(0);
+    pageView->setParent(pageViewPane);
+    viewColumn->addWidget(pageView, 1);
+    findBar = new FindBar(pageViewPane);
+    viewColumn->addWidget(findBar);
+    pageViewLayout->addWidget(pageViewPane);
 
     // In no menu: Esc anywhere in the window while a book opens. Off the rest of the time, so Esc
     // then reaches the keys that use it.

@@ -1,5 +1,6 @@
 #pragma once
 
+class FindBar;
 class PageListModel;
 class PageView;
 class QAction;
@@ -8,6 +9,7 @@ class QMainWindow;
 class QMenu;
 class QSlider;
 class QSplitter;
+class QTabWidget;
 class QToolButton;
 class QTreeView;
 class QTreeWidget;
@@ -39,6 +41,14 @@ struct ReaderWindowUi
     QAction *previousPageAction = nullptr;   // BtnUp
     QAction *nextPageAction = nullptr;       // BtnDown
     QAction *lastPageAction = nullptr;       // RzToolButton3
+    QAction *sidePanelAction = nullptr;      // M_SidePanel (F9)
+    QAction *fullScreenAction = nullptr;     // M_FullScreen (F11)
+    QAction *nightPaperAction = nullptr;     // M_NightPaper (Ctrl+N)
+    QAction *findTextAction = nullptr;       // M_FindText (Ctrl+F)
+    QAction *findNextAction = nullptr;       // M_FindNext (F3)
+    QAction *findPreviousAction = nullptr;   // M_FindPrevious (Shift+F3)
+    QAction *goToPageAction = nullptr;       // M_GoToPage (Ctrl+G)
+    QAction *chaptersAction = nullptr;       // M_Chapters (Ctrl+T)
     // The page list's menu and the file list's menu.
     QAction *markPageAction = nullptr;        // PM_Mark
     QAction *readFileAction = nullptr;        // PM_OpenTxt
@@ -55,6 +65,7 @@ struct ReaderWindowUi
     QMenu *goToMarkMenu = nullptr;      // M_GoToMark
     QMenu *optionsMenu = nullptr;       // M_Option
     QMenu *applyMenu = nullptr;         // M_Aplay
+    QMenu *findMenu = nullptr;          // M_Find
     QMenu *helpMenu = nullptr;          // H3
     QMenu *pageListMenu = nullptr;      // PopupMenuPages
     QMenu *fileListMenu = nullptr;      // PopupMenuFiles
@@ -78,6 +89,13 @@ struct ReaderWindowUi
     QWidget *pageListHolder = nullptr; // where the page list (and what wraps it) sits
     QWidget *pageViewHolder = nullptr; // where the page view (and what wraps it) sits
     PageView *pageView = nullptr;      // ScrollBoxPages
+    // The page list and the chapter list as two tabs; the find bar under the page view.
+    QTabWidget *pageTabs = nullptr;   // PageTabs
+    QWidget *chapterPane = nullptr;   // ChapterPane
+    QTreeView *chapterList = nullptr; // ChapterList
+    QLabel *chapterHint = nullptr;    // ChapterHint
+    QWidget *pageViewPane = nullptr;  // PageViewPane
+    FindBar *findBar = nullptr;
 
     QLabel *positionPane = nullptr; // RzStatusPane1
     QLabel *encodingPane = nullptr; // RzStatusPane3

@@ -9,6 +9,7 @@
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
 #include "navigation/NavigationController.h"
+#include "navigation/SearchHitOverlay.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp936Codec.h"
 #include "platform/FontSupport.h"
@@ -19,9 +20,11 @@
 #include "reader/AutoScroller.h"
 #include "reader/EncodingMenu.h"
 #include "reader/OpenStatus.h"
+#include "reader/OptionsCommand.h"
+#include "reader/PageKeys.h"
 #include "reader/PageListModel.h"
-#include "reader/PagePainter.h"
 #include "reader/PageRelayout.h"
+#include "reader/PageRenderer.h"
 #include "reader/PageTurner.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
@@ -29,7 +32,6 @@
 #include "script/ScriptCommand.h"
 #include "settings/FontDialog.h"
 #include "settings/LineSpaceDialog.h"
-#include "settings/OptionsCommand.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>
@@ -91,10 +93,6 @@ TFrmPagelark::TFrmPagelark(QWidget *parent) : QMainWindow(parent)
     StepTrace::step(QStringLiteral("LoadOptions"));
     m_settings = new SettingsStore(AppPaths::optionsFile(), this);
     m_settings->load();
-    m_look.load(m_settings->options());
-    Options shown = m_settings->options();
-    m_look.correct(shown);
-    m_settings->set(shown);
 
     createParts();
     connectSession();
@@ -106,6 +104,8 @@ TFrmPagelark::TFrmPagelark(QWidget *parent) : QMainWindow(parent)
 
 TFrmPagelark::~TFrmPagelark()
 {
+    // The parts go with the window's children; the key handler refers to some of them.
+    m_pageKeys.reset();
     StepTrace::step(QStringLiteral("FormDestroy"));
 }
 
@@ -113,11 +113,14 @@ void TFrmPagelark::createParts()
 {
     const Options &o = m_settings->options();
     m_session = new ReaderSession(this);
+    m_renderer = new PageRenderer(*m_session, this);
+    m_renderer->follow(*m_settings);
+    PageLook &look = m_renderer->look();
     m_session->setRecords(m_records);
-    m_session->setPageGeometry(m_look.geometry());
+    m_session->setPageGeometry(look.geometry());
     // The page header and the panes name the new book before its first page is drawn.
     connect(m_session, &ReaderSession::bookOpened, this, [this] {
-        m_look.sheet().BookName = QFileInfo(m_session->path()).fileName();
+        m_renderer->look().sheet().BookName = QFileInfo(m_session->path()).fileName();
         m_ui.encodingPane->setText(m_encodingMenu->paneCaption());
         m_ui.pathPane->setText(m_session->path());
     });
@@ -125,39 +128,29 @@ void TFrmPagelark::createParts()
     m_histories = new Histories(m_ui.fileHistoryMenu, m_ui.folderHistoryMenu, this);
     m_histories->files().setLimit(o.HisFileCount);
     m_histories->folders().setLimit(o.HisFolderCount);
+    connect(m_settings, &SettingsStore::changed, m_histories, [this] {
+        const Options &now = m_settings->options();
+        m_histories->setLimits(now.HisFileCount, now.HisFolderCount);
+    });
     m_autoScroller =
-        new AutoScroller(*m_session, *m_settings, m_look, m_ui.pageView, m_ui.fileList, m_ui.autoScrollAction, this);
+        new AutoScroller(*m_session, *m_settings, look, m_ui.pageView, m_ui.fileList, m_ui.autoScrollAction, this);
     m_autoScroller->setInterval(o.ScrollSpeed);
     m_script = new ScriptCommand(*m_session, m_ui.pageListModel, m_ui.pageList, m_ui.pageView, this);
-    m_navigation = new NavigationController(*m_session, m_look, *m_turner, m_ui.pageView, m_ui.pageList, this);
-    m_ui.pageListHolder->layout()->addWidget(m_navigation->wrapPageList(m_ui.pageList));
-    m_ui.pageViewHolder->layout()->addWidget(m_navigation->wrapPageView(m_ui.pageView));
-    m_navigation->addMenu(menuBar(), m_ui.helpMenu->menuAction());
+    m_navigation = new NavigationController(
+        *m_session, *m_renderer, *m_turner, m_ui.pageView,
+        {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint, m_ui.findBar}, this);
+    m_pageKeys = std::make_unique<PageKeys>(
+        m_ui.pageView, *m_turner, look, QList<const QWidget *>{m_ui.pageList, m_ui.chapterList},
+        QList<const QWidget *>{m_ui.fontSizeSlider, m_ui.lineSpacingSlider, m_ui.speedSlider});
 
-    // Behind a separator in the options menu: the side panel and full screen, night paper, and
-    // last the encodings.
-    m_room = new WindowRoom(*this, m_ui.optionsMenu, m_ui.mainSplitter, m_ui.sidePanel, m_ui.pageView);
-    m_nightPaperAction = m_ui.optionsMenu->addAction(QStringLiteral("夜间纸张(&N)"));
-    QAction *night = m_nightPaperAction;
-    night->setObjectName(QStringLiteral("M_NightPaper"));
-    night->setCheckable(true);
-    night->setChecked(o.NightPaper);
-    night->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(night, &QAction::triggered, this,
-            [this](bool on) { m_settings->update([on](Options &s) { s.NightPaper = on; }); });
+    // The options menu ends with the encodings, after the commands the window built.
+    m_room = new WindowRoom(*this, m_ui.sidePanelAction, m_ui.fullScreenAction, m_ui.mainSplitter, m_ui.sidePanel,
+                            m_ui.pageView);
+    m_ui.nightPaperAction->setChecked(o.NightPaper);
     m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.optionsMenu, this);
     m_room->restore(o);
 
-    m_ui.pageView->setViewColor(m_look.viewColor());
-    m_ui.pageView->setPagePainter([this](QImage &image, int page) {
-        m_script->convertPage(page);
-        paintPage(image, pageDrawInput(m_session->pages(), page), m_look.sheet(), m_look.font(), m_look.showMarks(),
-                  m_look.smooth(), true, true);
-        m_navigation->drawMark(image, page);
-    });
-    m_ui.pageView->setLineHeight([this] { return m_look.lineAdvance(); });
-    connect(m_session, &ReaderSession::firstPagesLaidOut, this,
-            [this](const PageModel *pages) { m_look.drawAhead(*pages); });
+    connectRenderer();
 
     m_histories->load();
     // The bookmarks restore a book's marks once its rows exist, and the history takes the book after.
@@ -178,9 +171,8 @@ void TFrmPagelark::createParts()
 void TFrmPagelark::createBookmarks()
 {
     // One list of the open book's marks: the commands change it, the rest show it.
-    m_bookmarkList = new BookmarkList(this);
+    m_bookmarkList = &m_session->bookmarks();
     m_bookmarkList->setFirstLineSource([rows = m_ui.pageListModel](int page) { return rows->firstLine(page); });
-    m_session->pages().setMarks(m_bookmarkList);
     m_ui.pageListModel->setBookmarks(m_bookmarkList);
     m_bookmarks = new BookmarkController(*m_session, *m_settings, m_records, *m_bookmarkList, this);
     // The bookmark button's list and the bookmark menu's submenu.
@@ -188,6 +180,27 @@ void TFrmPagelark::createBookmarks()
         auto *shown = new BookmarkMenu(*m_bookmarkList, menu, this);
         connect(shown, &BookmarkMenu::pageChosen, m_bookmarks, &BookmarkController::goToMark);
     }
+}
+
+void TFrmPagelark::connectRenderer()
+{
+    // The script conversion writes a page's lines as it comes into view, before it is drawn.
+    m_renderer->setBeforePaint([this](int page) { m_script->convertPage(page); });
+    m_renderer->addOverlay(std::make_unique<SearchHitOverlay>(m_navigation->search()));
+    const PageRenderer *renderer = m_renderer;
+    m_ui.pageView->setViewColor(renderer->look().viewColor());
+    m_ui.pageView->setPagePainter([renderer](QImage &image, int page) { renderer->render(image, page); });
+    m_ui.pageView->setLineHeight([renderer] { return renderer->look().lineAdvance(); });
+    connect(m_renderer, &PageRenderer::repaintNeeded, this, [this] {
+        m_ui.pageView->setViewColor(m_renderer->look().viewColor());
+        m_ui.pageView->redrawAll();
+    });
+    connect(m_renderer, &PageRenderer::relayoutNeeded, this, [this] {
+        m_ui.pageView->setViewColor(m_renderer->look().viewColor());
+        relayout();
+    });
+    connect(m_session, &ReaderSession::firstPagesLaidOut, this,
+            [this](const PageModel *pages) { m_renderer->look().drawAhead(*pages); });
 }
 
 void TFrmPagelark::connectSession()
@@ -241,6 +254,15 @@ void TFrmPagelark::connectCommands()
     connect(ui.openWithChooserAction, &QAction::triggered, m_fileList, &FileListController::openFileItemWithChooser);
     connect(ui.removeFileAction, &QAction::triggered, m_fileList, &FileListController::removeSelected);
     connect(ui.filePropertiesAction, &QAction::triggered, m_fileList, &FileListController::showFileItemProperties);
+    connect(ui.sidePanelAction, &QAction::triggered, m_room, &WindowRoom::toggleSidePanel);
+    connect(ui.fullScreenAction, &QAction::triggered, m_room, &WindowRoom::toggleFullScreen);
+    connect(ui.nightPaperAction, &QAction::triggered, this,
+            [this](bool on) { m_settings->update([on](Options &s) { s.NightPaper = on; }); });
+    connect(ui.findTextAction, &QAction::triggered, m_navigation, &NavigationController::find);
+    connect(ui.findNextAction, &QAction::triggered, m_navigation, &NavigationController::findNext);
+    connect(ui.findPreviousAction, &QAction::triggered, m_navigation, &NavigationController::findPrevious);
+    connect(ui.goToPageAction, &QAction::triggered, m_navigation, &NavigationController::goToPage);
+    connect(ui.chaptersAction, &QAction::triggered, m_navigation, &NavigationController::showChapters);
 }
 
 // ---- The tool bar's sliders: font size, line spacing, auto-scroll speed ----------------------
@@ -289,42 +311,28 @@ void TFrmPagelark::showSliders()
 
 // ---- Settings in force -------------------------------------------------------------------------
 
-void TFrmPagelark::applySettings(const Options &before)
+// The window's own controls show the settings in force; the renderer, the histories and the
+// auto-scroll follow the store themselves.
+void TFrmPagelark::applySettings(const Options &)
 {
-    const Options &o = m_settings->options();
-    m_histories->setLimits(o.HisFileCount, o.HisFolderCount);
-    const PageLook::Change change = m_look.apply(before, o);
-    m_ui.pageView->setViewColor(m_look.viewColor());
-    m_nightPaperAction->setChecked(o.NightPaper);
+    m_ui.nightPaperAction->setChecked(m_settings->options().NightPaper);
     showSliders();
-    if (change == PageLook::Change::Relayout)
-        relayout();
-    else if (change == PageLook::Change::Repaint)
-        m_ui.pageView->redrawAll();
-    // A background picture that could not be loaded is switched off in the settings too.
-    Options shown = o;
-    m_look.correct(shown);
-    m_settings->set(shown);
 }
 
 void TFrmPagelark::reloadPicture()
 {
-    m_look.reloadPicture();
-    // A background picture that could not be loaded is switched off in the settings too.
-    Options shown = m_settings->options();
-    m_look.correct(shown);
-    m_settings->set(shown);
-    m_ui.pageView->redrawAll();
+    m_renderer->reloadPicture();
 }
 
 void TFrmPagelark::relayout()
 {
     StepTrace::step(QStringLiteral("Relayout"));
-    m_look.rebuildSheet();
-    m_session->setPageGeometry(m_look.geometry());
+    PageLook &look = m_renderer->look();
+    look.rebuildSheet();
+    m_session->setPageGeometry(look.geometry());
     if (m_session->pages().pageCount() == 0)
         return;
-    PageRelayout::fitPages(m_session->pages(), *m_ui.pageView, m_look.geometry(), m_session->currentPage());
+    PageRelayout::fitPages(m_session->pages(), *m_ui.pageView, look.geometry(), m_session->currentPage());
     m_navigation->pagesResized();
     m_ui.pageView->redrawAll();
 }
@@ -332,7 +340,7 @@ void TFrmPagelark::relayout()
 void TFrmPagelark::chooseFont()
 {
     // The dialog opens with the font as the pages show it.
-    const TextFont &o = m_look.font();
+    const TextFont &o = m_renderer->look().font();
     FontChoice choice{o.Name, o.Size, colorFromInt(o.Color), o.Bold, o.Italic, o.Underline, o.StrikeOut};
     if (!FontDialog::run(this, choice))
         return;
@@ -376,7 +384,8 @@ void TFrmPagelark::savePictures()
     SavePicturesDialog::run(
         this, pages.pageCount(), m_session->path(),
         [this](int page) {
-            return PagePicture::draw(m_session->pages(), page, m_look.sheet(), m_look.font(), m_look.smooth());
+            const PageLook &look = m_renderer->look();
+            return PagePicture::draw(m_session->pages(), page, look.sheet(), look.font(), look.smooth());
         },
         m_session->currentPage() - 1, &folder);
     // Kept as code page 936 text: a folder it cannot name is not remembered rather than kept wrong.
@@ -485,22 +494,11 @@ bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
 
 bool TFrmPagelark::pageKey(QObject *watched, QKeyEvent *event)
 {
-    if (m_navigation->readingKey(watched, event))
-        return true;
-    const int key = event->key();
-    PageView *view = m_ui.pageView;
-    const int screen = view->viewport()->height() - m_look.lineAdvance();
-    if (key == Qt::Key_Escape && m_autoScroller->isRunning())
+    if (event->key() == Qt::Key_Escape && m_autoScroller->isRunning()) {
         m_ui.autoScrollAction->trigger();
-    else if (key == Qt::Key_PageDown)
-        view->setVerticalPosition(view->verticalPosition() + screen);
-    else if (key == Qt::Key_PageUp)
-        view->setVerticalPosition(view->verticalPosition() - screen);
-    // A slider keeps the focus after it was dragged; turning the page must not also change the
-    // font size or the spacing of the whole book.
-    const bool slider =
-        watched == m_ui.fontSizeSlider || watched == m_ui.lineSpacingSlider || watched == m_ui.speedSlider;
-    return (key == Qt::Key_PageDown || key == Qt::Key_PageUp) && slider;
+        return false;
+    }
+    return m_pageKeys->handle(watched, event);
 }
 
 QString TFrmPagelark::positionText(int n, int rows, qint64 chars, const QLocale &locale)
@@ -529,7 +527,7 @@ const SettingsStore &TFrmPagelark::settings() const
 }
 PageLook &TFrmPagelark::pageLook()
 {
-    return m_look;
+    return m_renderer->look();
 }
 PageTurner &TFrmPagelark::pageTurner()
 {

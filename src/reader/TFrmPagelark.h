@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 
 class AutoScroller;
 class BookmarkController;
@@ -14,6 +15,8 @@ class EncodingMenu;
 class FileListController;
 class Histories;
 class NavigationController;
+class PageKeys;
+class PageRenderer;
 class PageTurner;
 class QAction;
 class QLocale;
@@ -92,6 +95,7 @@ private:
     void connectCommands();
     void connectSliders();
     void connectSession();
+    void connectRenderer();
     void applySettings(const Options &before);
     void showSliders();
     void reportOpenFailure(const QString &path, int result);
@@ -104,8 +108,9 @@ private:
 
     ReaderWindowUi m_ui;
     SettingsStore *m_settings = nullptr;
-    PageLook m_look;
     const BookRecords m_records;
+    PageRenderer *m_renderer = nullptr;
+    std::unique_ptr<PageKeys> m_pageKeys;
     ReaderSession *m_session = nullptr;
     PageTurner *m_turner = nullptr;
     Histories *m_histories = nullptr;
@@ -117,7 +122,6 @@ private:
     NavigationController *m_navigation = nullptr;
     WindowRoom *m_room = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
-    QAction *m_nightPaperAction = nullptr;
     bool m_savingPictures = false;
     bool m_closing = false;
     bool m_closed = false;

@@ -5,32 +5,16 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 #include <QWindow>
 #include <algorithm>
 
-WindowRoom::WindowRoom(QMainWindow &window, QMenu *menu, QSplitter *mainSplitter, QSplitter *sidePanel,
-                       QWidget *pageView)
+WindowRoom::WindowRoom(QMainWindow &window, QAction *sidePanelAction, QAction *fullScreenAction,
+                       QSplitter *mainSplitter, QSplitter *sidePanel, QWidget *pageView)
     : QObject(&window), m_window(window), m_mainSplitter(mainSplitter), m_sidePanelSplitter(sidePanel),
-      m_pageView(pageView)
+      m_pageView(pageView), m_sidePanel(sidePanelAction), m_fullScreen(fullScreenAction)
 {
-    menu->addSeparator()->setObjectName(QStringLiteral("N_Room"));
-    m_sidePanel = menu->addAction(QStringLiteral("显示侧栏(&P)"));
-    m_sidePanel->setObjectName(QStringLiteral("M_SidePanel"));
-    m_sidePanel->setCheckable(true);
-    m_sidePanel->setChecked(true);
-    m_sidePanel->setShortcut(QKeySequence(Qt::Key_F9));
-    m_fullScreen = menu->addAction(QStringLiteral("全屏(&U)"));
-    m_fullScreen->setObjectName(QStringLiteral("M_FullScreen"));
-    m_fullScreen->setCheckable(true);
-    m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
-    // Shortcuts of the window, so they also act while the menu bar is out of reach.
-    m_sidePanel->setShortcutContext(Qt::WindowShortcut);
-    m_fullScreen->setShortcutContext(Qt::WindowShortcut);
-    connect(m_sidePanel, &QAction::triggered, this, &WindowRoom::toggleSidePanel);
-    connect(m_fullScreen, &QAction::triggered, this, &WindowRoom::toggleFullScreen);
 }
 
 void WindowRoom::restore(const Options &stored)

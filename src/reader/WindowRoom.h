@@ -5,7 +5,6 @@
 struct Options;
 class QAction;
 class QMainWindow;
-class QMenu;
 class QSplitter;
 class QWidget;
 
@@ -15,9 +14,11 @@ class WindowRoom final : public QObject
 {
     Q_OBJECT
 public:
-    // Adds the commands to menu, behind a separator after its own items. mainSplitter holds the
-    // side panel and the pages; the page view takes the focus when the panel hides.
-    WindowRoom(QMainWindow &window, QMenu *menu, QSplitter *mainSplitter, QSplitter *sidePanel, QWidget *pageView);
+    // Shows its state on the two checkable commands the window built (the window connects them to
+    // the toggles). mainSplitter holds the side panel and the pages; the page view takes the focus
+    // when the panel hides.
+    WindowRoom(QMainWindow &window, QAction *sidePanelAction, QAction *fullScreenAction, QSplitter *mainSplitter,
+               QSplitter *sidePanel, QWidget *pageView);
 
     // Puts the stored size, place, splitters and side panel on the window before it shows.
     void restore(const Options &stored);

@@ -4,9 +4,12 @@ target_sources(pagelark_core PRIVATE
 )
 # Drawing a page and the page list's rows.
 target_sources(pagelark_drawing PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BookmarkGlyphOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageLook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePainter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaperInk.cpp
 )
 if(PAGELARK_BUILD_GUI)
@@ -14,6 +17,8 @@ if(PAGELARK_BUILD_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/AutoScroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EncodingMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OpenStatus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OptionsCommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageKeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageRelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageTurner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReaderWindowUi.cpp

@@ -35,3 +35,8 @@ void SettingsStore::update(const std::function<void(Options &)> &change)
     change(next);
     set(next);
 }
+
+void SettingsStore::amend(const Options &options)
+{
+    m_options = options;
+}

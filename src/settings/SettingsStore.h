@@ -38,6 +38,9 @@ public:
     void set(const Options &options);
     // Changes the options in force through change, then as set().
     void update(const std::function<void(Options &)> &change);
+    // Puts options in force without a signal: for a part that, while a change is signalled, finds
+    // a setting it cannot have as asked. Those signalled after it read the amended options.
+    void amend(const Options &options);
 
 signals:
     // The options in force differ from before.

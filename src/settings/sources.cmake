@@ -16,7 +16,6 @@ if(PAGELARK_BUILD_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/DialogFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LineSpaceDialog.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/OptionsCommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
   )
 endif()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 int PageGeometry::pageHeight() const
 {
@@ -103,6 +104,40 @@ QList<QByteArray> PageModel::lines(int page) const
     for (int i = 0; i < n; ++i)
         out.append(line(page, i).toByteArray());
     return out;
+}
+
+namespace {
+bool startsAfter(LinePosition start, LinePosition place)
+{
+    return std::pair(start.SourceLine, start.Offset) > std::pair(place.SourceLine, place.Offset);
+}
+} // namespace
+
+int PageModel::pageAt(LinePosition place) const
+{
+    // Page starts rise with the page index: bisect for the first page starting after the place.
+    int lo = 0;
+    int hi = pageCount();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (startsAfter(pageStart(mid), place))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return pageCount() == 0 ? -1 : std::max(lo - 1, 0);
+}
+
+int PageModel::lineAt(int page, LinePosition place) const
+{
+    int n = 0;
+    const int lines = int(std::min<qsizetype>(LinesPerPage, qsizetype(m_linePos.size()) - displayIndex(page, 0)));
+    for (int i = 1; i < lines; ++i) {
+        if (startsAfter(linePos(page, i), place))
+            break;
+        n = i;
+    }
+    return n;
 }
 
 QByteArray PageModel::firstTextLine(int page) const

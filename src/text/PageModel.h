@@ -78,6 +78,12 @@ public:
         return linePos(page, 0);
     }
     QList<QByteArray> lines(int page) const;
+    // The page holding a place of the text: the last page starting at or before it (0 for a place
+    // before the first page's start, the last page for one past the end); -1 with no pages.
+    int pageAt(LinePosition place) const;
+    // The display line of page holding place: the last one starting at or before it (0 when the
+    // place lies before the page).
+    int lineAt(int page, LinePosition place) const;
     // The first display line of page that is not blank once bytes up to 32 are trimmed from
     // both ends, trimmed; empty when there is none. The ideographic-space indent stays. It is
     // taken from the text as decoded, whatever a script conversion shows in its place.

@@ -201,3 +201,45 @@ TEST(PageModel, NovelDisplayLinesCoverEverySourceLineGapFree)
     // The model is the text plus a few bytes per display line.
     EXPECT_LE(double(m.memoryUse()), 1.2 * double(textBytes));
 }
+
+// A book of 80 short lines, then one line of 200 bytes (three display lines) crossing no page
+// boundary, then 40 more: pages start at lines 0, 40, 80 and 81/offset 80 is inside page 2.
+TEST(PageModel, PageAtFindsThePageHoldingEachPlace)
+{
+    QList<QByteArray> lines = numbered(80);
+    lines.append(QByteArray(200, 'x'));
+    lines.append(numbered(40, "tail "));
+    PageModel m;
+    m.paginate(book(lines), kGeometry);
+    ASSERT_EQ(m.pageCount(), 4); // 80 + 3 + 40 display lines
+    ASSERT_EQ(m.pageStart(3).SourceLine, 118);
+    ASSERT_EQ(m.pageStart(3).Offset, 0);
+    struct Case
+    {
+        LinePosition place;
+        int page;
+        int line;
+    };
+    const Case cases[] = {
+        {{0, 0}, 0, 0},    // the first line
+        {{0, 39}, 0, 39},  // the last line of the first page
+        {{0, 40}, 1, 0},   // the first line of the second
+        {{5, 40}, 1, 0},   // inside it
+        {{0, 80}, 2, 0},   // the long line starts page 2
+        {{79, 80}, 2, 0},  // its first display line
+        {{80, 80}, 2, 1},  // its second
+        {{199, 80}, 2, 2}, // its third
+        {{0, 117}, 2, 39}, // the last line of page 2
+        {{0, 118}, 3, 0},  // page boundary
+        {{3, 119}, 3, 1},  // inside the last page
+        {{0, 120}, 3, 2},  // the last line
+        {{0, 121}, 3, 2},  // beyond the book: the last page, its last line
+        {{0, 5000}, 3, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.place.SourceLine * 1000 + c.place.Offset);
+        EXPECT_EQ(m.pageAt(c.place), c.page);
+        EXPECT_EQ(m.lineAt(c.page, c.place), c.line);
+    }
+    EXPECT_EQ(PageModel().pageAt(LinePosition{0, 0}), -1);
+}

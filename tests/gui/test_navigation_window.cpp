@@ -24,7 +24,9 @@
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QTreeView>
+#include <algorithm>
 #include <atomic>
+#include <climits>
 
 using namespace ReaderAccess;
 
@@ -433,6 +435,51 @@ private slots:
         QCOMPARE(r.nav().findBar()->text(), QStringLiteral(" "));
         QCOMPARE(r.view()->verticalPosition(), y);
         QCOMPARE(currentPage(r.window()), 1);
+    }
+
+    // Every page key goes through one handler: each key of the table, clicked on the page view,
+    // moves the view by its amount and leaves the page across the middle of the view current.
+    void pageKeysMoveTheViewAndTheCurrentPage()
+    {
+        Nav r;
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("p.txt"), book(30)), false));
+        r.activate();
+        r.view()->setFocus();
+        PageView *view = r.view();
+        const int advance = textFont(r.window()).TextHeight + pageMsg(r.window()).LineSpacing;
+        const int screen = view->viewport()->height() - advance;
+        const int pitch = view->pageSize().height() + PageView::kGap;
+        const int last = view->verticalMaximum();
+        struct Step
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int move; // pixels, or INT_MIN / INT_MAX for the first / last page
+        };
+        const Step steps[] = {
+            {Qt::Key_End, Qt::NoModifier, INT_MAX},     {Qt::Key_Home, Qt::NoModifier, INT_MIN},
+            {Qt::Key_PageDown, Qt::NoModifier, screen}, {Qt::Key_PageDown, Qt::NoModifier, screen},
+            {Qt::Key_Space, Qt::NoModifier, screen},    {Qt::Key_Down, Qt::NoModifier, advance},
+            {Qt::Key_Up, Qt::NoModifier, -advance},     {Qt::Key_Space, Qt::ShiftModifier, -screen},
+            {Qt::Key_PageUp, Qt::NoModifier, -screen},  {Qt::Key_End, Qt::NoModifier, INT_MAX},
+            {Qt::Key_PageUp, Qt::NoModifier, -screen},  {Qt::Key_Home, Qt::NoModifier, INT_MIN},
+        };
+        for (const Step &step : steps) {
+            const int before = view->verticalPosition();
+            QTest::keyClick(view, step.key, step.mods);
+            if (step.move == INT_MIN) {
+                QTRY_COMPARE(currentPage(r.window()), 1);
+                continue;
+            }
+            if (step.move == INT_MAX) {
+                QTRY_COMPARE(currentPage(r.window()), 30);
+                continue;
+            }
+            const int y = std::clamp(before + step.move, 0, last);
+            QCOMPARE(view->verticalPosition(), y);
+            // The page across the middle line of the view.
+            QCOMPARE(currentPage(r.window()), (y + view->viewport()->height() / 2 - PageView::kGap) / pitch + 1);
+        }
     }
 };
 

@@ -101,6 +101,46 @@ private slots:
                               QStringLiteral("-"), QStringLiteral("属性")}));
     }
 
+    // Each menu's items by object name, in order, whichever part builds them.
+    void menuObjectNamesInOrder()
+    {
+        TestFiles::TempAppHome home;
+        TFrmPagelark w;
+        const auto names = [](const QMenu *menu) {
+            QStringList out;
+            for (const QAction *a : menu->actions())
+                out << a->objectName();
+            return out;
+        };
+        QStringList top;
+        for (QAction *a : w.menuBar()->actions())
+            top << a->objectName();
+        QCOMPARE(top, (QStringList{QStringLiteral("M_File"), QStringLiteral("M_Mark"), QStringLiteral("M_Option"),
+                                   QStringLiteral("M_Aplay"), QStringLiteral("M_Find"), QStringLiteral("H3")}));
+        const QList<std::pair<const char *, QList<const char *>>> menus{
+            {"M_File", {"M_Open", "M_OpenFolder", "N9", "M_SaveAs", "N1", "M_HisFile", "M_HisFolder", "N3", "M_Close"}},
+            {"M_Mark", {"M_SetMark", "N11", "M_GoToMark", "M_DelAllMark"}},
+            {"M_Option",
+             {"M_Font", "M_LineSpace", "M_Options", "N_Room", "M_SidePanel", "M_FullScreen", "M_NightPaper",
+              "N_Encoding", "M_Encoding"}},
+            {"M_Encoding",
+             {"M_Encoding_auto", "M_Encoding_gbk", "M_Encoding_gb18030", "M_Encoding_big5", "M_Encoding_utf-8",
+              "M_Encoding_utf-16le", "M_Encoding_utf-16be"}},
+            {"M_Aplay", {"M_AutoScroll", "N2", "M_FTJT", "M_JTFT"}},
+            {"M_Find", {"M_FindText", "M_FindNext", "M_FindPrevious", "N_Find1", "M_GoToPage", "M_Chapters"}},
+            {"H3", {"M_HomePage"}},
+            {"PopupMenuPages", {"PM_Mark"}},
+            {"PopupMenuFiles",
+             {"PM_OpenTxt", "N6", "PM_OpenShell", "PM_OpenShellEx", "N7", "PM_CloseTxt", "N12", "PM_Prop"}},
+        };
+        for (const auto &[menu, expected] : menus) {
+            QStringList want;
+            for (const char *name : expected)
+                want << QString::fromLatin1(name);
+            QCOMPARE(names(child<QMenu>(w, QString::fromLatin1(menu))), want);
+        }
+    }
+
     void toolBarHintsAndRanges()
     {
         TestFiles::TempAppHome home;

@@ -1,4 +1,4 @@
-#include "settings/OptionsCommand.h"
+#include "reader/OptionsCommand.h"
 
 #include "navigation/ChapterRules.h"
 #include "navigation/NavigationController.h"
