@@ -4,7 +4,7 @@
 #include "platform/NativePath.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationWatcher.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,7 +11,7 @@
 #include "reader/PageTurner.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "bookmarks/BookmarkController.h"
 
-#include "bookmarks/BookmarkList.h"
+#include "reader/BookmarkList.h"
 #include "bookmarks/ConfirmMarkDialog.h"
 #include "bookmarks/MarkRecord.h"
 #include "platform/MessageBoxes.h"

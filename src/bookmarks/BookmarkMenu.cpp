@@ -1,6 +1,6 @@
 #include "bookmarks/BookmarkMenu.h"
 
-#include "bookmarks/BookmarkList.h"
+#include "reader/BookmarkList.h"
 
 #include <QAction>
 #include <QMenu>

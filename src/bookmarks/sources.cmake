@@ -1,8 +1,6 @@
-# Bookmarks: the record rules, the menu captions, the open book's bookmark list, and the window's
+# Bookmarks: the record rules, and the window's
 # bookmark commands and menus.
 target_sources(pagelark_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/BookmarkList.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MarkCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkRecord.cpp
 )
 if(PAGELARK_BUILD_GUI)

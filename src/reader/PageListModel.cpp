@@ -1,6 +1,6 @@
 #include "reader/PageListModel.h"
 
-#include "bookmarks/BookmarkList.h"
+#include "reader/BookmarkList.h"
 
 namespace {
 // Enough for every row a tall list shows and then some; a scroll through the book never grows it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookmarks/BookmarkList.h"
+#include "reader/BookmarkList.h"
 #include "records/BookRecords.h"
 #include "text/BookEncoding.h"
 #include "text/PageModel.h"

@@ -1,5 +1,7 @@
-# Page painting, the page view, the session of the open book and the reader window.
+# Page painting, the page view, and the session of the open book with its reading state (its bookmark list).
 target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BookmarkList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarkCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReaderSession.cpp
 )
 # Drawing a page and the page list's rows.
@@ -17,14 +19,10 @@ if(PAGELARK_BUILD_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/AutoScroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EncodingMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OpenStatus.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/OptionsCommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageKeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageRelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageTurner.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ReaderWindowUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TFrmPagelark.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ValueLabel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WindowRoom.cpp
   )
 endif()

@@ -16,6 +16,5 @@ if(PAGELARK_BUILD_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/DialogFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LineSpaceDialog.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
   )
 endif()

@@ -1,4 +1,4 @@
-#include "bookmarks/BookmarkList.h"
+#include "reader/BookmarkList.h"
 #include "text/PageModel.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "bookmarks/MarkCaptions.h"
+#include "reader/MarkCaptions.h"
 #include "bookmarks/MarkRecord.h"
 #include "platform/Cp936Codec.h"
 #include "records/BookmarkStore.h"

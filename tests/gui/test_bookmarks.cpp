@@ -2,13 +2,13 @@
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "bookmarks/BookmarkController.h"
-#include "bookmarks/BookmarkList.h"
+#include "reader/BookmarkList.h"
 #include "bookmarks/ConfirmMarkDialog.h"
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QAction>
 #include <QApplication>

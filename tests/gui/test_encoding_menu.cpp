@@ -5,7 +5,7 @@
 #include "reader/EncodingMenu.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 #include "text/FileDigest.h"
 #include "text/PageModel.h"
 

@@ -6,7 +6,7 @@
 #include "platform/ModalDialogs.h"
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "library/FileListController.h"
 #include "platform/ModalDialogs.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QCryptographicHash>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 #include "SmallDisk.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "library/FileListController.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QDir>
 #include <QMenu>

@@ -12,7 +12,7 @@
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
 #include "platform/WholeFile.h"
-#include "settings/OptionsDialog.h"
+#include "window/OptionsDialog.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "platform/Cp936Codec.h"
 #include "reader/OpenStatus.h"
 #include "reader/ReaderSession.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 #include "text/FileDigest.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "platform/WinColor.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/ColorSwatch.h"
-#include "settings/OptionsDialog.h"
+#include "window/OptionsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 #include "platform/ModalDialogs.h"
 #include "platform/WinColor.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/ColorSwatch.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
-#include "settings/OptionsDialog.h"
+#include "window/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

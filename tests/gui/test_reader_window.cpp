@@ -2,7 +2,7 @@
 #include "ReaderFixture.h"
 #include "platform/StepTrace.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QAction>
 #include <QHeaderView>

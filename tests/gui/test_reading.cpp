@@ -3,7 +3,7 @@
 #include "platform/AvailableMemory.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>

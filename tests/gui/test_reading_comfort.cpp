@@ -8,10 +8,10 @@
 #include "platform/WinColor.h"
 #include "reader/NightPaper.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
-#include "reader/WindowRoom.h"
+#include "window/TFrmPagelark.h"
+#include "window/WindowRoom.h"
 #include "settings/IniFile.h"
-#include "settings/OptionsDialog.h"
+#include "window/OptionsDialog.h"
 
 #include <QAction>
 #include <QApplication>

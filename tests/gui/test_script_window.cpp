@@ -1,13 +1,13 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
-#include "bookmarks/MarkCaptions.h"
+#include "reader/MarkCaptions.h"
 #include "export/SavePicturesDialog.h"
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 #include "script/ScriptConverter.h"
 
 #include <QAction>

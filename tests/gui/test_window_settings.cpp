@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "reader/PageView.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 

@@ -1,7 +1,7 @@
 #include "ReaderFixture.h"
 
 #include "GuiTestSupport.h"
-#include "bookmarks/BookmarkList.h"
+#include "reader/BookmarkList.h"
 #include "history/Histories.h"
 #include "library/FileListController.h"
 #include "navigation/NavigationController.h"

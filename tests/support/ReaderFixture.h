@@ -6,7 +6,7 @@
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
-#include "reader/TFrmPagelark.h"
+#include "window/TFrmPagelark.h"
 #include "script/PageScript.h"
 #include "settings/Options.h"
 #include "settings/PageSheet.h"

@@ -1,4 +1,4 @@
-#include "reader/ReaderWindowUi.h"
+#include "window/ReaderWindowUi.h"
 
 #include "navigation/FindBar.h"
 #include "platform/IconFactory.h"

@@ -1,4 +1,4 @@
-#include "bookmarks/MarkCaptions.h"
+#include "reader/MarkCaptions.h"
 
 #include "platform/Cp936Codec.h"
 

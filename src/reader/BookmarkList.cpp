@@ -1,6 +1,6 @@
-#include "bookmarks/BookmarkList.h"
+#include "reader/BookmarkList.h"
 
-#include "bookmarks/MarkCaptions.h"
+#include "reader/MarkCaptions.h"
 
 #include <algorithm>
 

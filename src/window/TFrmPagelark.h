@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reader/PageLook.h"
-#include "reader/ReaderWindowUi.h"
+#include "window/ReaderWindowUi.h"
 #include "records/BookRecords.h"
 
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "settings/OptionsDialog.h"
+#include "window/OptionsDialog.h"
 
 #include "navigation/ChapterRulesTab.h"
 #include "platform/AppPaths.h"

@@ -1,4 +1,4 @@
-#include "reader/WindowRoom.h"
+#include "window/WindowRoom.h"
 
 #include "settings/Options.h"
 

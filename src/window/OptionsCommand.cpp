@@ -1,10 +1,10 @@
-#include "reader/OptionsCommand.h"
+#include "window/OptionsCommand.h"
 
 #include "navigation/ChapterRules.h"
 #include "navigation/NavigationController.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
-#include "settings/OptionsDialog.h"
+#include "window/OptionsDialog.h"
 #include "settings/SettingsStore.h"
 
 namespace OptionsCommand {
