@@ -79,6 +79,20 @@ void PageLook::drawAhead(const PageModel &pages) const
     paintPage(scratch, pageDrawInput(pages, 0), m_sheet, m_font, showMarks(), smooth(), true, true);
 }
 
+void PageLook::drawAheadLines(const PageModel &pages, int fromLine, int toLine) const
+{
+    if (pages.pageCount() == 0)
+        return;
+    // The page as it is drawn, with only these lines, so the glyphs load for the very fonts used.
+    PageDrawInput in = pageDrawInput(pages, 0);
+    for (int n = 0; n < in.lines.size(); ++n) {
+        if (n < fromLine || n >= toLine)
+            in.lines[n].clear();
+    }
+    QImage scratch(QSize(pages.width(0), pages.height(0)), QImage::Format_RGB32);
+    paintPage(scratch, in, m_sheet, m_font, showMarks(), smooth(), true, true);
+}
+
 void PageLook::rebuildSheet()
 {
     buildPageBitmap(m_sheet, m_font, false);

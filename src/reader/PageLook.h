@@ -39,6 +39,8 @@ public:
     // Draws the first page of pages once, unseen, so that the fonts' glyphs and shaping are
     // cached before a page is shown (the first page drawn otherwise pays for them).
     void drawAhead(const PageModel &pages) const;
+    // The same for lines [fromLine, toLine) of the first page alone.
+    void drawAheadLines(const PageModel &pages, int fromLine, int toLine) const;
 
     TextFont &font()
     {

@@ -2,7 +2,18 @@
 
 #include "text/BookLoader.h"
 
-#include <QScopedValueRollback>
+namespace {
+constexpr int kLinesAheadPerTurn = 8;
+} // namespace
+
+// A book laid out and waiting to take its place.
+struct ReaderSession::Incoming
+{
+    LoadedBook book;
+    QString path;
+    PageGeometry geometry;
+    bool noLocate = false;
+};
 
 ReaderSession::ReaderSession(QObject *parent) : QObject(parent)
 {
@@ -14,6 +25,7 @@ ReaderSession::~ReaderSession()
     // Nobody is told: the observers are going too. The loader, a child, waits for its thread.
     if (m_loader)
         m_loader->cancel();
+    ++m_stepGeneration;
 }
 
 QString ReaderSession::openingPath() const
@@ -37,6 +49,7 @@ bool ReaderSession::reopen(std::optional<BookEncoding> encoding)
 void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<BookEncoding> encoding,
                               bool sameBookAgain)
 {
+    settleShow(false);
     BookLoader *previous = m_loader;
     BookLoadRequest request;
     request.path = path;
@@ -65,6 +78,7 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
 
 void ReaderSession::cancelOpen()
 {
+    settleShow(false);
     if (!m_loader)
         return;
     BookLoader *loader = m_loader;
@@ -85,6 +99,7 @@ ReaderSession::OpenResult ReaderSession::waitForOpen()
 {
     if (m_loader)
         m_loader->waitForFinished();
+    settleShow(true);
     return m_lastResult;
 }
 
@@ -99,8 +114,10 @@ void ReaderSession::loadFinished(BookLoader *loader)
     loader->deleteLater();
     switch (loaded.outcome) {
     case LoadedBook::Outcome::Opened:
-        takeBook(loaded, path, geometry, m_noLocate);
-        finish(OpenResult::Opened);
+        m_incoming = std::make_unique<Incoming>(Incoming{std::move(loaded), path, geometry, m_noLocate});
+        m_step = ShowStep::DrawAhead;
+        m_aheadLine = 0;
+        scheduleStep();
         return;
     case LoadedBook::Outcome::AlreadyOpen:
         finish(OpenResult::AlreadyOpen);
@@ -118,9 +135,78 @@ void ReaderSession::loadFinished(BookLoader *loader)
     finish(result);
 }
 
-void ReaderSession::takeBook(LoadedBook &loaded, const QString &path, const PageGeometry &geometry, bool noLocate)
+void ReaderSession::scheduleStep()
 {
-    QScopedValueRollback<bool> swapping(m_swapping, true);
+    // Each step in a turn of its own: the window paints and answers between them.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = ++m_stepGeneration] {
+            if (generation == m_stepGeneration)
+                nextStep();
+        },
+        Qt::QueuedConnection);
+}
+
+void ReaderSession::nextStep()
+{
+    switch (m_step) {
+    case ShowStep::None:
+        return;
+    case ShowStep::DrawAhead:
+        // The views load what the first page needs (the fonts' glyphs) before the book takes its
+        // place, a few lines a turn: a page of glyphs never drawn before takes longer than a frame.
+        if (m_aheadLine < PageModel::LinesPerPage) {
+            emit firstPageLinesAhead(&m_incoming->book.pages, m_aheadLine, m_aheadLine + kLinesAheadPerTurn);
+            m_aheadLine += kLinesAheadPerTurn;
+            break;
+        }
+        m_step = ShowStep::Take;
+        emit firstPagesLaidOut(&m_incoming->book.pages);
+        break;
+    case ShowStep::Take:
+        m_step = ShowStep::Request;
+        takeBook();
+        break;
+    case ShowStep::Request:
+        m_step = ShowStep::Show;
+        if (m_pageToShow >= 0 && m_pageToShow < m_pages.pageCount())
+            emit pageRequested(m_pageToShow);
+        m_pageToShow = -1;
+        m_swapping = false;
+        break;
+    case ShowStep::Show:
+        m_step = ShowStep::None;
+        emit bookShown();
+        finish(OpenResult::Opened);
+        return;
+    }
+    scheduleStep();
+}
+
+void ReaderSession::settleShow(bool keepIncoming)
+{
+    // A book not yet in place is dropped unless kept; one in place is shown to the end at once.
+    if (m_step == ShowStep::None)
+        return;
+    if (!keepIncoming && (m_step == ShowStep::DrawAhead || m_step == ShowStep::Take)) {
+        m_step = ShowStep::None;
+        m_incoming.reset();
+        ++m_stepGeneration;
+        finish(OpenResult::Cancelled);
+        return;
+    }
+    ++m_stepGeneration;
+    while (m_step != ShowStep::None)
+        nextStep();
+    ++m_stepGeneration;
+}
+
+void ReaderSession::takeBook()
+{
+    const std::unique_ptr<Incoming> incoming = std::move(m_incoming);
+    LoadedBook &loaded = incoming->book;
+    const PageGeometry &geometry = incoming->geometry;
+    m_swapping = true;
     if (m_pages.pageCount() > 0)
         emit bookClosing();
     m_loadedMark.clear();
@@ -134,16 +220,10 @@ void ReaderSession::takeBook(LoadedBook &loaded, const QString &path, const Page
     m_totalChars = m_pages.totalChars();
     m_encoding = loaded.encoding;
     m_encodingCode = loaded.encodingCode;
-    m_path = path;
+    m_path = incoming->path;
     m_digest = loaded.digest;
     m_bookSize = loaded.size;
-    emit bookOpened(noLocate);
-    if (m_pageToShow >= 0 && m_pageToShow < m_pages.pageCount())
-        emit pageRequested(m_pageToShow);
-    m_pageToShow = -1;
-    m_swapping = false;
-    swapping.commit();
-    emit bookShown();
+    emit bookOpened(incoming->noLocate);
 }
 
 void ReaderSession::finish(OpenResult result)

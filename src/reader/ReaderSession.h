@@ -69,7 +69,7 @@ public:
     }
     bool isOpening() const
     {
-        return m_loader != nullptr;
+        return m_loader != nullptr || m_step != ShowStep::None;
     }
     // The book being opened (empty while none is).
     QString openingPath() const;
@@ -150,6 +150,9 @@ signals:
     void currentPageChanged(int previous, int current);
     void pageChanged(int index);
     void pageRequested(int index);
+    // Lines [fromLine, toLine) of the new book's first page, before it takes its place: the views
+    // may draw them ahead (load their glyphs), a few each turn of the event loop.
+    void firstPageLinesAhead(const PageModel *pages, int fromLine, int toLine);
     // The new book's first pages, laid out from its first lines while the rest of it is still being
     // decoded behind its digest: the views may draw ahead what they can (the fonts' glyphs).
     void firstPagesLaidOut(const PageModel *firstPages);
@@ -158,7 +161,16 @@ private:
     void startLoad(const QString &path, bool noLocate, std::optional<BookEncoding> encoding, bool sameBookAgain);
     void loadFinished(BookLoader *loader);
     void retire(BookLoader *loader);
-    void takeBook(struct LoadedBook &loaded, const QString &path, const PageGeometry &geometry, bool noLocate);
+    // The new book takes its place over a few turns of the event loop: the first page drawn ahead,
+    // the book in place (bookOpened), the page asked for, the book shown.
+    enum class ShowStep { None, DrawAhead, Take, Request, Show };
+    struct Incoming;
+    void scheduleStep();
+    void nextStep();
+    void takeBook();
+    // Ends the steps of a book being shown before anything else happens: one not yet in place is
+    // dropped (unless keepIncoming), one in place is shown to the end.
+    void settleShow(bool keepIncoming);
     void finish(OpenResult result);
 
     BookmarkList m_bookmarks;
@@ -175,7 +187,11 @@ private:
     int m_encodingCode = 0;
     BookLoader *m_loader = nullptr; // the open that runs, a child of the session
     bool m_noLocate = false;
-    bool m_swapping = false; // the new book's signals are being given
+    bool m_swapping = false; // the new book is in place and its page not yet asked for
+    ShowStep m_step = ShowStep::None;
+    std::unique_ptr<Incoming> m_incoming;
+    int m_stepGeneration = 0;
+    int m_aheadLine = 0;
     int m_pageToShow = -1;
     OpenResult m_lastResult = OpenResult::Cancelled;
 };

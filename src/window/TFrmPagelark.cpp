@@ -1,7 +1,6 @@
 #include "window/TFrmPagelark.h"
 
 #include "bookmarks/BookmarkController.h"
-#include "reader/BookmarkList.h"
 #include "bookmarks/BookmarkMenu.h"
 #include "export/PagePicture.h"
 #include "export/SavePicturesDialog.h"
@@ -18,9 +17,9 @@
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "reader/AutoScroller.h"
+#include "reader/BookmarkList.h"
 #include "reader/EncodingMenu.h"
 #include "reader/OpenStatus.h"
-#include "window/OptionsCommand.h"
 #include "reader/PageKeys.h"
 #include "reader/PageListModel.h"
 #include "reader/PageRelayout.h"
@@ -28,11 +27,12 @@
 #include "reader/PageTurner.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
-#include "window/WindowRoom.h"
 #include "script/ScriptCommand.h"
 #include "settings/FontDialog.h"
 #include "settings/LineSpaceDialog.h"
 #include "settings/SettingsStore.h"
+#include "window/OptionsCommand.h"
+#include "window/WindowRoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,6 +201,8 @@ void TFrmPagelark::connectRenderer()
     });
     connect(m_session, &ReaderSession::firstPagesLaidOut, this,
             [this](const PageModel *pages) { m_renderer->look().drawAhead(*pages); });
+    connect(m_session, &ReaderSession::firstPageLinesAhead, this,
+            [this](const PageModel *pages, int from, int to) { m_renderer->look().drawAheadLines(*pages, from, to); });
 }
 
 void TFrmPagelark::connectSession()

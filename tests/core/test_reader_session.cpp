@@ -136,6 +136,8 @@ TEST(ReaderSession, ConvertedBooksOpenAsTheyDecodeOnTheirOwn)
     ReaderSession session;
     QList<QByteArray> firstPageAhead;
     QObject::connect(&session, &ReaderSession::firstPagesLaidOut, [&](const PageModel *pages) {
+        // Each time they come (early from the first lines, and again as the book takes its place).
+        firstPageAhead.clear();
         for (int k = 0; k < pages->lineCount(0); ++k)
             firstPageAhead.append(pages->line(0, k).toByteArray());
     });
