@@ -131,6 +131,7 @@ void ReaderSession::takeBook(LoadedBook &loaded, const QString &path, const Page
     if (geometry.textWidth != m_geometry.textWidth || geometry.textHeight != m_geometry.textHeight ||
         geometry.lineSpacing != m_geometry.lineSpacing)
         m_pages.setGeometry(m_geometry);
+    m_shown.pagesReplaced();
     m_totalChars = m_pages.totalChars();
     m_encoding = loaded.encoding;
     m_encodingCode = loaded.encodingCode;
@@ -144,6 +145,15 @@ void ReaderSession::takeBook(LoadedBook &loaded, const QString &path, const Page
     m_swapping = false;
     swapping.commit();
     emit bookShown();
+}
+
+void ReaderSession::relayout(const PageGeometry &geometry)
+{
+    m_geometry = geometry;
+    if (m_pages.pageCount() == 0)
+        return;
+    m_pages.setGeometry(geometry);
+    emit pagesResized();
 }
 
 void ReaderSession::finish(OpenResult result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/BookmarkList.h"
+#include "reader/ShownText.h"
 #include "records/BookRecords.h"
 #include "text/BookEncoding.h"
 #include "text/PageModel.h"
@@ -40,6 +41,9 @@ public:
     {
         m_geometry = geometry;
     }
+    // Takes geometry for the next open and gives the open book's pages its size (they keep their
+    // lines); signals pagesResized when there are pages.
+    void relayout(const PageGeometry &geometry);
     // Where what is kept per book is found (AppPath's Data folder unless set).
     void setRecords(const BookRecords &records)
     {
@@ -88,6 +92,16 @@ public:
     const PageModel &pages() const
     {
         return m_pages;
+    }
+    // The text the pages show, in the script chosen for the open book. Asking for a page's lines
+    // as shown converts them (a cache), so the views that only read the session read them too.
+    ShownText &shownText()
+    {
+        return m_shown;
+    }
+    const ShownText &shownText() const
+    {
+        return m_shown;
     }
     // The open book's bookmarks: the pages read them through the page model.
     BookmarkList &bookmarks()
@@ -150,6 +164,8 @@ signals:
     void currentPageChanged(int previous, int current);
     void pageChanged(int index);
     void pageRequested(int index);
+    // The pages took a new size (relayout): the same lines on the same pages.
+    void pagesResized();
     // The new book's first pages, laid out from its first lines while the rest of it is still being
     // decoded behind its digest: the views may draw ahead what they can (the fonts' glyphs).
     void firstPagesLaidOut(const PageModel *firstPages);
@@ -163,6 +179,7 @@ private:
 
     BookmarkList m_bookmarks;
     PageModel m_pages;
+    ShownText m_shown{m_pages};
     PageGeometry m_geometry;
     BookRecords m_records;
     QString m_path;

@@ -1,7 +1,6 @@
 #include "window/TFrmPagelark.h"
 
 #include "bookmarks/BookmarkController.h"
-#include "reader/BookmarkList.h"
 #include "bookmarks/BookmarkMenu.h"
 #include "export/PagePicture.h"
 #include "export/SavePicturesDialog.h"
@@ -18,9 +17,9 @@
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "reader/AutoScroller.h"
+#include "reader/BookmarkList.h"
 #include "reader/EncodingMenu.h"
 #include "reader/OpenStatus.h"
-#include "window/OptionsCommand.h"
 #include "reader/PageKeys.h"
 #include "reader/PageListModel.h"
 #include "reader/PageRelayout.h"
@@ -28,11 +27,12 @@
 #include "reader/PageTurner.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
-#include "window/WindowRoom.h"
 #include "script/ScriptCommand.h"
 #include "settings/FontDialog.h"
 #include "settings/LineSpaceDialog.h"
 #include "settings/SettingsStore.h"
+#include "window/OptionsCommand.h"
+#include "window/WindowRoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,7 +135,7 @@ void TFrmPagelark::createParts()
     m_autoScroller =
         new AutoScroller(*m_session, *m_settings, look, m_ui.pageView, m_ui.fileList, m_ui.autoScrollAction, this);
     m_autoScroller->setInterval(o.ScrollSpeed);
-    m_script = new ScriptCommand(*m_session, m_ui.pageListModel, m_ui.pageList, m_ui.pageView, this);
+    m_script = new ScriptCommand(*m_session, m_ui.pageView, this);
     m_navigation = new NavigationController(
         *m_session, *m_renderer, *m_turner, m_ui.pageView,
         {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint, m_ui.findBar}, this);
@@ -184,8 +184,6 @@ void TFrmPagelark::createBookmarks()
 
 void TFrmPagelark::connectRenderer()
 {
-    // The script conversion writes a page's lines as it comes into view, before it is drawn.
-    m_renderer->setBeforePaint([this](int page) { m_script->convertPage(page); });
     m_renderer->addOverlay(std::make_unique<SearchHitOverlay>(m_navigation->search()));
     const PageRenderer *renderer = m_renderer;
     m_ui.pageView->setViewColor(renderer->look().viewColor());
@@ -332,8 +330,7 @@ void TFrmPagelark::relayout()
     m_session->setPageGeometry(look.geometry());
     if (m_session->pages().pageCount() == 0)
         return;
-    PageRelayout::fitPages(m_session->pages(), *m_ui.pageView, look.geometry(), m_session->currentPage());
-    m_navigation->pagesResized();
+    PageRelayout::fitPages(*m_session, *m_ui.pageView, look.geometry());
     m_ui.pageView->redrawAll();
 }
 
