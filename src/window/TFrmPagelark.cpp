@@ -143,11 +143,10 @@ void TFrmPagelark::createParts()
         m_ui.pageView, *m_turner, look, QList<const QWidget *>{m_ui.pageList, m_ui.chapterList},
         QList<const QWidget *>{m_ui.fontSizeSlider, m_ui.lineSpacingSlider, m_ui.speedSlider});
 
-    // The options menu ends with the encodings, after the commands the window built.
     m_room = new WindowRoom(*this, m_ui.sidePanelAction, m_ui.fullScreenAction, m_ui.mainSplitter, m_ui.sidePanel,
                             m_ui.pageView);
     m_ui.nightPaperAction->setChecked(o.NightPaper);
-    m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.optionsMenu, this);
+    m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.encodingMenu, m_ui.encodingActions, this);
     m_room->restore(o);
 
     connectRenderer();
