@@ -85,10 +85,8 @@ public:
     {
         return m_digest;
     }
-    PageModel &pages()
-    {
-        return m_pages;
-    }
+    // The pages are read only: they change through the session (an open, relayout) and its shown
+    // text (the script).
     const PageModel &pages() const
     {
         return m_pages;
@@ -102,6 +100,11 @@ public:
     const ShownText &shownText() const
     {
         return m_shown;
+    }
+    // Test seam: the pages to lay out or mark by hand, without an open.
+    PageModel &pagesForTests()
+    {
+        return m_pages;
     }
     // The open book's bookmarks: the pages read them through the page model.
     BookmarkList &bookmarks()
