@@ -10,6 +10,7 @@ ChapterIndex::ChapterIndex(ReaderSession &session, QObject *parent)
 {
     m_chapters = new ChapterListModel(this);
     connect(&session, &ReaderSession::bookShown, this, &ChapterIndex::bookShown);
+    connect(&session, &ReaderSession::pagesResized, this, &ChapterIndex::pagesResized);
 }
 
 ChapterIndex::~ChapterIndex()

@@ -81,11 +81,6 @@ void NavigationController::bookShown()
     m_search->bookShown(m_panes.findBar->isVisible() && !m_panes.findBar->text().isEmpty());
 }
 
-void NavigationController::pagesResized()
-{
-    m_chapters->pagesResized();
-}
-
 // ---- Chapters ------------------------------------------------------------------------------
 
 ChapterListModel *NavigationController::chapterModel() const

@@ -53,8 +53,6 @@ public:
         return *m_search;
     }
 
-    // The pages changed size: the chapters keep their lines and take their new pages.
-    void pagesResized();
     // The rules edited in the options dialog: written to the rules file when they changed, and
     // the open book's chapters found again.
     void applyRules(const QString &text);

@@ -53,8 +53,7 @@ void SearchSession::open()
 
 int SearchSession::shownScript() const
 {
-    const PageModel &pages = m_session.pages();
-    return pages.pageCount() > 0 ? pages.scriptMark(0) : 0;
+    return int(m_session.shownText().script());
 }
 
 std::vector<SearchPattern> SearchSession::patterns(const QString &query) const

@@ -5,26 +5,17 @@
 #include "records/BookRecords.h"
 #include "text/PageModel.h"
 
-#include <QActionGroup>
+#include <QAction>
 #include <QMenu>
 #include <algorithm>
 #include <memory>
 
-EncodingMenu::EncodingMenu(ReaderSession &session, const BookRecords &records, QMenu *options, QWidget *parent)
-    : QObject(parent), m_session(session), m_records(records), m_parent(parent)
+EncodingMenu::EncodingMenu(ReaderSession &session, const BookRecords &records, QMenu *menu,
+                           const QList<QAction *> &choices, QWidget *parent)
+    : QObject(parent), m_session(session), m_records(records), m_parent(parent), m_menu(menu), m_choices(choices)
 {
-    options->addSeparator()->setObjectName(QStringLiteral("N_Encoding"));
-    m_menu = options->addMenu(QStringLiteral("编码"));
-    m_menu->setObjectName(QStringLiteral("M_Encoding"));
-    m_menu->menuAction()->setObjectName(QStringLiteral("M_Encoding"));
-    m_group = new QActionGroup(m_menu);
-    m_group->setExclusive(true);
-    for (const BookEncoding encoding : BookEncodings::all()) {
-        QAction *action = m_menu->addAction(BookEncodings::caption(encoding));
-        action->setObjectName(QStringLiteral("M_Encoding_") + QLatin1StringView(BookEncodings::name(encoding)));
-        action->setCheckable(true);
-        action->setData(int(encoding));
-        m_group->addAction(action);
+    for (QAction *action : m_choices) {
+        const auto encoding = BookEncoding(action->data().toInt());
         connect(action, &QAction::triggered, this, [this, encoding] { choose(encoding); });
     }
     connect(m_menu, &QMenu::aboutToShow, this, &EncodingMenu::refresh);
@@ -34,7 +25,7 @@ EncodingMenu::EncodingMenu(ReaderSession &session, const BookRecords &records, Q
 void EncodingMenu::refresh()
 {
     const bool open = m_session.isOpen();
-    for (QAction *action : m_group->actions()) {
+    for (QAction *action : m_choices) {
         action->setEnabled(open);
         action->setChecked(action->data().toInt() == int(m_session.encoding()));
     }
@@ -43,23 +34,6 @@ void EncodingMenu::refresh()
 QString EncodingMenu::paneCaption() const
 {
     return BookEncodings::paneCaption(m_session.encoding(), m_session.encodingCode());
-}
-
-int EncodingMenu::pageOfSourceLine(const PageModel &pages, int line)
-{
-    // Page starts rise with the page index: the page holding (line, offset 0) is the last one
-    // starting at or before it.
-    int low = 0;
-    int high = pages.pageCount();
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        const LinePosition start = pages.pageStart(mid);
-        if (start.SourceLine < line || (start.SourceLine == line && start.Offset == 0))
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return pages.pageCount() == 0 ? -1 : std::max(low - 1, 0);
 }
 
 void EncodingMenu::choose(BookEncoding encoding)
@@ -87,7 +61,8 @@ void EncodingMenu::choose(BookEncoding encoding)
     *once = connect(&m_session, &ReaderSession::openFinished, this, [this, line, once](ReaderSession::OpenResult r) {
         disconnect(*once);
         refresh();
-        const int show = pageOfSourceLine(m_session.pages(), line);
+        // The page holding the start of the line (the last page for a line past the end).
+        const int show = m_session.pages().pageAt(LinePosition{0, line});
         if (r == ReaderSession::OpenResult::Opened && show >= 0)
             m_session.requestPage(show);
     });

@@ -2,26 +2,26 @@
 
 #include "text/BookEncoding.h"
 
+#include <QList>
 #include <QObject>
-#include <optional>
 
 class BookRecords;
-class PageModel;
-class QActionGroup;
+class QAction;
 class QMenu;
 class QWidget;
 class ReaderSession;
 
-// The "编码" submenu at the end of the options menu: the reader picks the encoding of the open
-// book, which is reopened in it at the same source line and kept per book in Data/Encoding.dat
-// for every later open, whichever way the book is opened.
+// The "编码" submenu at the end of the options menu (the window builds it and its choices): the
+// reader picks the encoding of the open book, which is reopened in it at the same source line and kept per book in
+// Data/Encoding.dat for every later open, whichever way the book is opened.
 class EncodingMenu final : public QObject
 {
     Q_OBJECT
 public:
-    // Appends a separator and the submenu to options; the choices are kept in records; parent
-    // receives the messages.
-    EncodingMenu(ReaderSession &session, const BookRecords &records, QMenu *options, QWidget *parent);
+    // menu shows choices, one checkable action per encoding holding its BookEncoding as its data;
+    // the choices are kept in records; parent receives the messages.
+    EncodingMenu(ReaderSession &session, const BookRecords &records, QMenu *menu, const QList<QAction *> &choices,
+                 QWidget *parent);
 
     // The encoding pane's caption for the open book.
     QString paneCaption() const;
@@ -33,15 +33,12 @@ public:
     // Makes encoding the open book's: kept for it, and the book reopened at the same source line.
     void choose(BookEncoding encoding);
 
-    // The page that holds the start of a source line (the last page for a line past the end).
-    static int pageOfSourceLine(const PageModel &pages, int line);
-
 private:
     void refresh();
 
     ReaderSession &m_session;
     const BookRecords &m_records;
     QWidget *m_parent;
-    QMenu *m_menu = nullptr;
-    QActionGroup *m_group = nullptr;
+    QMenu *m_menu;
+    QList<QAction *> m_choices;
 };

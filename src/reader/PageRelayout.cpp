@@ -1,6 +1,7 @@
 #include "reader/PageRelayout.h"
 
 #include "reader/PageView.h"
+#include "reader/ReaderSession.h"
 #include "text/PageModel.h"
 
 #include <QScopeGuard>
@@ -20,8 +21,10 @@ int PageRelayout::scaleHalfEven(int value, int newSize, int oldSize)
     return int(q);
 }
 
-void PageRelayout::fitPages(PageModel &pages, PageView &view, const PageGeometry &geometry, int currentPage)
+void PageRelayout::fitPages(ReaderSession &session, PageView &view, const PageGeometry &geometry)
 {
+    const PageModel &pages = session.pages();
+    const int currentPage = session.currentPage();
     const int count = pages.pageCount();
     if (count == 0)
         return;
@@ -46,7 +49,7 @@ void PageRelayout::fitPages(PageModel &pages, PageView &view, const PageGeometry
 
     view.setVerticalPosition(0);
     view.setHorizontalPosition(0);
-    pages.setGeometry(geometry);
+    session.relayout(geometry);
     // Surfaces sit at their slots 20 + i * (H + 20) by construction, so the new size moves them.
     view.setPageSize(QSize(pages.width(0), pages.height(0)));
 

@@ -1,7 +1,7 @@
 #pragma once
 
-class PageModel;
 class PageView;
+class ReaderSession;
 struct PageGeometry;
 
 // Fitting an open book's pages to new text metrics. Pages keep their lines (they are cut by
@@ -12,10 +12,10 @@ namespace PageRelayout {
 // when oldSize is not positive.
 int scaleHalfEven(int value, int newSize, int oldSize);
 
-// Gives every page the size of geometry and the view the new page size, then brings page
-// currentPage (1-based) back to where it was, its offsets from the view's top-left corner scaled
+// Lays the session's pages out for geometry and gives the view the new page size, then brings the
+// session's current page (1-based) back to where it was, its offsets from the view's top-left corner scaled
 // by the new size. Without such a page (0, beyond the book, or no surface) the view shows the
 // start of the book. Creates no surface on the way; the current-page rule runs at the end.
-void fitPages(PageModel &pages, PageView &view, const PageGeometry &geometry, int currentPage);
+void fitPages(ReaderSession &session, PageView &view, const PageGeometry &geometry);
 
 } // namespace PageRelayout

@@ -20,11 +20,6 @@ PageLayout PageRenderer::layout() const
     return PageLayout(m_session.pages(), m_look);
 }
 
-void PageRenderer::setBeforePaint(std::function<void(int page)> hook)
-{
-    m_beforePaint = std::move(hook);
-}
-
 void PageRenderer::addOverlay(std::unique_ptr<PageOverlay> overlay)
 {
     m_overlays.push_back(std::move(overlay));
@@ -32,8 +27,8 @@ void PageRenderer::addOverlay(std::unique_ptr<PageOverlay> overlay)
 
 void PageRenderer::render(QImage &image, int page) const
 {
-    if (m_beforePaint)
-        m_beforePaint(page);
+    // The page is drawn as shown: in the script chosen, its lines converted as it comes into view.
+    m_session.shownText().showPage(page);
     const PageModel &pages = m_session.pages();
     // The glyph is an overlay: the page itself is drawn as a picture export draws it, with the shadow.
     paintPage(image, pageDrawInput(pages, page), m_look.sheet(), m_look.font(), m_look.showMarks(), m_look.smooth(),

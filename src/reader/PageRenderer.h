@@ -5,7 +5,6 @@
 #include "reader/PageOverlay.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,8 +34,6 @@ public:
     // Where the lines of the open book's pages lie in the present look.
     PageLayout layout() const;
 
-    // Runs before a page is drawn (the script conversion writes the page's lines there).
-    void setBeforePaint(std::function<void(int page)> hook);
     // Drawn over every page after those added before.
     void addOverlay(std::unique_ptr<PageOverlay> overlay);
 
@@ -65,6 +62,5 @@ private:
     const ReaderSession &m_session;
     PageLook m_look;
     SettingsStore *m_settings = nullptr;
-    std::function<void(int)> m_beforePaint;
     std::vector<std::unique_ptr<PageOverlay>> m_overlays;
 };

@@ -4,6 +4,7 @@
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
+#include "reader/ShownText.h"
 
 #include <QFontMetrics>
 #include <QScopeGuard>
@@ -21,6 +22,7 @@ PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageLi
     connect(&session, &ReaderSession::pageChanged, view, &PageView::redrawPage);
     connect(&session, &ReaderSession::currentPageChanged, this,
             [this](int, int current) { followCurrentPage(current); });
+    connect(&session.shownText(), &ShownText::scriptChanged, this, &PageTurner::showScript);
     connect(view, &PageView::pageAcrossMiddleChanged, this, &PageTurner::pageAcrossMiddle);
     connect(pageList->selectionModel(), &QItemSelectionModel::currentChanged, this, &PageTurner::rowSelected);
 }
@@ -46,6 +48,19 @@ void PageTurner::showBook()
     for (int i = 0; i < count; ++i)
         top = m_view->createPageSurface(i, i < 10 || i == count - 1, top);
     m_rows->setRows(count, [&pages](int page) { return Cp936::toUnicode(pages.firstTextLine(page)); });
+}
+
+void PageTurner::showScript()
+{
+    m_pageList->setUpdatesEnabled(false);
+    const auto bracket = qScopeGuard([this] { m_pageList->setUpdatesEnabled(true); });
+    // The rows' first lines are converted as the list shows them, from the book's own text: one
+    // conversion per row, however many scripts were shown before.
+    const ShownText &shown = m_session.shownText();
+    if (shown.script() == ShownText::Script::AsDecoded)
+        m_rows->setCaptionFilter({});
+    else
+        m_rows->setCaptionFilter([&shown](const QString &text) { return shown.caption(text); });
 }
 
 void PageTurner::listAhead(const PageModel &pages) const

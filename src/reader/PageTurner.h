@@ -12,7 +12,7 @@ class ReaderSession;
 // Keeps the page view, the page list and the session's current page in step: the page across the
 // view's middle is the current page and the selected row; a selected row brings its page into view;
 // a page asked for (a bookmark, a chapter, go-to) is selected. Builds the view's surfaces and the
-// list's rows when a book opens.
+// list's rows when a book opens; the rows show their first lines in the script the pages show.
 class PageTurner final : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
 
 private:
     void showBook();
+    void showScript();
     void settle();
     void listAhead(const PageModel &pages) const;
     void pageAcrossMiddle(int page);

@@ -217,6 +217,7 @@ void ReaderSession::takeBook()
     if (geometry.textWidth != m_geometry.textWidth || geometry.textHeight != m_geometry.textHeight ||
         geometry.lineSpacing != m_geometry.lineSpacing)
         m_pages.setGeometry(m_geometry);
+    m_shown.pagesReplaced();
     m_totalChars = m_pages.totalChars();
     m_encoding = loaded.encoding;
     m_encodingCode = loaded.encodingCode;
@@ -224,6 +225,15 @@ void ReaderSession::takeBook()
     m_digest = loaded.digest;
     m_bookSize = loaded.size;
     emit bookOpened(incoming->noLocate);
+}
+
+void ReaderSession::relayout(const PageGeometry &geometry)
+{
+    m_geometry = geometry;
+    if (m_pages.pageCount() == 0)
+        return;
+    m_pages.setGeometry(geometry);
+    emit pagesResized();
 }
 
 void ReaderSession::finish(OpenResult result)

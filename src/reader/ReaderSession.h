@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/BookmarkList.h"
+#include "reader/ShownText.h"
 #include "records/BookRecords.h"
 #include "text/BookEncoding.h"
 #include "text/PageModel.h"
@@ -40,6 +41,9 @@ public:
     {
         m_geometry = geometry;
     }
+    // Takes geometry for the next open and gives the open book's pages its size (they keep their
+    // lines); signals pagesResized when there are pages.
+    void relayout(const PageGeometry &geometry);
     // Where what is kept per book is found (AppPath's Data folder unless set).
     void setRecords(const BookRecords &records)
     {
@@ -81,11 +85,24 @@ public:
     {
         return m_digest;
     }
-    PageModel &pages()
+    // The pages are read only: they change through the session (an open, relayout) and its shown
+    // text (the script).
+    const PageModel &pages() const
     {
         return m_pages;
     }
-    const PageModel &pages() const
+    // The text the pages show, in the script chosen for the open book. Asking for a page's lines
+    // as shown converts them (a cache), so the views that only read the session read them too.
+    ShownText &shownText()
+    {
+        return m_shown;
+    }
+    const ShownText &shownText() const
+    {
+        return m_shown;
+    }
+    // Test seam: the pages to lay out or mark by hand, without an open.
+    PageModel &pagesForTests()
     {
         return m_pages;
     }
@@ -153,6 +170,8 @@ signals:
     // Lines [fromLine, toLine) of the new book's first page, before it takes its place: the views
     // may draw them ahead (load their glyphs), a few each turn of the event loop.
     void firstPageLinesAhead(const PageModel *pages, int fromLine, int toLine);
+    // The pages took a new size (relayout): the same lines on the same pages.
+    void pagesResized();
     // The new book's first pages, laid out from its first lines while the rest of it is still being
     // decoded behind its digest: the views may draw ahead what they can (the fonts' glyphs).
     void firstPagesLaidOut(const PageModel *firstPages);
@@ -175,6 +194,7 @@ private:
 
     BookmarkList m_bookmarks;
     PageModel m_pages;
+    ShownText m_shown{m_pages};
     PageGeometry m_geometry;
     BookRecords m_records;
     QString m_path;

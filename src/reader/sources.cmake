@@ -3,6 +3,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BookmarkList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReaderSession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShownText.cpp
 )
 # Drawing a page and the page list's rows.
 target_sources(pagelark_drawing PRIVATE

@@ -4,24 +4,22 @@
 
 #include <QObject>
 
-class PageListModel;
 class PageView;
 class QWidget;
 class ReaderSession;
 
-// The two script commands: every page's script mark is set and the page list's first-line column
-// converted at once; a page's lines convert when it is painted.
+// The two script commands: they set the script the open book's text is shown in (the session's
+// shown text) and have the pages in view drawn in it at once. The shown text converts through the
+// command's PageScript: a page's lines when it is painted, a page list row when it is shown.
 class ScriptCommand final : public QObject
 {
     Q_OBJECT
 public:
     // parent receives the message when the converter cannot be loaded.
-    ScriptCommand(ReaderSession &session, PageListModel *rows, QWidget *pageList, PageView *view, QWidget *parent);
+    ScriptCommand(ReaderSession &session, PageView *view, QWidget *parent);
 
     void toSimplified();
     void toTraditional();
-    // Converts page's lines to its script mark, once per mark; called before a page paints.
-    void convertPage(int page);
 
     PageScript &pageScript()
     {
@@ -34,8 +32,6 @@ private:
     void run(int mark);
 
     ReaderSession &m_session;
-    PageListModel *m_rows;
-    QWidget *m_pageList;
     PageView *m_view;
     QWidget *m_parent;
     PageScript m_script;

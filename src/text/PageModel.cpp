@@ -168,6 +168,12 @@ bool PageModel::replaceLines(int page, const QList<QByteArray> &lines)
     return true;
 }
 
+void PageModel::showDecodedLines(int page)
+{
+    if (page >= 0 && page < pageCount())
+        m_pages[page].replaced.reset();
+}
+
 void PageModel::setPageSize(int width, int height)
 {
     for (PageEntry &page : m_pages) {

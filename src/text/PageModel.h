@@ -140,6 +140,8 @@ public:
     // change length but keep their positions. False, and nothing changes, unless lines holds
     // exactly lineCount(page) lines.
     bool replaceLines(int page, const QList<QByteArray> &lines);
+    // The page shows its decoded lines again, in place of any replaced ones.
+    void showDecodedLines(int page);
 
     int width(int page) const
     {

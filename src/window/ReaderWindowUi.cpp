@@ -5,8 +5,10 @@
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
 #include "reader/ValueLabel.h"
+#include "text/BookEncoding.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -355,7 +357,7 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     optionsMenu->addAction(fontAction);
     optionsMenu->addAction(lineSpacingAction);
     optionsMenu->addAction(optionsAction);
-    // Behind a separator: the side panel and full screen, night paper (the encodings follow).
+    // Behind a separator: the side panel and full screen, night paper; behind another, the encodings.
     addSeparator(optionsMenu, QStringLiteral("N_Room"));
     sidePanelAction = newAction(window, QStringLiteral("M_SidePanel"), QStringLiteral("显示侧栏(&P)"));
     sidePanelAction->setCheckable(true);
@@ -373,6 +375,20 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     optionsMenu->addAction(sidePanelAction);
     optionsMenu->addAction(fullScreenAction);
     optionsMenu->addAction(nightPaperAction);
+    addSeparator(optionsMenu, QStringLiteral("N_Encoding"));
+    encodingMenu = optionsMenu->addMenu(QStringLiteral("编码"));
+    encodingMenu->setObjectName(QStringLiteral("M_Encoding"));
+    encodingMenu->menuAction()->setObjectName(QStringLiteral("M_Encoding"));
+    encodingGroup = new QActionGroup(encodingMenu);
+    encodingGroup->setExclusive(true);
+    for (const BookEncoding encoding : BookEncodings::all()) {
+        QAction *action = encodingMenu->addAction(BookEncodings::caption(encoding));
+        action->setObjectName(QStringLiteral("M_Encoding_") + QLatin1StringView(BookEncodings::name(encoding)));
+        action->setCheckable(true);
+        action->setData(int(encoding));
+        encodingGroup->addAction(action);
+        encodingActions.append(action);
+    }
 
     applyMenu = topMenu(menus, QStringLiteral("M_Aplay"), QStringLiteral("  应用(&A) "));
     applyMenu->addAction(autoScrollAction);

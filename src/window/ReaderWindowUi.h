@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
+
 class FindBar;
 class PageListModel;
 class PageView;
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -57,6 +60,10 @@ struct ReaderWindowUi
     QAction *removeFileAction = nullptr;      // PM_CloseTxt
     QAction *filePropertiesAction = nullptr;  // PM_Prop
     QAction *cancelOpenAction = nullptr;      // CancelOpen: Esc while a book opens
+    // 选项 > 编码: one checkable choice per encoding (M_Encoding_<name>), in BookEncodings::all()'s
+    // order, each holding its BookEncoding as its data; one of them is checked at a time.
+    QList<QAction *> encodingActions;
+    QActionGroup *encodingGroup = nullptr;
 
     QMenu *fileMenu = nullptr;          // M_File
     QMenu *fileHistoryMenu = nullptr;   // M_HisFile
@@ -64,6 +71,7 @@ struct ReaderWindowUi
     QMenu *markMenu = nullptr;          // M_Mark
     QMenu *goToMarkMenu = nullptr;      // M_GoToMark
     QMenu *optionsMenu = nullptr;       // M_Option
+    QMenu *encodingMenu = nullptr;      // M_Encoding, the options menu's last entry
     QMenu *applyMenu = nullptr;         // M_Aplay
     QMenu *findMenu = nullptr;          // M_Find
     QMenu *helpMenu = nullptr;          // H3

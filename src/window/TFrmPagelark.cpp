@@ -135,7 +135,7 @@ void TFrmPagelark::createParts()
     m_autoScroller =
         new AutoScroller(*m_session, *m_settings, look, m_ui.pageView, m_ui.fileList, m_ui.autoScrollAction, this);
     m_autoScroller->setInterval(o.ScrollSpeed);
-    m_script = new ScriptCommand(*m_session, m_ui.pageListModel, m_ui.pageList, m_ui.pageView, this);
+    m_script = new ScriptCommand(*m_session, m_ui.pageView, this);
     m_navigation = new NavigationController(
         *m_session, *m_renderer, *m_turner, m_ui.pageView,
         {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint, m_ui.findBar}, this);
@@ -143,11 +143,10 @@ void TFrmPagelark::createParts()
         m_ui.pageView, *m_turner, look, QList<const QWidget *>{m_ui.pageList, m_ui.chapterList},
         QList<const QWidget *>{m_ui.fontSizeSlider, m_ui.lineSpacingSlider, m_ui.speedSlider});
 
-    // The options menu ends with the encodings, after the commands the window built.
     m_room = new WindowRoom(*this, m_ui.sidePanelAction, m_ui.fullScreenAction, m_ui.mainSplitter, m_ui.sidePanel,
                             m_ui.pageView);
     m_ui.nightPaperAction->setChecked(o.NightPaper);
-    m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.optionsMenu, this);
+    m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.encodingMenu, m_ui.encodingActions, this);
     m_room->restore(o);
 
     connectRenderer();
@@ -184,8 +183,6 @@ void TFrmPagelark::createBookmarks()
 
 void TFrmPagelark::connectRenderer()
 {
-    // The script conversion writes a page's lines as it comes into view, before it is drawn.
-    m_renderer->setBeforePaint([this](int page) { m_script->convertPage(page); });
     m_renderer->addOverlay(std::make_unique<SearchHitOverlay>(m_navigation->search()));
     const PageRenderer *renderer = m_renderer;
     m_ui.pageView->setViewColor(renderer->look().viewColor());
@@ -334,8 +331,7 @@ void TFrmPagelark::relayout()
     m_session->setPageGeometry(look.geometry());
     if (m_session->pages().pageCount() == 0)
         return;
-    PageRelayout::fitPages(m_session->pages(), *m_ui.pageView, look.geometry(), m_session->currentPage());
-    m_navigation->pagesResized();
+    PageRelayout::fitPages(*m_session, *m_ui.pageView, look.geometry());
     m_ui.pageView->redrawAll();
 }
 

@@ -37,7 +37,7 @@ struct RendererFixture : ::testing::Test
         }
         DecodedText decoded;
         decodeText(text, decoded);
-        session.pages().paginate(decoded, renderer.look().geometry());
+        session.pagesForTests().paginate(decoded, renderer.look().geometry());
         ASSERT_EQ(session.pages().pageCount(), 4); // line 45 takes two display lines
     }
 
@@ -113,7 +113,7 @@ TEST_F(RendererFixture, AnOverlayIsDrawnOverThePageAtTheLayoutsPlace)
 TEST_F(RendererFixture, TheBookmarkGlyphIsDrawnAsThePainterDrewIt)
 {
     ASSERT_FALSE(renderer.look().sheet().MarkBitmap.isNull());
-    session.pages().setBookmarked(2, true);
+    session.pagesForTests().setBookmarked(2, true);
     EXPECT_TRUE(differences(rendered(2), painted(2, true)).isEmpty());
     EXPECT_FALSE(differences(rendered(2), painted(2, false)).isEmpty());
     EXPECT_TRUE(differences(rendered(1), painted(1, false)).isEmpty());

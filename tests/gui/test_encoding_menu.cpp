@@ -5,9 +5,9 @@
 #include "reader/EncodingMenu.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
-#include "window/TFrmPagelark.h"
 #include "text/FileDigest.h"
 #include "text/PageModel.h"
+#include "window/TFrmPagelark.h"
 
 #include <QAction>
 #include <QDir>
@@ -152,7 +152,7 @@ private slots:
         const int page = s.pageHoldingLine(line);
         QVERIFY(page >= 0 && page != 11);
         QCOMPARE(currentPage(w), page + 1);
-        QCOMPARE(EncodingMenu::pageOfSourceLine(pages(w), line), page);
+        QCOMPARE(pages(w).pageAt(LinePosition{0, line}), page);
         QCOMPARE(pages(w).text().line(line).toByteArray(), book.line(line));
         QVERIFY(s.action(QStringLiteral("M_Encoding_utf-8"))->isChecked());
         QCOMPARE(s.choices(), digest.toLatin1() + "=utf-8\r\n");

@@ -1,7 +1,6 @@
 #include "ReaderFixture.h"
 
 #include "GuiTestSupport.h"
-#include "reader/BookmarkList.h"
 #include "history/Histories.h"
 #include "library/FileListController.h"
 #include "navigation/NavigationController.h"
@@ -10,6 +9,7 @@
 #include "platform/StepTrace.h"
 #include "platform/WinColor.h"
 #include "reader/AutoScroller.h"
+#include "reader/BookmarkList.h"
 #include "reader/NightPaper.h"
 #include "reader/PageListModel.h"
 #include "reader/PageTurner.h"
@@ -84,7 +84,7 @@ qint64 totalChars(const TFrmPagelark &w)
 
 PageModel &pages(TFrmPagelark &w)
 {
-    return settled(w).session().pages();
+    return settled(w).session().pagesForTests();
 }
 
 bool isOpening(const TFrmPagelark &w)
