@@ -1,9 +1,14 @@
 #include "reader/PageLook.h"
 
+#include "platform/Cp936Codec.h"
 #include "platform/WinColor.h"
 #include "reader/NightPaper.h"
 #include "reader/PagePainter.h"
 #include "settings/Options.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
 
 namespace {
 bool fontDiffers(const Options &a, const Options &b)
@@ -83,14 +88,18 @@ void PageLook::drawAheadLines(const PageModel &pages, int fromLine, int toLine) 
 {
     if (pages.pageCount() == 0)
         return;
-    // The page as it is drawn, with only these lines, so the glyphs load for the very fonts used.
-    PageDrawInput in = pageDrawInput(pages, 0);
-    for (int n = 0; n < in.lines.size(); ++n) {
-        if (n < fromLine || n >= toLine)
-            in.lines[n].clear();
-    }
-    QImage scratch(QSize(pages.width(0), pages.height(0)), QImage::Format_RGB32);
-    paintPage(scratch, in, m_sheet, m_font, showMarks(), smooth(), true, true);
+    // Only the lines, in the font and hints the painter draws them with: their glyphs load, and
+    // nothing else of the page is drawn for it.
+    const QFont font = FontMeasure::drawingFont(m_font, smooth());
+    const QFontMetrics metrics(font);
+    QImage scratch(QSize(std::max(1, pages.width(0)), std::max(1, metrics.height())), QImage::Format_RGB32);
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::TextAntialiasing, smooth());
+    p.setFont(font);
+    p.setPen(colorFromInt(m_font.Color));
+    const int lines = std::min(toLine, pages.lineCount(0));
+    for (int n = std::max(0, fromLine); n < lines; ++n)
+        p.drawText(QPointF(0, metrics.ascent()), Cp936::toUnicode(pages.line(0, n)));
 }
 
 void PageLook::rebuildSheet()

@@ -18,7 +18,8 @@ PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageLi
     connect(&session, &ReaderSession::bookOpened, this, &PageTurner::showBook);
     connect(&session, &ReaderSession::pageRequested, this, &PageTurner::selectRow);
     connect(&session, &ReaderSession::bookShown, this, &PageTurner::settle);
-    connect(&session, &ReaderSession::firstPagesLaidOut, this, [this](const PageModel *pages) { listAhead(*pages); });
+    connect(&session, &ReaderSession::firstPageLinesAhead, this,
+            [this](const PageModel *pages, int from, int to) { listAhead(*pages, from, to); });
     connect(&session, &ReaderSession::pageChanged, view, &PageView::redrawPage);
     connect(&session, &ReaderSession::currentPageChanged, this,
             [this](int, int current) { followCurrentPage(current); });
@@ -63,13 +64,13 @@ void PageTurner::showScript()
         m_rows->setCaptionFilter([&shown](const QString &text) { return shown.caption(text); });
 }
 
-void PageTurner::listAhead(const PageModel &pages) const
+void PageTurner::listAhead(const PageModel &pages, int fromRow, int toRow) const
 {
-    // The first rows' lines are measured while the book's digest is still being made, so the list's
-    // first paint finds their glyphs loaded: loading them was a third of that paint.
+    // The first rows' lines are measured while the book still loads, a few rows a turn, so the
+    // list's first paint finds their glyphs loaded: loading them was a third of that paint.
     const QFontMetrics metrics(m_pageList->font());
     const int rows = std::min(pages.pageCount(), m_pageList->viewport()->height() / std::max(1, metrics.height()) + 1);
-    for (int i = 0; i < rows; ++i)
+    for (int i = std::max(0, fromRow); i < std::min(rows, toRow); ++i)
         metrics.horizontalAdvance(Cp936::toUnicode(pages.firstTextLine(i)));
 }
 

@@ -33,7 +33,7 @@ private:
     void showBook();
     void showScript();
     void settle();
-    void listAhead(const PageModel &pages) const;
+    void listAhead(const PageModel &pages, int fromRow, int toRow) const;
     void pageAcrossMiddle(int page);
     void followCurrentPage(int current);
     void rowSelected(const QModelIndex &current);

@@ -67,7 +67,7 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
     BookLoader *loader = m_loader;
     connect(loader, &BookLoader::progress, this, &ReaderSession::openProgress);
     connect(loader, &BookLoader::firstPagesReady, this,
-            [this](const std::shared_ptr<const PageModel> &firstPages) { emit firstPagesLaidOut(firstPages.get()); });
+            [this](const std::shared_ptr<const PageModel> &firstPages) { drawFirstPagesAhead(firstPages); });
     connect(loader, &BookLoader::finished, this, [this, loader] { loadFinished(loader); });
     // The open it replaces ends while this one already runs, so its observers know another follows.
     if (previous)
@@ -133,6 +133,20 @@ void ReaderSession::loadFinished(BookLoader *loader)
         loaded.outcome == LoadedBook::Outcome::TooLarge ? OpenResult::TooLarge : OpenResult::Unreadable;
     emit openFailed(path, result);
     finish(result);
+}
+
+void ReaderSession::drawFirstPagesAhead(std::shared_ptr<const PageModel> firstPages, int fromLine)
+{
+    // While the rest of the book loads, its first page's glyphs load a few lines a turn; the pages
+    // are shared, so a turn that comes after the book took its place draws from them still.
+    if (fromLine < PageModel::LinesPerPage) {
+        emit firstPageLinesAhead(firstPages.get(), fromLine, fromLine + kLinesAheadPerTurn);
+        QMetaObject::invokeMethod(
+            this, [this, firstPages, next = fromLine + kLinesAheadPerTurn] { drawFirstPagesAhead(firstPages, next); },
+            Qt::QueuedConnection);
+        return;
+    }
+    emit firstPagesLaidOut(firstPages.get());
 }
 
 void ReaderSession::scheduleStep()

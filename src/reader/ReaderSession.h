@@ -184,6 +184,7 @@ private:
     // the book in place (bookOpened), the page asked for, the book shown.
     enum class ShowStep { None, DrawAhead, Take, Request, Show };
     struct Incoming;
+    void drawFirstPagesAhead(std::shared_ptr<const PageModel> firstPages, int fromLine = 0);
     void scheduleStep();
     void nextStep();
     void takeBook();
