@@ -1,7 +1,7 @@
 // Counts the boxes a book would show once turned Traditional: characters the Song face drawing the
 // pages lacks. Books are UTF-8 (the corpus); --as-is counts the text without converting it.
 //   pagelark_script_boxes [--as-is] BOOK...
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "platform/FontSupport.h"
 #include "script/ScriptConverter.h"
 
@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(arg), qPrintable(file.errorString()));
             return 1;
         }
-        const QByteArray cp936 = Cp936::fromUtf8(file.readAll());
-        const QString text = Cp936::toUnicode(asIs ? cp936 : ScriptConverter::toTraditional(cp936));
+        const QByteArray cp936 = BookText::fromUtf8(file.readAll());
+        const QString text = BookText::toUnicode(asIs ? cp936 : ScriptConverter::toTraditional(cp936));
         QMap<char32_t, int> missing;
         for (const uint c : text.toUcs4()) {
             if (c > 0x20 && !face.supportsCharacter(char32_t(c)))

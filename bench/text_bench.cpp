@@ -1,6 +1,6 @@
 // In-process figures of the text core: decoding, digest, wrapping and pagination of the corpus.
 #include "BenchCorpus.h"
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "text/FileDigest.h"
 #include "text/LineWrapper.h"
 #include "text/PageModel.h"
@@ -33,7 +33,7 @@ const QByteArray &corpusUtf8()
 
 const QByteArray &corpusCp936()
 {
-    static const QByteArray bytes = Cp936::fromUtf8(corpusUtf8());
+    static const QByteArray bytes = BookText::fromUtf8(corpusUtf8());
     return bytes;
 }
 

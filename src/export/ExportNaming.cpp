@@ -1,7 +1,7 @@
 #include "export/ExportNaming.h"
 
 #include "platform/AppPaths.h"
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 
 namespace ExportNaming {
 
@@ -16,29 +16,28 @@ QString nameBeforeDot(const QString &fileName)
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-bool isValidFileName(const QByteArray &cp936)
+bool isValidFileName(const QByteArray &text)
 {
     static const QByteArray forbidden("/\\:*?<>\"|");
-    for (qsizetype i = 0; i < cp936.size(); ++i) {
-        const auto b = static_cast<unsigned char>(cp936[i]);
-        if (Cp936::isLeadByte(b) && i + 1 < cp936.size()) {
-            ++i; // a trail byte may equal "\" or "|" (東, 運) and is part of the character
-            continue;
-        }
-        if (forbidden.contains(char(b)))
+    const auto *p = reinterpret_cast<const unsigned char *>(text.constData());
+    for (qsizetype i = 0; i < text.size();) {
+        // A trail byte may equal "\" or "|" (東, 運) and is part of its character.
+        const int length = BookText::characterLength(p + i, text.size() - i);
+        if (length == 1 && forbidden.contains(char(p[i])))
             return false;
+        i += length;
     }
     return true;
 }
 
 bool isValidFileName(const QString &text)
 {
-    return isValidFileName(Cp936::fromUnicode(text));
+    return isValidFileName(BookText::fromUnicode(text));
 }
 
 int pageIndexOfItem(const QString &rowText)
 {
-    const QByteArray bytes = Cp936::fromUnicode(rowText);
+    const QByteArray bytes = BookText::fromUnicode(rowText);
     if (bytes.size() <= 4)
         return -1;
     bool ok = false;

@@ -13,9 +13,9 @@ namespace ExportNaming {
 QString padNumber(int n, int d);
 // The part of a file name before its first "." (the whole name when it has none).
 QString nameBeforeDot(const QString &fileName);
-// True when the text holds none of / \ : * ? < > " |, read character by character in code page
-// 936 so that the second byte of a two-byte character is never taken for one of them.
-bool isValidFileName(const QByteArray &cp936);
+// True when the text holds none of / \ : * ? < > " |, read character by character as book text
+// so that a later byte of a character is never taken for one of them.
+bool isValidFileName(const QByteArray &text);
 bool isValidFileName(const QString &text);
 // The 0-based page index of a row: the text without its first two and last two code page 936
 // bytes ("第" and "页") read as a decimal number, minus 1; -1 when that is not a number.

@@ -1,6 +1,6 @@
 #include "navigation/ChapterDetector.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "text/TextDecoder.h"
 
 #include <QStringView>
@@ -276,9 +276,9 @@ const std::vector<char16_t> &firstUnits()
         std::vector<char16_t> table(0x10000, 0);
         for (int code = 0; code < 0x10000; ++code) {
             const char bytes[2] = {char(code < 0x100 ? code : code >> 8), char(code)};
-            if (code >= 0x100 && !Cp936::isLeadByte(static_cast<unsigned char>(bytes[0])))
+            if (code >= 0x100 && !BookText::isLeadByte(static_cast<unsigned char>(bytes[0])))
                 continue; // never a code: a pair starts with a lead byte
-            const QString text = Cp936::toUnicode(QByteArrayView(bytes, code < 0x100 ? 1 : 2));
+            const QString text = BookText::toUnicode(QByteArrayView(bytes, code < 0x100 ? 1 : 2));
             if (!text.isEmpty())
                 table[size_t(code)] = text.front().unicode();
         }
@@ -293,7 +293,7 @@ inline bool isAsciiSpace(unsigned char b)
 }
 
 // Trims bytes up to 32 and ideographic spaces (A1 A1) from both ends. An A1 A1 pair at the end is
-// only trimmed when A1 starts a character there, which an even run of lead-range bytes before it shows.
+// only trimmed when A1 starts a character there.
 QByteArrayView trimSpaces(QByteArrayView line)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(line.data());
@@ -311,10 +311,7 @@ QByteArrayView trimSpaces(QByteArrayView line)
         if (e > b && isAsciiSpace(p[e - 1])) {
             --e;
         } else if (e - b >= 2 && p[e - 1] == 0xA1 && p[e - 2] == 0xA1) {
-            qsizetype run = 0;
-            for (qsizetype i = e - 3; i >= b && Cp936::isLeadByte(p[i]); --i)
-                ++run;
-            if (run % 2 != 0)
+            if (!BookText::startsCharacter(p, b, e - 2, e))
                 break;
             e -= 2;
         } else {
@@ -333,7 +330,7 @@ bool mayBeTrimmed(QByteArrayView line)
     return isAsciiSpace(first) || first == 0xA1 || isAsciiSpace(last) || last == 0xA1;
 }
 
-// Characters of a code page 936 text, or -1 once there are more than limit.
+// Characters of a text, or -1 once there are more than limit.
 int charCountUpTo(QByteArrayView bytes, int limit)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -341,7 +338,7 @@ int charCountUpTo(QByteArrayView bytes, int limit)
     for (qsizetype i = 0; i < bytes.size(); ++chars) {
         if (chars == limit)
             return -1;
-        i += (Cp936::isLeadByte(p[i]) && i + 1 < bytes.size()) ? 2 : 1;
+        i += BookText::characterLength(p + i, bytes.size() - i);
     }
     return chars;
 }
@@ -349,7 +346,7 @@ int charCountUpTo(QByteArrayView bytes, int limit)
 int codeOf(QByteArrayView trimmed)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(trimmed.data());
-    if (Cp936::isLeadByte(p[0]) && trimmed.size() >= 2)
+    if (BookText::isLeadByte(p[0]) && trimmed.size() >= 2)
         return (p[0] << 8) | p[1];
     return p[0];
 }
@@ -414,7 +411,7 @@ std::optional<QString> ChapterDetector::headingTitle(QByteArrayView line) const
     const QByteArrayView trimmed = trimSpaces(line);
     if (!mayStartHeading(trimmed))
         return std::nullopt;
-    const QString text = Cp936::toUnicode(trimmed);
+    const QString text = BookText::toUnicode(trimmed);
     for (const QRegularExpression &re : m_rules) {
         if (re.match(text).hasMatch())
             return text;
@@ -474,7 +471,7 @@ ChapterDetection ChapterDetector::detect(const DecodedText &text, const Detectio
         }
         ++done.linesMatched;
         done.bytesMatched += trimmed.size();
-        QString title = Cp936::toUnicode(trimmed);
+        QString title = BookText::toUnicode(trimmed);
         for (qsizetype r = 0; r < m_rules.size(); ++r) {
             const Clock::time_point before = Clock::now();
             const bool heading = m_rules[r].match(title).hasMatch();

@@ -1,6 +1,6 @@
 #include "navigation/HitScanner.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "text/TextDecoder.h"
 
 #include <algorithm>
@@ -89,11 +89,7 @@ bool HitScanner::scan(const Pattern &p, Point::Lane &lane, qsizetype limit) cons
                 ++k;
             const qsizetype start = m_text.lineStart(k);
             known = std::max(known, start);
-            // An odd run of lead-range bytes before pos makes it the second byte of a character.
-            qsizetype run = 0;
-            for (qsizetype i = pos - 1; i >= known && Cp936::isLeadByte(t[i]); --i)
-                ++run;
-            const bool boundary = run % 2 == 0;
+            const bool boundary = BookText::startsCharacter(t, known, pos, n);
             if (boundary && pos + m <= start + m_text.lineLength(k)) {
                 lane.ahead = true;
                 lane.hit = {k, int(pos - start), int(m)};
@@ -103,7 +99,8 @@ bool HitScanner::scan(const Pattern &p, Point::Lane &lane, qsizetype limit) cons
                 found = true;
                 break;
             }
-            known = boundary ? pos : pos + 1;
+            if (boundary)
+                known = pos; // inside a character, the one before stays the last known
         }
         pos += shift[last];
     }

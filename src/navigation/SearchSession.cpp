@@ -68,7 +68,7 @@ std::vector<SearchPattern> SearchSession::patterns(const QString &query) const
     if (shownScript() != 0) {
         for (auto target : {ScriptConverter::Target::Simplified, ScriptConverter::Target::Traditional}) {
             const QByteArray converted = ScriptConverter::convert(typed->bytes(), target);
-            if (std::optional<SearchPattern> other = SearchPattern::fromCp936(converted);
+            if (std::optional<SearchPattern> other = SearchPattern::fromBookText(converted);
                 other && converted != typed->bytes())
                 out.push_back(*other);
         }

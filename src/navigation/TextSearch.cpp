@@ -1,7 +1,7 @@
 #include "navigation/TextSearch.h"
 
 #include "navigation/HitScanner.h"
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "text/TextDecoder.h"
 
 #include <algorithm>
@@ -17,14 +17,14 @@ std::optional<SearchPattern> SearchPattern::fromText(QStringView query)
 {
     if (query.isEmpty())
         return std::nullopt;
-    const QByteArray bytes = Cp936::fromUnicode(query);
-    // "?" stands for what the code page cannot hold: such a query is found nowhere.
+    const QByteArray bytes = BookText::fromUnicode(query);
+    // "?" stands for a lone surrogate, which no book text holds: such a query is found nowhere.
     if (bytes.count('?') != query.count(u'?'))
         return std::nullopt;
-    return fromCp936(bytes);
+    return fromBookText(bytes);
 }
 
-std::optional<SearchPattern> SearchPattern::fromCp936(const QByteArray &bytes)
+std::optional<SearchPattern> SearchPattern::fromBookText(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return std::nullopt;
@@ -32,13 +32,14 @@ std::optional<SearchPattern> SearchPattern::fromCp936(const QByteArray &bytes)
     pattern.m_bytes = bytes;
     pattern.m_fold.assign(size_t(bytes.size()), false);
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (Cp936::isLeadByte(p[i])) {
-            ++i; // its trail byte is matched as it is
-        } else if (isAsciiLetter(p[i])) {
+    for (qsizetype i = 0; i < bytes.size();) {
+        // The later bytes of a character are matched as they are.
+        const int length = BookText::characterLength(p + i, bytes.size() - i);
+        if (length == 1 && isAsciiLetter(p[i])) {
             pattern.m_fold[size_t(i)] = true;
             pattern.m_bytes[i] = char(p[i] | 0x20);
         }
+        i += length;
     }
     return pattern;
 }

@@ -15,10 +15,9 @@ class DecodedText;
 class SearchPattern
 {
 public:
-    // Nothing for an empty query or one holding a character the code page cannot hold, since the
-    // book's text cannot hold it either.
+    // Nothing for an empty query or one holding a lone surrogate, which no book text holds.
     static std::optional<SearchPattern> fromText(QStringView query);
-    static std::optional<SearchPattern> fromCp936(const QByteArray &bytes);
+    static std::optional<SearchPattern> fromBookText(const QByteArray &bytes);
 
     const QByteArray &bytes() const
     {

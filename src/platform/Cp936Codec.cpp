@@ -1,7 +1,5 @@
 #include "platform/Cp936Codec.h"
 
-#include "platform/Utf8Sequence.h"
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -122,7 +120,7 @@ namespace {
 
 // Code page 936 bytes of every BMP code point, taken from ICU once: 0xLLTT for a double-byte
 // character, the byte itself for a single one ("?" for what the code page cannot hold).
-// Whole books convert through this table at memory speed; the mapping stays ICU's.
+// Whole books convert through BookText's tables made from it; the mapping stays ICU's.
 struct BmpTable
 {
     std::vector<quint16> bytes;
@@ -204,127 +202,6 @@ const quint16 *bmpTable()
 {
     const BmpTable &table = bmpTableOnce();
     return table.ok ? table.bytes.data() : nullptr;
-}
-
-namespace {
-
-inline bool cont(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-} // namespace
-
-qsizetype utf8ToCp936(const char *src, qsizetype len, char *dst)
-{
-    const quint16 *const map = bmpTable();
-    if (!map)
-        return -1;
-    const auto *p = reinterpret_cast<const unsigned char *>(src);
-    const auto *const end = p + len;
-    char *w = dst;
-    // Every character's code page bytes are no more than its UTF-8 bytes, so in place w never passes p.
-    // Well-formed sequences (Unicode's table of well-formed UTF-8) map through the table.
-    while (p < end) {
-        const unsigned char b = *p;
-        // The common case of Chinese text first: a three-byte sequence other than the excluded
-        // forms (E0 80..9F overlong, ED A0..BF surrogate).
-        if (end - p >= 3 && (b & 0xF0) == 0xE0 && cont(p[1]) && cont(p[2]) && b != 0xE0 && b != 0xED) {
-            w = putCharacter(w, map[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)]);
-            p += 3;
-            continue;
-        }
-        if (b < 0x80) {
-            *w++ = char(b);
-            ++p;
-            continue;
-        }
-        // One "?" per maximal subpart, as ICU gives.
-        const Utf8Sequence::Step step = Utf8Sequence::next(p, end - p);
-        w = putUtf8Step(w, map, p, step);
-        p += step.length;
-    }
-    return w - dst;
-}
-
-qsizetype utf8ToCp936InPlace(char *buf, qsizetype from, qsizetype len)
-{
-    return utf8ToCp936(buf + from, len, buf);
-}
-
-qsizetype utf16ToCp936(const char *src, qsizetype units, bool bigEndian, char *dst)
-{
-    const quint16 *const map = bmpTable();
-    if (!map)
-        return -1;
-    const auto *p = reinterpret_cast<const unsigned char *>(src);
-    char *w = dst;
-    auto unit = [&](qsizetype i) {
-        const unsigned char *q = p + 2 * i;
-        return bigEndian ? quint16((q[0] << 8) | q[1]) : quint16(q[0] | (q[1] << 8));
-    };
-    for (qsizetype i = 0; i < units; ++i) {
-        const quint16 u = unit(i);
-        if (u < 0xD800 || u > 0xDFFF) {
-            w = putCharacter(w, map[u]);
-        } else {
-            // A surrogate pair is one character outside the code page; a lone surrogate is one "?" too.
-            if (u <= 0xDBFF && i + 1 < units) {
-                const quint16 next = unit(i + 1);
-                if (next >= 0xDC00 && next <= 0xDFFF)
-                    ++i;
-            }
-            *w++ = '?';
-        }
-    }
-    return w - dst;
-}
-
-qsizetype utf16ToCp936InPlace(char *buf, qsizetype from, qsizetype units, bool bigEndian)
-{
-    return utf16ToCp936(buf + from, units, bigEndian, buf);
-}
-
-qsizetype utf16Length(QByteArrayView bytes)
-{
-    // A lead byte with a trail byte in 0x40..0x7E or 0x80..0xFE is one character of the BMP (or one
-    // substitute); any other byte but 0xFF is a single-byte character. What remains (a lone lead,
-    // 0xFF) is rare and left to the converter, whose treatment of it is the definition.
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype units = 0;
-    for (qsizetype i = 0; i < n;) {
-        // At a character boundary, eight lead-range bytes are four characters (every trail
-        // byte in 0x81..0xFE is valid); eight ASCII bytes are eight.
-        while (n - i >= 8) {
-            quint64 w;
-            std::memcpy(&w, p + i, 8);
-            if (allLeadBytes(w)) {
-                units += 4;
-            } else if (!(w & 0x8080808080808080ULL)) {
-                units += 8;
-            } else {
-                break;
-            }
-            i += 8;
-        }
-        if (i >= n)
-            break;
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++units;
-            ++i;
-        } else if (isLeadByte(b) && i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF) {
-            ++units;
-            i += 2;
-        } else if (b == 0x80) {
-            ++units; // the euro sign
-            ++i;
-        } else {
-            return toUnicode(bytes).size();
-        }
-    }
-    return units;
 }
 
 } // namespace Cp936

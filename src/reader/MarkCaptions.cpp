@@ -1,20 +1,25 @@
 #include "reader/MarkCaptions.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 
 #include <algorithm>
 
 namespace MarkCaptions {
 namespace {
 
-// True when the byte at index lies at the start of a two-byte character. Lead bytes can also
-// be trail bytes, so the text is walked from its beginning.
-bool startsDoubleByte(QByteArrayView text, qsizetype index)
+// The longest start of text, at most count bytes, that ends at a character's end. Lead bytes can
+// also be trail bytes, so the text is walked from its beginning.
+qsizetype wholeCharacters(QByteArrayView text, qsizetype count)
 {
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     qsizetype i = 0;
-    while (i < index)
-        i += (Cp936::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
-    return i == index && index + 1 < text.size() && Cp936::isLeadByte(static_cast<unsigned char>(text[index]));
+    while (i < count) {
+        const int length = BookText::characterLength(p + i, text.size() - i);
+        if (i + length > count)
+            break;
+        i += length;
+    }
+    return i;
 }
 
 } // namespace
@@ -26,25 +31,23 @@ QString padZero(const QString &text, int width)
     return QString(width - text.size(), u'0') + text;
 }
 
-QByteArray cutText(QByteArrayView cp936, int count)
+QByteArray cutText(QByteArrayView text, int count)
 {
     count = std::max(count, 0);
-    if (cp936.size() <= count)
-        return cp936.toByteArray();
-    // Byte number count (1-based) is the one at index count - 1.
-    const qsizetype keep = (count > 0 && startsDoubleByte(cp936, count - 1)) ? count - 1 : count;
-    return cp936.first(keep).toByteArray() + "...";
+    if (text.size() <= count)
+        return text.toByteArray();
+    return text.first(wholeCharacters(text, count)).toByteArray() + "...";
 }
 
-QString markMenuCaption(const QString &rowCaption, QByteArrayView firstLineCp936)
+QString markMenuCaption(const QString &rowCaption, QByteArrayView firstLine)
 {
     return QStringLiteral("第") + padZero(rowCaption, 3) + QStringLiteral(" 页 (") +
-           Cp936::toUnicode(cutText(firstLineCp936, 20)) + u')';
+           BookText::toUnicode(cutText(firstLine, 20)) + u')';
 }
 
 QString markMenuCaption(const QString &rowCaption, const QString &firstLine)
 {
-    return markMenuCaption(rowCaption, QByteArrayView(Cp936::fromUnicode(firstLine)));
+    return markMenuCaption(rowCaption, QByteArrayView(BookText::fromUnicode(firstLine)));
 }
 
 } // namespace MarkCaptions

@@ -1,6 +1,6 @@
 #include "reader/PageLayout.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "reader/PageLook.h"
 #include "text/PageModel.h"
 
@@ -48,9 +48,9 @@ QList<QRect> PageLayout::spanRects(int page, int sourceLine, int from, int to) c
             continue;
         // Counted in characters, so a line shown in the other script is boxed where it shows.
         const QByteArrayView piece = source.sliced(pos.Offset, end - pos.Offset);
-        const qsizetype before = Cp936::utf16Length(piece.first(first - pos.Offset));
-        const qsizetype inside = Cp936::utf16Length(piece.sliced(first - pos.Offset, last - first));
-        const QString shown = Cp936::toUnicode(pages.line(page, n));
+        const qsizetype before = BookText::utf16Length(piece.first(first - pos.Offset));
+        const qsizetype inside = BookText::utf16Length(piece.sliced(first - pos.Offset, last - first));
+        const QString shown = BookText::toUnicode(pages.line(page, n));
         const QRect cell = lineRect(page, n);
         const int x1 = cell.left() + metrics.horizontalAdvance(shown.left(before));
         const int x2 = cell.left() + metrics.horizontalAdvance(shown.left(before + inside));

@@ -1,6 +1,6 @@
 #include "reader/PageLook.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "platform/WinColor.h"
 #include "reader/NightPaper.h"
 #include "reader/PagePainter.h"
@@ -99,7 +99,7 @@ void PageLook::drawAheadLines(const PageModel &pages, int fromLine, int toLine) 
     p.setPen(colorFromInt(m_font.Color));
     const int lines = std::min(toLine, pages.lineCount(0));
     for (int n = std::max(0, fromLine); n < lines; ++n)
-        p.drawText(QPointF(0, metrics.ascent()), Cp936::toUnicode(pages.line(0, n)));
+        p.drawText(QPointF(0, metrics.ascent()), BookText::toUnicode(pages.line(0, n)));
 }
 
 void PageLook::rebuildSheet()

@@ -1,6 +1,6 @@
 #include "reader/PagePainter.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "platform/WinColor.h"
 #include "reader/PageLayout.h"
 #include "reader/PaperInk.h"
@@ -80,7 +80,7 @@ PageDrawInput pageDrawInput(const PageModel &pages, int page)
     const int lines = pages.lineCount(page);
     in.lines.reserve(lines);
     for (int n = 0; n < lines; ++n)
-        in.lines.append(Cp936::toUnicode(pages.line(page, n)));
+        in.lines.append(BookText::toUnicode(pages.line(page, n)));
     return in;
 }
 

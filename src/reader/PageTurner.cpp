@@ -1,6 +1,6 @@
 #include "reader/PageTurner.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
@@ -48,7 +48,7 @@ void PageTurner::showBook()
     int top = PageView::kGap;
     for (int i = 0; i < count; ++i)
         top = m_view->createPageSurface(i, i < 10 || i == count - 1, top);
-    m_rows->setRows(count, [&pages](int page) { return Cp936::toUnicode(pages.firstTextLine(page)); });
+    m_rows->setRows(count, [&pages](int page) { return BookText::toUnicode(pages.firstTextLine(page)); });
 }
 
 void PageTurner::showScript()
@@ -71,7 +71,7 @@ void PageTurner::listAhead(const PageModel &pages, int fromRow, int toRow) const
     const QFontMetrics metrics(m_pageList->font());
     const int rows = std::min(pages.pageCount(), m_pageList->viewport()->height() / std::max(1, metrics.height()) + 1);
     for (int i = std::max(0, fromRow); i < std::min(rows, toRow); ++i)
-        metrics.horizontalAdvance(Cp936::toUnicode(pages.firstTextLine(i)));
+        metrics.horizontalAdvance(BookText::toUnicode(pages.firstTextLine(i)));
 }
 
 void PageTurner::settle()

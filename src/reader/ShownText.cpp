@@ -1,6 +1,6 @@
 #include "reader/ShownText.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "text/PageModel.h"
 
 ShownText::ShownText(PageModel &pages, QObject *parent) : QObject(parent), m_pages(pages) {}
@@ -49,5 +49,5 @@ QString ShownText::caption(const QString &text) const
 {
     if (m_script == Script::AsDecoded || !m_convertTexts)
         return text;
-    return Cp936::toUnicode(m_convertTexts({Cp936::fromUnicode(text)}, int(m_script)).value(0));
+    return BookText::toUnicode(m_convertTexts({BookText::fromUnicode(text)}, int(m_script)).value(0));
 }

@@ -1,6 +1,6 @@
 #include "script/ScriptConverter.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,8 +99,8 @@ QByteArray convert(const QByteArray &cp936, Target target)
     if (!prepare(target).isEmpty())
         return cp936;
     try {
-        const std::string out = convertUtf8(*slot(target).converter, Cp936::toUtf8(cp936));
-        return Cp936::fromUtf8(QByteArrayView(out.data(), qsizetype(out.size())));
+        const std::string out = convertUtf8(*slot(target).converter, BookText::toUtf8(cp936));
+        return BookText::fromUtf8(QByteArrayView(out.data(), qsizetype(out.size())));
     } catch (const opencc::Exception &e) {
         state().lastError = QStringLiteral("简繁转换失败：") + QString::fromUtf8(e.what());
     } catch (const std::exception &e) {

@@ -1,8 +1,8 @@
 #include "text/BookDecoder.h"
 
 #include "platform/BookBytes.h"
-#include "platform/CharsetToCp936.h"
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
+#include "platform/CharsetToBookText.h"
 #include "platform/WholeFile.h"
 
 #include <QFileInfo>
@@ -15,32 +15,48 @@ bool startsWith(const QByteArray &bytes, const char *mark)
     return bytes.startsWith(QByteArrayView(mark));
 }
 
+// The text converted into a buffer of its own (a character may take more bytes than its source),
+// the source let go before the lines are split.
+template <typename Convert>
+int convertApart(QByteArray bytes, qsizetype sourceBytes, Convert &&convert, int code, DecodedText &out)
+{
+    QByteArray text(2 * sourceBytes, Qt::Uninitialized);
+    const qsizetype n = convert(bytes.constData(), text.data());
+    if (n < 0)
+        return EncodingUnreadable;
+    bytes = QByteArray();
+    text.resize(n);
+    text.squeeze();
+    out = splitTextLines(std::move(text));
+    return code;
+}
+
 int fromUtf8(QByteArray bytes, DecodedText &out)
 {
     const qsizetype from = startsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
-    const qsizetype n = Cp936::utf8ToCp936InPlace(bytes.data(), from, bytes.size() - from);
-    if (n < 0)
-        return EncodingUnreadable;
-    bytes.resize(n);
-    out = splitTextLines(std::move(bytes));
-    return EncodingUtf8;
+    const qsizetype len = bytes.size() - from;
+    return convertApart(
+        std::move(bytes), len,
+        [from, len](const char *src, char *dst) { return BookText::utf8ToText(src + from, len, dst); }, EncodingUtf8,
+        out);
 }
 
 int fromUtf16(QByteArray bytes, bool bigEndian, DecodedText &out)
 {
     const qsizetype from = startsWith(bytes, bigEndian ? "\xFE\xFF" : "\xFF\xFE") ? 2 : 0;
     // A last odd byte is dropped, as after a mark; U+0000 becomes NUL, which ends the text.
-    const qsizetype n = Cp936::utf16ToCp936InPlace(bytes.data(), from, (bytes.size() - from) / 2, bigEndian);
-    if (n < 0)
-        return EncodingUnreadable;
-    bytes.resize(n);
-    out = splitTextLines(std::move(bytes));
-    return bigEndian ? EncodingUtf16Be : EncodingUtf16Le;
+    const qsizetype units = (bytes.size() - from) / 2;
+    return convertApart(
+        std::move(bytes), 2 * units,
+        [from, units, bigEndian](const char *src, char *dst) {
+            return BookText::utf16ToText(src + from, units, bigEndian, dst);
+        },
+        bigEndian ? EncodingUtf16Be : EncodingUtf16Le, out);
 }
 
 int fromCharset(const char *charset, int code, QByteArray bytes, DecodedText &out)
 {
-    std::optional<QByteArray> text = CharsetToCp936::convert(charset, bytes);
+    std::optional<QByteArray> text = CharsetToBookText::convert(charset, bytes);
     if (!text)
         return EncodingUnreadable;
     bytes = QByteArray(); // the book is held once

@@ -66,7 +66,7 @@ Outcome count(const QString &path, BookFigures &out, qsizetype blockBytes)
             // The recognition as the whole decode makes it, from the head alone when the head can tell.
             if (hasMark(buf.data(), n))
                 return Outcome::Whole;
-            std::vector<char> scratch(static_cast<size_t>(n));
+            std::vector<char> scratch(2 * static_cast<size_t>(n));
             if (!Utf8Recognizer::failsFromHead(buf.data(), n, std::max<qint64>(size, n), scratch.data()))
                 return Outcome::Whole;
             head = false;

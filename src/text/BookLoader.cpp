@@ -134,8 +134,8 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
         file->releaseSpare(); // the digest has read the whole of it
         return *code;
     }
-    // The book proved not to be UTF-8 once too much of it was converted to put back: it is read
-    // again, and its digest made of what is decoded.
+    // The book proved not to be UTF-8 once too much of it was converted to put back, or could not
+    // be converted where it lies: it is read again, and its digest made of what is decoded.
     text.clear();
     displayLines.release();
     digest.clear();

@@ -1,6 +1,6 @@
 #include "text/DisplayLines.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "platform/HugePages.h"
 #include "text/LineWrapper.h"
 
@@ -77,6 +77,19 @@ std::uint64_t trailBits(const char *p)
     return bits;
 }
 
+// The digits 0x30..0x39: after a lead byte, the second byte of a four-byte character.
+std::uint64_t digitBits(const char *p)
+{
+    std::uint64_t bits = 0;
+    const __m128i below = _mm_set1_epi8(0x2F);
+    const __m128i above = _mm_set1_epi8(0x3A);
+    for (int i = 0; i < 64; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        bits |= bits16(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)), i);
+    }
+    return bits;
+}
+
 } // namespace
 
 // The line rules in one pass, 64 bytes at a time. In a run of lead-range bytes the bytes at even
@@ -84,11 +97,13 @@ std::uint64_t trailBits(const char *p)
 // a run of odd length takes the byte after it as its last trail. So a line holds one character
 // per byte outside the runs, plus one per opening byte, less one per trail taken after a run:
 // exact unless a trail taken is not one the code page allows or a byte is 0xFF, which is left to
-// the converter's count (Cp936::utf16Length).
+// the count of BookText. A digit taken as a trail may open a four-byte character: such a line,
+// rare outside the few books that hold them, is cut and counted by the plain rules instead.
 void DisplayLines::addLine(int k, QByteArrayView line)
 {
     const char *const p = line.data();
     const qsizetype len = line.size();
+    const std::size_t firstPiece = m_pos.size();
     m_pos.push_back({0, std::int32_t(k)});
     m_sourceLines = k + 1;
     std::int64_t chars = 0;
@@ -118,6 +133,11 @@ void DisplayLines::addLine(int k, QByteArrayView line)
         const std::uint64_t opens = (evenRuns & kEvenBits) | (lead & ~evenRuns & ~kEvenBits);
         const std::uint64_t taken = ((opens << 1) | opensAtEnd) & ~lead & inLine;
         chars += n - bitCount((lead & ~opens) | taken); // the bytes that open no character
+        if (taken && (taken & digitBits(block))) {
+            m_pos.resize(firstPiece);
+            addLineByRules(k, line);
+            return;
+        }
         if (b.ff & inLine)
             exact = false;
         else if (taken && (taken & ~trailBits(block)))
@@ -136,19 +156,24 @@ void DisplayLines::addLine(int k, QByteArrayView line)
     }
     if (len % 64 == 0 && opensAtEnd)
         exact = false;
-    m_totalChars += exact ? chars : Cp936::utf16Length(line);
+    m_totalChars += exact ? chars : BookText::characterCount(line);
 }
 #else
 void DisplayLines::addLine(int k, QByteArrayView line)
 {
-    m_totalChars += Cp936::utf16Length(line);
+    addLineByRules(k, line);
+}
+#endif
+
+void DisplayLines::addLineByRules(int k, QByteArrayView line)
+{
+    m_totalChars += BookText::characterCount(line);
     // The decoder keeps every source line within 32-bit offsets.
     wrapLineRanges(line, kDisplayLineBytes, [&](qsizetype offset, qsizetype) {
         m_pos.push_back({std::int32_t(offset), std::int32_t(k)});
     });
     m_sourceLines = k + 1;
 }
-#endif
 
 void DisplayLines::release()
 {

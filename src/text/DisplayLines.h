@@ -20,7 +20,7 @@ public:
     // Room for the display lines of a text of textBytes bytes in usual lines (it grows beyond):
     // one reservation avoids the copies of a growing table, and pages never written cost nothing.
     void reserve(std::int64_t textBytes);
-    // Source line k (the next one); its pieces of at most kDisplayLineBytes bytes are appended.
+    // Source line k (the next one); its pieces of at most kDisplayLineBytes columns are appended.
     void addLine(int k, QByteArrayView line);
     void release();
 
@@ -32,7 +32,7 @@ public:
     {
         return m_pos;
     }
-    // UTF-16 units of every source line added, line breaks not counted.
+    // Characters of every source line added (a four-byte character one), line breaks not counted.
     std::int64_t totalChars() const
     {
         return m_totalChars;
@@ -43,6 +43,9 @@ public:
     }
 
 private:
+    // The same by the plain wrap and count, a character at a time.
+    void addLineByRules(int k, QByteArrayView line);
+
     std::vector<LinePosition> m_pos;
     std::int64_t m_totalChars = 0;
     int m_sourceLines = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/AvailableMemory.h"
 #include "platform/BookBytes.h"
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "text/DisplayLines.h"
 #include "text/LineSplitter.h"
 #include "text/Utf8Recognizer.h"
@@ -57,8 +57,9 @@ public:
     {
     }
 
-    // The book after a byte-order mark of UTF-16.
-    int utf16(bool bigEndian, int code, DecodedText &out)
+    // The book after a byte-order mark of UTF-16; nothing when a character would have been written
+    // over units not yet read (more four-byte characters than the bytes saved before them).
+    std::optional<int> utf16(bool bigEndian, int code, DecodedText &out)
     {
         const char *const src = m_data + 2;
         qsizetype units = (m_size - 2) / 2; // until a U+0000 is found, which ends the text
@@ -70,8 +71,8 @@ public:
         qsizetype done = 0;
         qsizetype written = 0;
         while (done < units) {
-            // A unit gives at most two bytes.
-            qsizetype n = std::min(units - done, m_behind.room(written) / 2 - 2);
+            // A unit gives at most four bytes.
+            qsizetype n = std::min(units - done, m_behind.room(written) / 4 - 1);
             // Looked for a stretch at a time, while the stretch is in the processor's cache.
             if (const qsizetype nul = firstNulUnit(src + 2 * done, n); nul < n) {
                 n = nul;
@@ -80,7 +81,9 @@ public:
             // A surrogate pair is one character: its first half waits for the second.
             if (done + n < units && n > 1 && isHighSurrogate(done + n - 1))
                 --n;
-            const qsizetype w = Cp936::utf16ToCp936(src + 2 * done, n, bigEndian, m_data + written);
+            const qsizetype w = BookText::utf16ToText(src + 2 * done, n, bigEndian, m_data + written);
+            if (w == BookText::InPlaceOvertaken)
+                return std::nullopt;
             if (w < 0)
                 return EncodingUnreadable;
             done += n;
@@ -109,11 +112,14 @@ public:
         const Utf8Recognizer::Result r = pass.result();
         if (r.verdict == Utf8Recognizer::Verdict::Utf8)
             return finish(r.written, EncodingUtf8, out);
+        const bool overtaken = r.verdict == Utf8Recognizer::Verdict::Overtaken;
         if (marked)
-            return EncodingUnreadable; // the conversion tables are not there
-        // Not UTF-8 after all: the bytes as read are put back for the other rules.
+            return overtaken ? std::optional<int>() : EncodingUnreadable; // else the tables are not there
+        // Not UTF-8 after all, or a character that cannot be written where it lies (code page 936
+        // bytes that read as a rare UTF-8 character, or such a character early in a UTF-8 book):
+        // the bytes as read are put back for the rules that decode apart.
         if (!pass.onlyAscii()) {
-            // A character of one byte is stored as two (Cp936::putCharacter), so the byte after the
+            // A character of one byte is stored as two (BookText::putCharacter), so the byte after the
             // last one counted may have changed too.
             const qsizetype changed = std::min(pass.bytesWritten() + 1, pass.bytesRead());
             if (changed > head.size())

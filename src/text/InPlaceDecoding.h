@@ -20,7 +20,8 @@ using WhileWaiting = std::function<void(const DecodedText &firstLines)>;
 // they lie and split into lines as they are converted, so a large book needs no second buffer, and
 // nothing is written where the other reader has still to read. A mapped book is decoded by
 // decodeBook. Gives what decodeBook gives, or nothing when the book proved not to be UTF-8 after
-// too much of it had been converted to put back: it must then be read again.
+// too much of it had been converted to put back, or when its characters that take more bytes as
+// book text than in the file came before the bytes saved: it must then be read again.
 std::optional<int> decodeBookInPlace(const std::shared_ptr<BookBytes> &file, DecodedText &out,
                                      DisplayLines *displayLines, const ReadProgress &progress,
                                      const WhileWaiting &whileWaiting = {}, qsizetype longestLine = kLongestLine);

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <cstring>
 
-// The width of a display line in bytes.
+// The width of a display line in columns: bytes of code page 936 text.
 constexpr int kDisplayLineBytes = 80;
 
-// Cuts a code page 936 source line into display lines of at most width bytes (width >= 2) without
-// splitting a double-byte character, calling sink(offset, length) for each piece in order.
-// An empty line gives one empty piece. Wrapping the rest of a line from any of its cuts gives the
-// same pieces as wrapping the whole line. Linear in the line's length: the run of lead-range bytes
-// before each cut is carried forward from the previous cut instead of being counted back.
+// Cuts a source line of book text into display lines of at most width columns (width >= 2)
+// without splitting a character, calling sink(offset, length) for each piece in order. A byte
+// alone is one column; a double-byte or four-byte character is two, so a piece of code page 936
+// text is at most width bytes. An empty line gives one empty piece. Wrapping the rest of a line
+// from any of its cuts gives the same pieces as wrapping the whole line. Linear in the line's length.
 template <typename Sink> void wrapLineRanges(QByteArrayView line, int width, Sink &&sink)
 {
     const qsizetype len = line.size();
@@ -24,25 +24,29 @@ template <typename Sink> void wrapLineRanges(QByteArrayView line, int width, Sin
     }
     const auto *p = reinterpret_cast<const unsigned char *>(line.data());
     qsizetype start = 0;
-    qsizetype scanned = 0; // bytes whose type is known: run counts the lead-range bytes ending there
-    qsizetype run = 0;
-    while (start + width < len) {
-        const qsizetype last = start + width - 1; // the last byte a full cut would take
-        while (scanned < last) {
+    qsizetype i = 0;
+    int columns = 0;
+    while (i < len) {
+        // Eight lead-range bytes at a character's start are four double-byte characters; eight
+        // ASCII bytes are eight characters.
+        if (columns + 8 <= width && len - i >= 8) {
             quint64 w;
-            if (last - scanned >= 8 && (std::memcpy(&w, p + scanned, 8), Cp936::allLeadBytes(w))) {
-                run += 8;
-                scanned += 8;
-            } else {
-                run = (p[scanned] >= 0x81 && p[scanned] <= 0xFE) ? run + 1 : 0;
-                ++scanned;
+            std::memcpy(&w, p + i, 8);
+            if (BookText::allLeadBytes(w) || !(w & 0x8080808080808080ULL)) {
+                i += 8;
+                columns += 8;
+                continue;
             }
         }
-        // An even run before it and a lead-range value make it the first byte of a character.
-        const bool lead = (run % 2 == 0) && p[last] >= 0x81 && p[last] <= 0xFE;
-        const qsizetype piece = lead ? width - 1 : width;
-        sink(start, piece);
-        start += piece;
+        const int length = BookText::characterLength(p + i, len - i);
+        const int wide = BookText::columnsOf(length);
+        if (columns + wide > width) {
+            sink(start, i - start);
+            start = i;
+            columns = 0;
+        }
+        columns += wide;
+        i += length;
     }
     sink(start, len - start);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/AvailableMemory.h"
 #include "platform/BookBytes.h"
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "platform/HugePages.h"
 #include "platform/Utf8Sequence.h"
 #include "text/DisplayLines.h"
@@ -164,13 +164,14 @@ qsizetype firstNul(const char *p, qsizetype len)
     return nul ? static_cast<const char *>(nul) - p : len;
 }
 
-// A buffer for the code page 936 text of sourceBytes of UTF-8 or UTF-16 (code page 936 never takes
-// more bytes), or none when the book and its layout would not fit in memory.
+// A buffer for the book text of sourceBytes of UTF-8 or UTF-16, or none when the book and its
+// layout would not fit in memory. A character takes at most twice its bytes, but the text of a
+// real book takes about as many as its source: the pages never written cost nothing.
 std::optional<QByteArray> conversionBuffer(qsizetype sourceBytes)
 {
     if (!AvailableMemory::fits(sourceBytes + layoutBytes(sourceBytes)))
         return std::nullopt;
-    QByteArray converted(sourceBytes, Qt::Uninitialized);
+    QByteArray converted(2 * sourceBytes, Qt::Uninitialized);
     HugePages::prefer(converted.data(), size_t(converted.size()));
     return converted;
 }
@@ -227,7 +228,7 @@ int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
             const bool bigEndian = mark == 0xFEFF;
             const qsizetype units = firstNulUnit(data + 2, (size - 2) / 2);
             return decodeInto(
-                2 * units, [&](char *to) { return Cp936::utf16ToCp936(data + 2, units, bigEndian, to); },
+                2 * units, [&](char *to) { return BookText::utf16ToText(data + 2, units, bigEndian, to); },
                 bigEndian ? EncodingUtf16Be : EncodingUtf16Le, out, displayLines, longestLine);
         }
         qsizetype from = 0;
@@ -264,7 +265,7 @@ int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
             }
         }
         return decodeInto(
-            len, [&](char *to) { return Cp936::utf8ToCp936(data + from, len, to); }, EncodingUtf8, out, displayLines,
+            len, [&](char *to) { return BookText::utf8ToText(data + from, len, to); }, EncodingUtf8, out, displayLines,
             longestLine);
     } catch (const std::bad_alloc &) {
         // The text or its tables do not fit: the reader is told so, not that the file is unreadable.

@@ -1,6 +1,6 @@
 #include "text/Utf8Recognizer.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "platform/Utf8Sequence.h"
 #include "text/TolerantUtf8.h"
 
@@ -22,7 +22,7 @@ inline bool cont(unsigned char b)
 inline bool haveTable(const quint16 *&map)
 {
     if (Q_UNLIKELY(!map))
-        map = Cp936::bmpTable();
+        map = BookText::bmpTable();
     return map != nullptr;
 }
 
@@ -56,7 +56,12 @@ Q_NEVER_INLINE bool Pass::rareStep(Counts &c, const quint16 *&map, const unsigne
         c.noTable = true;
         return false;
     }
-    w = Cp936::putUtf8Step(w, map, p, step);
+    const BookText::Code code = BookText::codeOfUtf8Step(map, p, step); // no table needed when it is not there
+    if (c.inPlace && w + code.length > reinterpret_cast<const char *>(p + step.length)) {
+        c.overtaken = true;
+        return false;
+    }
+    w = BookText::put(w, code);
     p += step.length;
     if (step.valid) {
         ++c.valid;
@@ -74,6 +79,7 @@ Pass::Pass(const char *src, qsizetype size, qsizetype textSize, char *dst, bool 
 {
     m_counts.looseEnd = m_begin;
     m_counts.textEnd = m_begin + textSize;
+    m_counts.inPlace = dst <= src && dst + 2 * size > src;
 }
 
 qsizetype Pass::bytesRead() const
@@ -119,7 +125,11 @@ void Pass::advance(qsizetype limit)
             v = qFromLittleEndian(v);
             if (!opensCommonThree(v))
                 break;
-            w = Cp936::putCharacter(w, map[((v & 0x0F) << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F)]);
+            const char32_t c = ((v & 0x0F) << 12) | ((v >> 2) & 0xFC0) | ((v >> 16) & 0x3F);
+            const quint16 entry = map[c];
+            if (Q_UNLIKELY(entry == BookText::Wide))
+                break; // a character code page 936 lacks: the rare step writes its code
+            w = BookText::putCharacter(w, entry);
             p += 3;
             ++three;
         }
@@ -148,8 +158,8 @@ void Pass::advance(qsizetype limit)
             continue;
         }
         if (!rareStep(m_counts, map, p, end, w)) {
-            if (m_counts.noTable) {
-                m_stop = Stop::NoTable;
+            if (m_counts.noTable || m_counts.overtaken) {
+                m_stop = m_counts.noTable ? Stop::NoTable : Stop::Overtaken;
                 m_stopped = true;
                 break;
             }
@@ -169,6 +179,8 @@ Result Pass::result() const
 {
     if (m_stop == Stop::NoTable)
         return {Verdict::Failed, 0, 0};
+    if (m_stop == Stop::Overtaken)
+        return {Verdict::Overtaken, 0, 0};
     if (m_stop == Stop::GaveUp)
         return {Verdict::NotUtf8, bytesRead(), 0};
     const Counts &c = m_counts;

@@ -12,29 +12,34 @@ enum class Verdict {
     Utf8,    // the text passes the UTF-8 test or the tolerant rule; dst holds its conversion
     NotUtf8, // neither passes: the book is code page 936 and dst holds nothing of use
     Failed,  // the conversion tables are not there
+    // converted in place, a character would have been written over bytes not yet read: neither
+    // dst nor the source holds anything of use, and the text must be converted apart
+    Overtaken,
 };
 
 struct Result
 {
     Verdict verdict = Verdict::NotUtf8;
     qsizetype textLength = 0; // source bytes up to the first NUL (Utf8 only)
-    qsizetype written = 0;    // code page 936 bytes written to dst (Utf8 only)
+    qsizetype written = 0;    // bytes of book text written to dst (Utf8 only)
 };
 
-// Converts the size bytes at src, up to the first NUL, into dst (room for size bytes), one "?" for
-// each maximal subpart of an ill-formed sequence, as Cp936::utf8ToCp936 does.
+// Converts the size bytes at src, up to the first NUL, into dst (room for 2 x size bytes), one "?"
+// for each maximal subpart of an ill-formed sequence, as BookText::utf8ToText does.
 Result convert(const char *src, qsizetype size, char *dst);
 
 // Why a pass stopped.
 enum class Stop {
-    GaveUp,  // neither rule can pass any more
-    Nul,     // the text ended at its first NUL
-    End,     // the bytes given ran out
-    NoTable, // the conversion table could not be had
+    GaveUp,    // neither rule can pass any more
+    Nul,       // the text ended at its first NUL
+    End,       // the bytes given ran out
+    NoTable,   // the conversion table could not be had
+    Overtaken, // in place, a character would have passed the bytes not yet read
 };
 
 // The pass of convert() taken a stretch at a time, so that a book converted where it lies can wait
-// for another reader of its bytes. dst may be src itself: no step writes more than it has read.
+// for another reader of its bytes. dst may be src itself (or lie before it in the same buffer):
+// a step that would write past what it has read stops the pass (Stop::Overtaken).
 class Pass
 {
 public:
@@ -69,7 +74,9 @@ private:
         qsizetype valid = 0;     // well-formed multi-byte sequences
         qsizetype malformed = 0; // maximal subparts of ill-formed ones, one "?" each
         bool looseFailed = false;
-        bool noTable = false; // the conversion table could not be had
+        bool noTable = false;   // the conversion table could not be had
+        bool inPlace = false;   // dst lies in the source's buffer, at or before it
+        bool overtaken = false; // a step in place would have passed the bytes not yet read
         // The UTF-8 test takes sequences by their lead byte alone, which may span several of the
         // well-formed table's steps (a five-byte form is five "?"): looseEnd is where its last one ended.
         const unsigned char *looseEnd = nullptr;
@@ -91,7 +98,7 @@ private:
 
 // Whether a text of textSize bytes, of which the first headSize are at head, fails both rules as
 // convert() would find on the whole of it (code page 936 text gives up within a few bytes); false
-// when the head cannot tell. dst has room for headSize bytes.
+// when the head cannot tell. dst has room for 2 x headSize bytes.
 bool failsFromHead(const char *head, qsizetype headSize, qsizetype textSize, char *dst);
 
 } // namespace Utf8Recognizer

@@ -1,7 +1,8 @@
 #include "Iconv.h"
 #include "TestFiles.h"
 #include "platform/AvailableMemory.h"
-#include "platform/CharsetToCp936.h"
+#include "platform/BookTextCodec.h"
+#include "platform/CharsetToBookText.h"
 #include "platform/Cp936Codec.h"
 #include "platform/WholeFile.h"
 #include "records/EncodingChoiceStore.h"
@@ -158,7 +159,7 @@ TEST(BookFiles, RecognitionWithDamagedUtf8)
     const qsizetype at = utf8.indexOf('\n', 900 * 1024) + 1;
     oneBad.insert(at, '\xFF');
     QByteArray oneBadExpected = cp936;
-    oneBadExpected.insert(Cp936::fromUtf8(utf8.left(at)).size(), '?');
+    oneBadExpected.insert(BookText::fromUtf8(utf8.left(at)).size(), '?');
 
     // Fifty damaged places of three kinds: a stray lead byte, a stray continuation byte, and a
     // character cut short by its last byte. Each becomes exactly one "?".
@@ -203,11 +204,11 @@ TEST(BookFiles, RecognitionWithDamagedUtf8)
     };
     const Case cases[] = {
         {"UTF-8, one bad byte in 2 MB", oneBad, 3, cp936Lines(oneBadExpected)},
-        {"UTF-8, fifty bad places in 2 MB", fiftyBad, 3, cp936Lines(Cp936::fromUtf8(fiftyBad))},
+        {"UTF-8, fifty bad places in 2 MB", fiftyBad, 3, cp936Lines(BookText::fromUtf8(fiftyBad))},
         {"UTF-8 cut short at the end", cutShort, 3, cp936Lines(cp936.left(cp936.size() - 2) + '?')},
         {"short UTF-8 cut short stays code page 936", shortText, 0, cp936Lines(shortText)},
         {"novel in code page 936", cp936, 0, cp936Lines(cp936)},
-        {"short code page 936 text that is all valid UTF-8", liantong, 3, {"???"}},
+        {"short code page 936 text that is all valid UTF-8", liantong, 3, {"??" + BookText::fromUnicode(u"\u0368")}},
         {"code page 936 text with a few valid UTF-8 pairs", gbkWithUtf8Pairs, 0, cp936Lines(gbkWithUtf8Pairs)},
         {"cut sequence after a mark",
          QByteArray("\xEF\xBB\xBF\xE4\xB8"
@@ -221,7 +222,7 @@ TEST(BookFiles, RecognitionWithDamagedUtf8)
         EXPECT_TRUE(d.lines == c.lines) << c.what << ": " << d.lines.size() << " lines, " << c.lines.size()
                                         << " expected";
     }
-    EXPECT_EQ(Cp936::fromUtf8(fiftyBad).count('?'), 50);
+    EXPECT_EQ(BookText::fromUtf8(fiftyBad).count('?'), 50);
     EXPECT_EQ(oneBadExpected.count('?'), 1);
 }
 
@@ -267,7 +268,7 @@ TEST(BookFiles, RecognitionInOnePassMatchesTheRulesOneAfterTheOther)
         const bool test = IsUtf8Text(text);
         const bool utf8 = test || TolerantUtf8::judge(bytes).utf8;
         (test ? passes : utf8 ? tolerated : neither) += 1;
-        const Lines expected = cp936Lines(utf8 ? Cp936::fromUtf8(text) : text);
+        const Lines expected = cp936Lines(utf8 ? BookText::fromUtf8(text) : text);
 
         DecodedText decoded;
         ASSERT_EQ(decodeText(bytes, decoded), utf8 ? 3 : 0) << bytes.toHex().constData();
@@ -327,7 +328,11 @@ TEST(BookFiles, ChosenEncodings)
     const Case cases[] = {
         {"Big5 by recognition is code page 936", big5, BookEncoding::Auto, 0, cp936Lines(big5)},
         {"Big5 chosen", big5, BookEncoding::Big5, 5, cp936Lines(big5AsCp936)},
-        {"GB18030 chosen", gb18030, BookEncoding::Gb18030, 4, {"\xBC\xD7\x80\xD2\xD2?\xB1\xFB?", zhong + "\xCE\xC4"}},
+        {"GB18030 chosen: its own bytes, the euro sign as code page 936's",
+         gb18030,
+         BookEncoding::Gb18030,
+         4,
+         {"\xBC\xD7\x80\xD2\xD2\x95\x32\x82\x36\xB1\xFB\x82\x35\x87\x39", zhong + "\xCE\xC4"}},
         {"GBK chosen keeps the bytes of valid UTF-8",
          QByteArray("\xE4\xB8\xAD\r\nx\0y", 8),
          BookEncoding::Gbk,
@@ -351,7 +356,7 @@ TEST(BookFiles, ChosenEncodings)
          utf16(true, false),
          BookEncoding::Utf16Le,
          1,
-         {Cp936::fromUnicode(u"\u6100\u2d4e\u0d00\u0a00\u6200")}},
+         {BookText::fromUnicode(u"\u6100\u2d4e\u0d00\u0a00\u6200")}},
         {"empty file", QByteArray(), BookEncoding::Big5, 5, {}},
     };
     for (const Case &c : cases) {
@@ -368,18 +373,18 @@ TEST(BookFiles, ChosenEncodings)
     }
 }
 
-TEST(CharsetToCp936, PairsCutByTheBlockStayOneCharacter)
+TEST(CharsetToBookText, PairsCutByTheBlockStayOneCharacter)
 {
-    // U+20000 is four bytes in GB18030 and a surrogate pair in UTF-16: one "?" each, also where a
-    // pair falls across the end of a block of UTF-16.
+    // U+20000 is four bytes in GB18030 and a surrogate pair in UTF-16: its four bytes each time,
+    // also where a pair falls across the end of a block of UTF-16.
     const QByteArray outside("\x95\x32\x82\x36");
     for (const int before : {0, 65535, 65534, 131071}) {
         const QByteArray in = QByteArray(before, 'a') + outside.repeated(3) + "b";
-        const std::optional<QByteArray> out = CharsetToCp936::convert("gb18030", in);
+        const std::optional<QByteArray> out = CharsetToBookText::convert("gb18030", in);
         ASSERT_TRUE(out.has_value());
-        EXPECT_EQ(*out, QByteArray(before, 'a') + "???b") << before;
+        EXPECT_EQ(*out, in) << before;
     }
-    EXPECT_FALSE(CharsetToCp936::convert("no-such-charset", "abc").has_value());
+    EXPECT_FALSE(CharsetToBookText::convert("no-such-charset", "abc").has_value());
 }
 
 namespace {

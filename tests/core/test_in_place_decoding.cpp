@@ -171,6 +171,12 @@ TEST(InPlaceDecoding, GivesWhatTheCopyingDecodeGivesAndWritesOnlyWhereTheReaderH
         {"surrogate pairs only, one unit off", utf16(QLatin1Char('a') + emoji, false), EncodingUtf16Le},
         {"UTF-8 with a NUL late", bigUtf8.left(5 << 20) + QByteArray(1, '\0') + bigUtf8.left(1000), EncodingUtf8},
         {"code page 936 after a UTF-8 head", bigUtf8.left(20000) + Cp936::fromUnicode(big.left(100000)), EncodingAnsi},
+        // Characters that take more bytes as book text than in UTF-8 before any were saved: put
+        // back and converted apart. And code page 936 bytes that read as such a character (CD A8).
+        {"UTF-8 opening with characters that grow", QStringLiteral("\u0E01\u4DB6").repeated(50).toUtf8() + novel,
+         EncodingUtf8},
+        {"code page 936 opening with a pair that reads as a rare UTF-8 character",
+         QByteArray("\xCD\xA8") + Cp936::fromUnicode(QString::fromUtf8(novel)), EncodingAnsi},
         // Found not UTF-8 only at its end, which is a character stored as one byte: the byte after
         // it must be put back too.
         {"UTF-8 head, a stray byte, and a one-byte character at the end",
@@ -213,6 +219,16 @@ TEST(InPlaceDecoding, ABookFoundNotUtf8TooLateIsReadAgain)
     const InPlace got = inPlace(bytes);
     EXPECT_FALSE(got.decoded.code.has_value());
     EXPECT_TRUE(got.decoded.lines.isEmpty());
+    EXPECT_FALSE(got.overwritten);
+}
+
+TEST(InPlaceDecoding, UnitsThatGrowWithNothingSavedBeforeThemAreReadAgain)
+{
+    // Thai takes four bytes of book text for a unit of two; the mark leaves room for one only.
+    const QByteArray bytes = utf16(QString(300, QChar(0x0E01)) + QStringLiteral("abc"), false);
+    ASSERT_EQ(copied(bytes).code, EncodingUtf16Le);
+    const InPlace got = inPlace(bytes);
+    EXPECT_FALSE(got.decoded.code.has_value());
     EXPECT_FALSE(got.overwritten);
 }
 

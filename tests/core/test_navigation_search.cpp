@@ -102,7 +102,8 @@ TEST(TextSearch, HitsStayInsideSourceLinesRunOverWrapsAndDoNotOverlap)
 TEST(TextSearch, EmptyOrUnholdableQueriesFindNothingAndVariantsMerge)
 {
     EXPECT_FALSE(SearchPattern::fromText(QString()).has_value());
-    EXPECT_FALSE(SearchPattern::fromText(QString::fromUtf16(u"\U0001F600")).has_value());
+    EXPECT_FALSE(SearchPattern::fromText(QStringView(u"\xD800")).has_value()); // no book text holds it
+    EXPECT_TRUE(SearchPattern::fromText(QString::fromUtf16(u"\U0001F600")).has_value());
     EXPECT_TRUE(SearchPattern::fromText(QStringLiteral("?")).has_value());
     const DecodedText text = book(Cp936::fromUnicode(QStringLiteral("头发 頭髮 头发")));
     std::vector<SearchPattern> both = {*SearchPattern::fromText(QStringLiteral("頭髮")),
@@ -125,7 +126,7 @@ TEST(HitList, CountsEveryHitButHoldsThePlacesOfABoundedFew)
     ASSERT_GT(expected.size(), size_t(HitList::kMostHeld) * 30);
     std::vector<SearchPattern> patterns;
     for (const QByteArray &q : queries)
-        patterns.push_back(*SearchPattern::fromCp936(q));
+        patterns.push_back(*SearchPattern::fromBookText(q));
     EXPECT_EQ(TextSearch::findAny(*text, patterns), expected);
 
     HitList list(text, patterns);

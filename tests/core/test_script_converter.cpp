@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "platform/BookTextCodec.h"
 #include "platform/Cp936Codec.h"
 #include "script/ScriptConverter.h"
 
@@ -69,11 +70,13 @@ TEST(ScriptConverter, EmptyTextStaysEmpty)
     EXPECT_EQ(ScriptConverter::toTraditional(QByteArray("   ")), QByteArray("   "));
 }
 
-TEST(ScriptConverter, ResultsOutsideTheCodePageBecomeQuestionMarks)
+TEST(ScriptConverter, ResultsOutsideTheCodePageTakeTheirGb18030Codes)
 {
     // 鲃 becomes U+4C3E and 俓 U+201F9 in OpenCC's tables, neither of which code page 936 holds.
-    EXPECT_EQ(ScriptConverter::toTraditional(gbk(u"鲃鱼")), QByteArray("?") + gbk(u"魚"));
-    EXPECT_EQ(ScriptConverter::toSimplified(gbk(u"俓直")), QByteArray("?") + gbk(u"直"));
+    EXPECT_EQ(ScriptConverter::toTraditional(gbk(u"鲃鱼")), BookText::fromUnicode(u"\u4C3E") + gbk(u"魚"));
+    EXPECT_EQ(ScriptConverter::toSimplified(gbk(u"俓直")),
+              BookText::fromUnicode(QString::fromUcs4(U"\U000201F9")) + gbk(u"直"));
+    EXPECT_EQ(BookText::fromUnicode(QString::fromUcs4(U"\U000201F9")).size(), 4);
 }
 
 TEST(ScriptConverter, TextAroundNulBytesIsConverted)

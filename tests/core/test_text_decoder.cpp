@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "platform/BookTextCodec.h"
 #include "platform/Cp936Codec.h"
 #include "text/TextDecoder.h"
 
@@ -94,7 +95,7 @@ TEST(TextDecoder, MarksEncodingsAndLineRules)
         {"NUL bytes of two units are no U+0000",
          utf16(u'A' + QString(11, QChar(0x4100)), false),
          1,
-         {"A" + Cp936::fromUnicode(QString(11, QChar(0x4100)))}},
+         {"A" + BookText::fromUnicode(QString(11, QChar(0x4100)))}},
         {"ASCII only is code page 936", QByteArray("abc\r\ndef"), 0, {"abc", "def"}},
         {"UTF-8 among ASCII",
          QByteArray("a\xE4\xB8\xAD"

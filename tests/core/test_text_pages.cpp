@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "platform/BookTextCodec.h"
 #include "platform/Cp936Codec.h"
 #include "text/PageModel.h"
 
@@ -127,16 +128,19 @@ TEST(PageModel, GeometryAndResize)
     EXPECT_EQ(m.line(1, 9), QByteArrayView("line 49")); // nothing re-wraps
 }
 
-TEST(PageModel, TotalCharsCountsUtf16Units)
+TEST(PageModel, TotalCharsCountsCharacters)
 {
     PageModel m;
     m.paginate(book({"ab" + kZhong.repeated(2), "", kZhong}), kGeometry);
     EXPECT_EQ(m.totalChars(), 5);
-    // Bytes that are no well-formed pair count as the converter counts them.
+    // A four-byte character is one, even beyond the BMP (two UTF-16 units).
+    m.paginate(book({"a\x95\x34\xB2\x35\x81\x30\x85\x32", kZhong}), kGeometry);
+    EXPECT_EQ(m.totalChars(), 4);
+    // Bytes that are no well-formed character count as the converter counts them.
     const QByteArray odd[] = {"\xD6", "a\xD6", "\x81\x30", "\xFF\xFF", "\x80", "\xD6\x7F", "\xA2\xA0"};
     for (const QByteArray &line : odd) {
         m.paginate(book({line, kZhong}), kGeometry);
-        EXPECT_EQ(m.totalChars(), Cp936::toUnicode(line).size() + 1) << line.toHex().constData();
+        EXPECT_EQ(m.totalChars(), BookText::toUnicode(line).size() + 1) << line.toHex().constData();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "text/DisplayLines.h"
 #include "text/LineWrapper.h"
 
@@ -18,7 +18,8 @@ Pieces wrap(const QByteArray &line, int width = 80)
     return out;
 }
 
-// The rule as written: count the lead-range bytes back from each cut, every time.
+// The code page 936 rule as it was first written: count the lead-range bytes back from each cut,
+// every time. Text without four-byte characters must still be cut exactly so.
 bool isLeadByteAt(const QByteArray &line, qsizetype pos)
 {
     qsizetype run = 0;
@@ -32,7 +33,7 @@ bool isLeadByteAt(const QByteArray &line, qsizetype pos)
     return run % 2 == 0 && b >= 0x81 && b <= 0xFE;
 }
 
-Pieces wrapReference(const QByteArray &line, int width)
+Pieces parityReference(const QByteArray &line, int width)
 {
     const qsizetype len = line.size();
     if (width >= len)
@@ -48,7 +49,36 @@ Pieces wrapReference(const QByteArray &line, int width)
     return out;
 }
 
+// The rule for book text: characters from the line's start (four bytes when a lead byte, a digit,
+// a lead byte and a digit), two columns each but a single byte, one; a piece ends before the
+// character that would pass the width.
+Pieces wrapReference(const QByteArray &line, int width)
+{
+    Pieces out;
+    const auto *p = reinterpret_cast<const unsigned char *>(line.constData());
+    const auto lead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    const auto digit = [](unsigned char b) { return b >= '0' && b <= '9'; };
+    qsizetype start = 0;
+    int columns = 0;
+    for (qsizetype i = 0; i < line.size();) {
+        int length = 1;
+        if (lead(p[i]) && i + 1 < line.size())
+            length = (i + 3 < line.size() && digit(p[i + 1]) && lead(p[i + 2]) && digit(p[i + 3])) ? 4 : 2;
+        const int wide = length == 1 ? 1 : 2;
+        if (columns + wide > width) {
+            out.emplace_back(start, i - start);
+            start = i;
+            columns = 0;
+        }
+        columns += wide;
+        i += length;
+    }
+    out.emplace_back(start, line.size() - start);
+    return out;
+}
+
 const QByteArray kZhong("\xD6\xD0");
+const QByteArray kFour("\x95\x34\xB2\x35"); // a character of CJK extension B
 
 } // namespace
 
@@ -89,7 +119,7 @@ TEST(LineWrapper, LeadByteCutAtEveryBoundary)
         const qsizetype first = (k <= 79 && (79 - k) % 2 == 0) ? 79 : 80;
         ASSERT_GE(p.size(), 2u) << k;
         EXPECT_EQ(p[0], std::make_pair(qsizetype(0), first)) << "k=" << k;
-        EXPECT_EQ(p, wrapReference(line, 80)) << "k=" << k;
+        EXPECT_EQ(p, parityReference(line, 80)) << "k=" << k;
     }
 }
 
@@ -103,11 +133,57 @@ TEST(LineWrapper, MatchesTheRuleOnRandomLinesGapFree)
             b = char(alphabet[rng.bounded(int(sizeof alphabet))]);
         const int width = round % 3 == 0 ? 80 : int(rng.bounded(2, 90));
         const Pieces p = wrap(line, width);
+        ASSERT_EQ(p, parityReference(line, width)) << "round " << round;
         ASSERT_EQ(p, wrapReference(line, width)) << "round " << round;
         qsizetype next = 0;
         for (const auto &[offset, length] : p) {
             EXPECT_EQ(offset, next);
             EXPECT_LE(length, width);
+            next = offset + length;
+        }
+        EXPECT_EQ(next, line.size());
+    }
+}
+
+// A four-byte character is two columns wide, never split, and lands on either side of a cut as a
+// double-byte one would.
+TEST(LineWrapper, FourByteCharactersTakeTwoColumnsAndAreNeverSplit)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray line;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {"40 of them: one display line", kFour.repeated(40), {{0, 160}}},
+        {"41 of them", kFour.repeated(41), {{0, 160}, {160, 4}}},
+        {"ending at the 80th column", QByteArray(78, 'a') + kFour + "b", {{0, 82}, {82, 1}}},
+        {"opening at the 80th column", QByteArray(79, 'a') + kFour, {{0, 79}, {79, 4}}},
+        {"after a Chinese run, at the 79th column", "a" + kZhong.repeated(38) + kFour + kZhong, {{0, 81}, {81, 2}}},
+        {"digits after Chinese stay digits", kZhong.repeated(40) + "12", {{0, 80}, {80, 2}}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(wrap(c.line), c.pieces) << c.what;
+        EXPECT_EQ(wrapReference(c.line, 80), c.pieces) << c.what;
+    }
+}
+
+TEST(LineWrapper, MatchesTheRuleOnRandomLinesWithFourByteCharacters)
+{
+    QRandomGenerator rng(18030);
+    const unsigned char alphabet[] = {'a', '0', '9', 0x80, 0x81, 0x95, 0xB2, 0xD6, 0xFE, 0xFF};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray line(int(rng.bounded(0, 700)), Qt::Uninitialized);
+        for (char &b : line)
+            b = char(alphabet[rng.bounded(int(sizeof alphabet))]);
+        const int width = round % 3 == 0 ? 80 : int(rng.bounded(2, 90));
+        const Pieces p = wrap(line, width);
+        ASSERT_EQ(p, wrapReference(line, width)) << "round " << round << ": " << line.toHex().constData();
+        qsizetype next = 0;
+        for (const auto &[offset, length] : p) {
+            EXPECT_EQ(offset, next);
+            EXPECT_LE(length, 2 * width);
             next = offset + length;
         }
         EXPECT_EQ(next, line.size());
@@ -127,13 +203,14 @@ TEST(LineWrapper, LongSingleLineCutsEvenly)
 }
 
 // A display-line table reads each line once for its pieces and its characters: both must be what
-// the wrap rule and the converter's count give, on lines of every length around the 64-byte steps
+// the wrap rule and the converter's count of code points give, on lines of every length around the 64-byte steps
 // it reads in, with runs of lead-range bytes that cross those steps and the cuts, lone lead bytes,
 // trails below 0x80 and bytes no character holds.
 TEST(DisplayLines, PiecesAndCharactersFollowTheRulesOnRandomLines)
 {
     QRandomGenerator rng(64);
-    const unsigned char alphabet[] = {'a', ' ', '0', 0x40, 0x7E, 0x7F, 0x80, 0x81, 0xA1, 0xB5, 0xD6, 0xFE, 0xFF, 0x3F};
+    const unsigned char alphabet[] = {'a',  ' ',  '0',  '9',  0x40, 0x7E, 0x7F, 0x80,
+                                      0x81, 0xA1, 0xB5, 0xD6, 0xFE, 0xFF, 0x3F};
     const QList<qsizetype> lengths = {0, 1, 2, 63, 64, 65, 79, 80, 81, 127, 128, 129, 159, 160, 161, 1000};
     DisplayLines lines;
     std::vector<LinePosition> expected;
@@ -150,7 +227,7 @@ TEST(DisplayLines, PiecesAndCharactersFollowTheRulesOnRandomLines)
         lines.addLine(round, line);
         for (const auto &[offset, length] : wrapReference(line, kDisplayLineBytes))
             expected.push_back({std::int32_t(offset), std::int32_t(round)});
-        expectedChars += Cp936::toUnicode(line).size();
+        expectedChars += QStringView(BookText::toUnicode(line)).toUcs4().size();
         ASSERT_EQ(lines.totalChars(), expectedChars) << "round " << round << ": " << line.toHex().constData();
         ASSERT_EQ(lines.positions().size(), expected.size()) << "round " << round;
         for (size_t i = 0; i < expected.size(); ++i) {

@@ -1,13 +1,13 @@
-#include "platform/CharsetToCp936.h"
+#include "platform/CharsetToBookText.h"
 
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 
 #include <QStringView>
 #include <memory>
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
-namespace CharsetToCp936 {
+namespace CharsetToBookText {
 
 std::optional<QByteArray> convert(const char *charset, QByteArrayView bytes)
 {
@@ -16,7 +16,7 @@ std::optional<QByteArray> convert(const char *charset, QByteArrayView bytes)
     if (U_FAILURE(err))
         return std::nullopt;
     QByteArray out;
-    out.reserve(bytes.size()); // code page 936 never takes more bytes than these charsets
+    out.reserve(bytes.size()); // about as many bytes as these charsets take
     // A block of UTF-16 at a time, so a book never exists as UTF-16 whole.
     constexpr int kBlock = 1 << 16;
     auto units = std::make_unique<UChar[]>(kBlock);
@@ -36,7 +36,7 @@ std::optional<QByteArray> convert(const char *charset, QByteArrayView bytes)
         carried = more && n > 0 && U16_IS_LEAD(units[n - 1]) ? 1 : 0;
         n -= carried;
         if (n > 0) {
-            const QByteArray part = Cp936::fromUnicode(QStringView(units.get(), n));
+            const QByteArray part = BookText::fromUnicode(QStringView(units.get(), n));
             if (part.isEmpty())
                 return std::nullopt;
             out += part;
@@ -49,4 +49,4 @@ std::optional<QByteArray> convert(const char *charset, QByteArrayView bytes)
     return out;
 }
 
-} // namespace CharsetToCp936
+} // namespace CharsetToBookText
