@@ -29,8 +29,8 @@ rm "$PAGELARK_HOME/Data/Encoding.dat"
 
 # GB18030 with a character beyond code page 936, UTF-16 without a mark.
 printf '甲\xf0\xa0\x80\x80乙\r\n' | iconv -f UTF-8 -t GB18030 >"$tmp/gb18030.txt"
-printf '\xbc\xd7?\xd2\xd2\r\n' >"$tmp/gb18030.expected"
-check "text --encoding gb18030" 'cmp -s <("$cli" text "$tmp/gb18030.txt" --encoding gb18030) "$tmp/gb18030.expected"'
+# Book text is GB18030: the four-byte character keeps its bytes.
+check "text --encoding gb18030" 'cmp -s <("$cli" text "$tmp/gb18030.txt" --encoding gb18030) "$tmp/gb18030.txt"'
 check "info --encoding gb18030 gives code 4" '"$cli" info "$tmp/gb18030.txt" --encoding gb18030 | grep -qx "encoding: 4"'
 printf 'a\x00b\x00' >"$tmp/le.txt"
 check "text --encoding utf-16le without a mark" '[ "$("$cli" text "$tmp/le.txt" --encoding utf-16le)" = "$(printf "ab\r")" ]'

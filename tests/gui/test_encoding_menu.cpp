@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 #include "Iconv.h"
 #include "ReaderFixture.h"
+#include "platform/BookTextCodec.h"
 #include "platform/Cp936Codec.h"
 #include "reader/EncodingMenu.h"
 #include "reader/PageListModel.h"
@@ -236,7 +237,7 @@ private slots:
         QCOMPARE(s.pane(), QStringLiteral(" UTF-16 LE编码 "));
         // The mark of the other byte order is not skipped, and the units pair up the other way.
         const QChar units[] = {QChar(0xFFFE), QChar(0x2759), QChar(0x0D00), QChar(0x0A00), QChar(0x0F5C)};
-        QCOMPARE(pages(w).line(0, 0).toByteArray(), Cp936::fromUnicode(QStringView(units, 5)));
+        QCOMPARE(pages(w).line(0, 0).toByteArray(), BookText::fromUnicode(QStringView(units, 5)));
         QVERIFY(QFileInfo(s.home.file(QStringLiteral("Data/Encoding.dat"))).isDir());
     }
 };
