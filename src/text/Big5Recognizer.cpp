@@ -64,76 +64,57 @@ bool inRange(unsigned char b, unsigned char low, unsigned char high)
     return b >= low && b <= high;
 }
 
+// The length of the character at p in one charset (left bytes there): 0 for a byte that starts
+// no well-formed character, -1 for one cut by the end of the head.
+using CharacterLength = int (*)(const unsigned char *p, qsizetype left);
+
 // GBK: lead 81-FE, trail 40-7E or 80-FE; GB18030 adds lead, 30-39, 81-FE, 30-39.
-Reading readGbk(const unsigned char *p, qsizetype n)
+int gbkLength(const unsigned char *p, qsizetype left)
 {
-    const CodeSet &common = gbkCommon();
-    Reading r;
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        if (!inRange(b, 0x81, 0xFE)) {
-            ++r.malformed;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n)
-            break; // cut by the end of the head
-        const unsigned char t = p[i + 1];
-        if (inRange(t, 0x40, 0x7E) || inRange(t, 0x80, 0xFE)) {
-            ++r.pairs;
-            r.common += common.test(size_t(b << 8 | t)) ? 1 : 0;
-            i += 2;
-        } else if (inRange(t, 0x30, 0x39)) {
-            if (i + 3 >= n)
-                break;
-            if (inRange(p[i + 2], 0x81, 0xFE) && inRange(p[i + 3], 0x30, 0x39)) {
-                ++r.pairs;
-                i += 4;
-            } else {
-                ++r.malformed;
-                ++i;
-            }
-        } else {
-            ++r.malformed;
-            ++i;
-        }
-    }
-    return r;
+    if (!inRange(p[0], 0x81, 0xFE))
+        return 0;
+    if (left < 2)
+        return -1;
+    if (inRange(p[1], 0x40, 0x7E) || inRange(p[1], 0x80, 0xFE))
+        return 2;
+    if (!inRange(p[1], 0x30, 0x39))
+        return 0;
+    if (left < 4)
+        return -1;
+    return inRange(p[2], 0x81, 0xFE) && inRange(p[3], 0x30, 0x39) ? 4 : 0;
 }
 
 // Big5: lead 81-FE, trail 40-7E or A1-FE.
-Reading readBig5(const unsigned char *p, qsizetype n)
+int big5Length(const unsigned char *p, qsizetype left)
 {
-    const CodeSet &common = big5Common();
+    if (!inRange(p[0], 0x81, 0xFE))
+        return 0;
+    if (left < 2)
+        return -1;
+    return inRange(p[1], 0x40, 0x7E) || inRange(p[1], 0xA1, 0xFE) ? 2 : 0;
+}
+
+Reading read(const unsigned char *p, qsizetype n, CharacterLength length, const CodeSet &common)
+{
     Reading r;
     qsizetype i = 0;
     while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
+        if (p[i] < 0x80) {
             ++i;
             continue;
         }
-        if (!inRange(b, 0x81, 0xFE)) {
-            ++r.malformed;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n)
+        const int len = length(p + i, n - i);
+        if (len < 0)
             break;
-        const unsigned char t = p[i + 1];
-        if (inRange(t, 0x40, 0x7E) || inRange(t, 0xA1, 0xFE)) {
-            ++r.pairs;
-            r.common += common.test(size_t(b << 8 | t)) ? 1 : 0;
-            i += 2;
-        } else {
+        if (len == 0) {
             ++r.malformed;
             ++i;
+            continue;
         }
+        ++r.pairs;
+        if (len == 2 && common.test(size_t(p[i] << 8 | p[i + 1])))
+            ++r.common;
+        i += len;
     }
     return r;
 }
@@ -153,7 +134,7 @@ Evidence weigh(QByteArrayView bytes)
     if (const qsizetype nul = head.indexOf('\0'); nul >= 0)
         head = head.first(nul);
     const auto *p = reinterpret_cast<const unsigned char *>(head.data());
-    return Evidence{readGbk(p, head.size()), readBig5(p, head.size())};
+    return Evidence{read(p, head.size(), gbkLength, gbkCommon()), read(p, head.size(), big5Length, big5Common())};
 }
 
 bool isBig5(QByteArrayView bytes)
