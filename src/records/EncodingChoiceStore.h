@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/DigestNameFile.h"
 #include "text/BookEncoding.h"
 
 #include <QByteArrayView>
@@ -13,7 +14,7 @@
 class EncodingChoiceStore final
 {
 public:
-    static constexpr int MaxLines = 1000;
+    static constexpr int MaxLines = DigestNameFile::MaxLines;
 
     explicit EncodingChoiceStore(QString filePath);
     // Data/Encoding.dat in AppPath.
