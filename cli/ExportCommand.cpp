@@ -8,6 +8,9 @@
 #include "platform/AppPaths.h"
 #include "platform/FontSupport.h"
 #include "reader/PageLook.h"
+#include "reader/ShownText.h"
+#include "records/BookRecords.h"
+#include "script/PageScript.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 #include "settings/PageSheet.h"
@@ -125,6 +128,13 @@ int exportPages(const QStringList &args)
     look.sheet().BookName = QFileInfo(a->file).fileName();
     PageModel pages;
     pages.paginate(std::move(text), look.geometry());
+    // Drawn in the script the reader shows the book in, as its save-as-pictures dialog draws it.
+    PageScript script;
+    ShownText shown(pages);
+    shown.setConversion(
+        [&script](PageModel &model, int page) { script.convertPageScript(model, page); },
+        [&script](const QList<QByteArray> &texts, int mark) { return script.convertTexts(texts, mark); });
+    shown.pagesReplaced(ShownText::fromName(BookRecords().scriptChoiceForFile(a->file)));
 
     QList<int> chosen;
     if (!PageRangeList::parse(a->pages, pages.pageCount(), chosen, error))
@@ -141,7 +151,7 @@ int exportPages(const QStringList &args)
     request.folder = AppPaths::withTrailingSeparator(request.folder);
 
     ExportRun::Hooks hooks;
-    hooks.draw = [&](int page) { return PagePicture::draw(pages, page, look.sheet(), look.font(), look.smooth()); };
+    hooks.draw = [&](int page) { return PagePicture::draw(shown, page, look.sheet(), look.font(), look.smooth()); };
     hooks.write = [](const QImage &image, PictureFormat f, const QString &path) {
         const QString failed = PictureWriter::save(image, f, path);
         if (failed.isEmpty())

@@ -10,6 +10,8 @@ packages=(
   fonts-arphic-uming fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev ccache
   xvfb xdotool x11-utils openbox imagemagick desktop-file-utils xdg-utils time
+  # Faces for what AR PL UMing lacks: HanaMin has CJK Extension B (𠮷), DejaVu Sans the emoji.
+  fonts-hanazono fonts-dejavu-core
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "platform/WinColor.h"
 #include "reader/PagePainter.h"
+#include "reader/ShownText.h"
 #include "settings/PageSheet.h"
 #include "settings/TextFont.h"
 #include "text/PageModel.h"
@@ -22,6 +23,12 @@ QImage draw(const PageModel &pages, int page, const PageSheet &pageMsg, const Te
     canvas.fill(colorFromInt(pageMsg.PageColor));
     paintPage(canvas, in, pageMsg, textFont, false, smoothFont, false, false);
     return canvas;
+}
+
+QImage draw(const ShownText &shown, int page, const PageSheet &pageMsg, const TextFont &textFont, bool smoothFont)
+{
+    shown.showPage(page);
+    return draw(shown.pages(), page, pageMsg, textFont, smoothFont);
 }
 
 } // namespace PagePicture

@@ -172,6 +172,11 @@ QString encodingFile()
     return dataFolder() + QStringLiteral("Encoding.dat");
 }
 
+QString scriptFile()
+{
+    return dataFolder() + QStringLiteral("Script.dat");
+}
+
 QString chapterRulesFile()
 {
     return appPath() + QStringLiteral("ChapterRules.txt");

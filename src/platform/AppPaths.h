@@ -46,6 +46,7 @@ QString foldersHistoryFile(); // Folders.his
 QString dataFolder();         // Data/, with its trailing separator: the per-book records
 QString markFile();           // Data/Mark.dat
 QString encodingFile();       // Data/Encoding.dat
+QString scriptFile();         // Data/Script.dat
 QString chapterRulesFile();   // ChapterRules.txt
 QString pagePicFolder();      // PagePic/, with its trailing separator
 QString markBitmapFile();     // Mark.bmp

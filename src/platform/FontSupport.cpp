@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QStringList>
+#include <QTextLayout>
 #include <cmath>
 
 namespace FontSupport {
@@ -53,6 +56,23 @@ bool fontInstalled(const QString &family)
     if (familyListed(family))
         return true;
     return isSongName(family) && !songFamily().isEmpty();
+}
+
+QString drawingFamily(const QFont &font, char32_t c)
+{
+    // Laid out as a painter lays text out: each run names the face chosen for it, glyph 0 a box.
+    QTextLayout layout(QString::fromUcs4(&c, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty())
+        return QString();
+    for (const QGlyphRun &run : runs) {
+        if (run.glyphIndexes().isEmpty() || run.glyphIndexes().contains(0))
+            return QString();
+    }
+    return runs.first().rawFont().familyName();
 }
 
 int pointsToPixels(int points)

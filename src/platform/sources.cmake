@@ -6,6 +6,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BookBytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookTextCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ByteText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CharsetBytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CharsetToBookText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cp936Codec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp

@@ -49,6 +49,9 @@ void PageTurner::showBook()
     for (int i = 0; i < count; ++i)
         top = m_view->createPageSurface(i, i < 10 || i == count - 1, top);
     m_rows->setRows(count, [&pages](int page) { return BookText::toUnicode(pages.firstTextLine(page)); });
+    // A book kept in another script shows its rows in it from the first.
+    if (m_session.shownText().script() != ShownText::Script::AsDecoded)
+        showScript();
 }
 
 void PageTurner::showScript()

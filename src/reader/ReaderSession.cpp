@@ -62,6 +62,9 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
     request.keptEncoding = [records = m_records](QByteArrayView identity) {
         return records.encodingChoice(QString::fromLatin1(identity));
     };
+    request.keptScript = [records = m_records](QByteArrayView identity) {
+        return records.scriptChoice(QString::fromLatin1(identity));
+    };
     m_loader = new BookLoader(std::move(request), this);
     m_noLocate = noLocate;
     BookLoader *loader = m_loader;
@@ -231,7 +234,8 @@ void ReaderSession::takeBook()
     if (geometry.textWidth != m_geometry.textWidth || geometry.textHeight != m_geometry.textHeight ||
         geometry.lineSpacing != m_geometry.lineSpacing)
         m_pages.setGeometry(m_geometry);
-    m_shown.pagesReplaced();
+    // The script the book was last shown in marks its pages before any of them is drawn.
+    m_shown.pagesReplaced(ShownText::fromName(loaded.scriptName));
     m_totalChars = m_pages.totalChars();
     m_encoding = loaded.encoding;
     m_encodingCode = loaded.encodingCode;
@@ -239,6 +243,12 @@ void ReaderSession::takeBook()
     m_digest = loaded.digest;
     m_bookSize = loaded.size;
     emit bookOpened(incoming->noLocate);
+}
+
+QString ReaderSession::showScript(ShownText::Script script)
+{
+    m_shown.setScript(script);
+    return isOpen() ? m_records.rememberScript(m_digest, ShownText::name(script)) : QString();
 }
 
 void ReaderSession::relayout(const PageGeometry &geometry)

@@ -101,6 +101,10 @@ public:
     {
         return m_shown;
     }
+    // Shows the open book in script from now on and keeps it with the book (Data/Script.dat), so
+    // the book opens in it again. Empty when kept, else the message for the user (the script is
+    // shown all the same).
+    QString showScript(ShownText::Script script);
     // Test seam: the pages to lay out or mark by hand, without an open.
     PageModel &pagesForTests()
     {

@@ -24,13 +24,39 @@ void ShownText::setScript(Script script)
     emit scriptChanged(script);
 }
 
-void ShownText::pagesReplaced()
+void ShownText::pagesReplaced(Script script)
 {
-    // Pagination leaves every page unmarked and as decoded: only the script is to follow.
-    if (m_script == Script::AsDecoded)
+    // Pagination leaves every page unmarked and as decoded: only the book's script is to follow.
+    if (script != Script::AsDecoded) {
+        for (int i = 0; i < m_pages.pageCount(); ++i)
+            m_pages.setScriptMark(i, int(script));
+    }
+    if (script == m_script)
         return;
-    m_script = Script::AsDecoded;
+    m_script = script;
     emit scriptChanged(m_script);
+}
+
+QByteArray ShownText::name(Script script)
+{
+    switch (script) {
+    case Script::Simplified:
+        return QByteArrayLiteral("simplified");
+    case Script::Traditional:
+        return QByteArrayLiteral("traditional");
+    case Script::AsDecoded:
+        break;
+    }
+    return {};
+}
+
+ShownText::Script ShownText::fromName(QByteArrayView name)
+{
+    for (const Script script : {Script::Simplified, Script::Traditional}) {
+        if (name.compare(ShownText::name(script), Qt::CaseInsensitive) == 0)
+            return script;
+    }
+    return Script::AsDecoded;
 }
 
 void ShownText::showPage(int page) const

@@ -29,6 +29,11 @@ public:
 
     void setConversion(PageConversion pages, TextConversion texts);
 
+    // The pages it shows; a page's lines are as shown once showPage brought them there.
+    const PageModel &pages() const
+    {
+        return m_pages;
+    }
     Script script() const
     {
         return m_script;
@@ -36,8 +41,14 @@ public:
     // Shows every page in script from now on: each page converts when it is next asked for. Back to
     // AsDecoded, the pages show their decoded lines again at once. Signals when the script changes.
     void setScript(Script script);
-    // The model holds another book, laid out afresh: it shows as decoded.
-    void pagesReplaced();
+    // The model holds another book, laid out afresh: it shows in script (as decoded unless the
+    // book was last shown in another), marked before its first page is drawn.
+    void pagesReplaced(Script script = Script::AsDecoded);
+
+    // The name a script is kept under with the book ("simplified", "traditional"; empty for as
+    // decoded), and the script of a kept name (AsDecoded for an unknown one).
+    static QByteArray name(Script script);
+    static Script fromName(QByteArrayView name);
 
     // Display line n of page as shown (valid until the page's lines change).
     QByteArrayView line(int page, int n) const;

@@ -1,6 +1,7 @@
 #include "records/BookRecords.h"
 
 #include "platform/AppPaths.h"
+#include "records/DigestNameFile.h"
 #include "records/EncodingChoiceStore.h"
 
 BookRecords::BookRecords() : BookRecords(AppPaths::dataFolder()) {}
@@ -15,6 +16,11 @@ QString BookRecords::markFile() const
 QString BookRecords::encodingFile() const
 {
     return m_folder + QStringLiteral("Encoding.dat");
+}
+
+QString BookRecords::scriptFile() const
+{
+    return m_folder + QStringLiteral("Script.dat");
 }
 
 QByteArray BookRecords::markRecord(const QString &identity) const
@@ -41,4 +47,29 @@ BookEncoding BookRecords::encodingChoiceForFile(const QString &path) const
 QString BookRecords::rememberEncoding(const QString &identity, BookEncoding choice) const
 {
     return EncodingChoiceStore(encodingFile()).remember(identity.toLatin1(), choice);
+}
+
+namespace {
+
+DigestNameFile scripts(const QString &path)
+{
+    return DigestNameFile(path, QStringLiteral("无法读取简繁记录文件，简繁选择未保存：\r\n"),
+                          QStringLiteral("无法写入简繁记录文件，简繁选择未保存：\r\n"));
+}
+
+} // namespace
+
+QByteArray BookRecords::scriptChoice(const QString &identity) const
+{
+    return scripts(scriptFile()).name(identity.toLatin1());
+}
+
+QByteArray BookRecords::scriptChoiceForFile(const QString &path) const
+{
+    return scripts(scriptFile()).nameForFile(path);
+}
+
+QString BookRecords::rememberScript(const QString &identity, QByteArrayView name) const
+{
+    return scripts(scriptFile()).remember(identity.toLatin1(), name);
 }

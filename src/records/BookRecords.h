@@ -7,9 +7,10 @@
 #include <QString>
 
 // Everything the reader keeps per book, keyed by the book's identity digest (the hexadecimal text
-// the session holds), in the files of one data folder: the bookmark record in Mark.dat and the
-// chosen encoding in Encoding.dat. The file formats are those of BookmarkStore and
-// EncodingChoiceStore, which do the reading and writing; the next per-book record joins them here.
+// the session holds), in the files of one data folder: the bookmark record in Mark.dat, the
+// chosen encoding in Encoding.dat and the script the book is shown in in Script.dat. The file
+// formats are those of BookmarkStore, EncodingChoiceStore and DigestNameFile, which do the reading
+// and writing; the next per-book record joins them here.
 //
 // Holds nothing but the folder: every call reads the file whole (and a write replaces it in one
 // step), and there is no cache to go stale, so a reading call is safe from a worker thread while
@@ -29,6 +30,7 @@ public:
     }
     QString markFile() const;
     QString encodingFile() const;
+    QString scriptFile() const;
 
     // The bookmark record kept for the book (letter case of the identity ignored); empty when there
     // is none or the file cannot be read.
@@ -46,6 +48,14 @@ public:
     // Keeps choice for the book (Auto forgets it). Empty when done, else a message for the user
     // naming the file and the system's reason; the old file is then left whole.
     QString rememberEncoding(const QString &identity, BookEncoding choice) const;
+
+    // The name of the script the book was last shown in ("simplified", "traditional"); empty when
+    // it is shown as decoded (or the file cannot be read).
+    QByteArray scriptChoice(const QString &identity) const;
+    // The same for the book at path; its digest is made only when some script is kept.
+    QByteArray scriptChoiceForFile(const QString &path) const;
+    // Keeps the script's name for the book (an empty name forgets it), as rememberEncoding does.
+    QString rememberScript(const QString &identity, QByteArrayView name) const;
 
 private:
     QString m_folder;

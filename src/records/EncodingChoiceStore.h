@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/DigestNameFile.h"
 #include "text/BookEncoding.h"
 
 #include <QByteArrayView>
@@ -8,11 +9,12 @@
 // Data/Encoding.dat: the encoding the reader chose for a book, one "identity=name" line per book
 // (the identity digest and an ASCII name such as big5), newest first, at most MaxLines lines.
 // A book read with the recognition (自动检测) has no line. The file is read whole for every
-// lookup and write; nothing is cached. BookRecords keeps it with the other per-book records.
+// lookup and write; nothing is cached (DigestNameFile). BookRecords keeps it with the other
+// per-book records.
 class EncodingChoiceStore final
 {
 public:
-    static constexpr int MaxLines = 1000;
+    static constexpr int MaxLines = DigestNameFile::MaxLines;
 
     explicit EncodingChoiceStore(QString filePath);
     // Data/Encoding.dat in AppPath.
@@ -35,7 +37,5 @@ public:
     QString remember(QByteArrayView identity, BookEncoding choice) const;
 
 private:
-    static BookEncoding choiceIn(const QByteArray &bytes, QByteArrayView identity);
-
     QString m_path;
 };

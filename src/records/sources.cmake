@@ -1,7 +1,8 @@
-# Per-book records: Data/Mark.dat and Data/Encoding.dat behind one BookRecords, keyed by the
+# Per-book records: Data/Mark.dat, Data/Encoding.dat and Data/Script.dat behind one BookRecords, keyed by the
 # book's identity digest. Widget-free: the companion reads them too.
 target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BookRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookmarkStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DigestNameFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EncodingChoiceStore.cpp
 )

@@ -32,7 +32,11 @@ void ScriptCommand::run(int mark)
         MessageBoxes::notice(m_parent, message);
         return;
     }
-    m_session.shownText().setScript(mark == 1 ? ShownText::Script::Simplified : ShownText::Script::Traditional);
+    // Kept with the book, which opens in it again; a record that cannot be written is said.
+    const QString notKept =
+        m_session.showScript(mark == 1 ? ShownText::Script::Simplified : ShownText::Script::Traditional);
     // Painting converts the lines of the pages now in view.
     m_view->viewport()->repaint();
+    if (!notKept.isEmpty())
+        MessageBoxes::error(m_parent, notKept);
 }

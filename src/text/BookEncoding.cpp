@@ -75,6 +75,9 @@ QString paneCaption(BookEncoding chosen, int code)
         return QStringLiteral(" Unicode Big Endian编码 ");
     case EncodingUtf8:
         return QStringLiteral(" UTF8编码 ");
+    case EncodingBig5:
+        // Recognised, it is named as when chosen.
+        return u' ' + caption(BookEncoding::Big5) + QStringLiteral("编码 ");
     default:
         return QStringLiteral(" ANSI编码 ");
     }

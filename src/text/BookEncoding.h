@@ -31,7 +31,8 @@ std::optional<BookEncoding> fromName(QByteArrayView name);
 QString nameList();
 
 // The caption of the encoding pane: for Auto the recognised code's (" ANSI编码 ", " UNICODE编码 ",
-// " Unicode Big Endian编码 ", " UTF8编码 "), for a chosen encoding its own name (" Big5编码 ").
+// " Unicode Big Endian编码 ", " UTF8编码 ", and " Big5编码 " for a book recognised as Big5), for a
+// chosen encoding its own name (" Big5编码 ").
 QString paneCaption(BookEncoding chosen, int code);
 
 } // namespace BookEncodings

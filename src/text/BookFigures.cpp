@@ -1,6 +1,7 @@
 #include "text/BookFigures.h"
 
 #include "platform/NativePath.h"
+#include "text/Big5Recognizer.h"
 #include "text/DisplayLines.h"
 #include "text/FileDigest.h"
 #include "text/PageModel.h"
@@ -68,6 +69,9 @@ Outcome count(const QString &path, BookFigures &out, qsizetype blockBytes)
                 return Outcome::Whole;
             std::vector<char> scratch(2 * static_cast<size_t>(n));
             if (!Utf8Recognizer::failsFromHead(buf.data(), n, std::max<qint64>(size, n), scratch.data()))
+                return Outcome::Whole;
+            // A Big5 book is converted, not counted as it lies; the head holds all the recognition reads.
+            if (Big5Recognizer::isBig5(QByteArrayView(buf.data(), n)))
                 return Outcome::Whole;
             head = false;
         }

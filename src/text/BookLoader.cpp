@@ -205,6 +205,8 @@ LoadedBook BookLoader::load()
         loaded.outcome = LoadedBook::Outcome::TooLarge;
         return loaded;
     }
+    if (m_request.keptScript)
+        loaded.scriptName = m_request.keptScript(loaded.digest.toLatin1());
     loaded.encoding = choice;
     loaded.encodingCode = code;
     loaded.outcome = LoadedBook::Outcome::Opened;

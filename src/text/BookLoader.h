@@ -31,6 +31,8 @@ struct BookLoadRequest
     bool sameBookAgain = false;
     // The encoding kept for a book's identity; called on the loader's thread.
     std::function<BookEncoding(QByteArrayView identity)> keptEncoding;
+    // The name of the script kept for a book's identity (empty for none); called on the loader's thread.
+    std::function<QByteArray(QByteArrayView identity)> keptScript;
 };
 
 // What an open gave. The pages are the book's whole layout, ready to be taken over by the session.
@@ -49,6 +51,7 @@ struct LoadedBook
     qint64 size = -1;
     BookEncoding encoding = BookEncoding::Auto;
     int encodingCode = 0;
+    QByteArray scriptName; // the script kept for the book, as keptScript gave it
 };
 
 // One open of a book, run on a thread of its own: reads the file, recognises and decodes it while its

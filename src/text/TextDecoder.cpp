@@ -3,8 +3,11 @@
 #include "platform/AvailableMemory.h"
 #include "platform/BookBytes.h"
 #include "platform/BookTextCodec.h"
+#include "platform/CharsetToBookText.h"
 #include "platform/HugePages.h"
 #include "platform/Utf8Sequence.h"
+#include "text/Big5Recognizer.h"
+#include "text/BookEncoding.h"
 #include "text/DisplayLines.h"
 #include "text/LineSplitter.h"
 #include "text/TolerantUtf8.h"
@@ -202,9 +205,27 @@ int decodeInto(qsizetype sourceBytes, Convert &&convert, int code, DecodedText &
     return splitConverted(std::move(*converted), n, code, out, displayLines, longestLine);
 }
 
+// A Big5 book, converted as a chosen Big5 is: the whole file to code page 936, "?" for what the
+// code page cannot hold.
+int decodeBig5(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
+               qsizetype longestLine)
+{
+    if (!AvailableMemory::fits(file->size() + layoutBytes(file->size())))
+        return EncodingTooLarge;
+    std::optional<QByteArray> text = CharsetToBookText::convert("Big5", file->view());
+    if (!text)
+        return EncodingUnreadable;
+    const qsizetype len = text->size();
+    out = splitLines(std::make_shared<BookBytes>(std::move(*text)), len, displayLines, longestLine);
+    return EncodingBig5;
+}
+
+// A book that is not UTF-8: code page 936, unless its text says it is Big5.
 int decodeAnsi(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
                qsizetype longestLine)
 {
+    if (Big5Recognizer::isBig5(file->view()))
+        return decodeBig5(file, out, displayLines, longestLine);
     if (!AvailableMemory::fits(layoutBytes(file->size())))
         return EncodingTooLarge;
     out = splitLines(file, file->size(), displayLines, longestLine);

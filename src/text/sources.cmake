@@ -1,5 +1,6 @@
 # The text core: decoding and encodings, the book's digest, wrapping, the page model and positions.
 target_sources(pagelark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Big5Recognizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookEncoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookFigures.cpp

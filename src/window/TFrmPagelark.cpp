@@ -378,12 +378,12 @@ void TFrmPagelark::savePictures()
     }
     QScopedValueRollback<bool> saving(m_savingPictures, true);
     QString folder = m_settings->options().SavePicFolder;
-    // Pictures show the lines as they are: saving converts nothing.
+    // Pictures show the pages as the window does, in the script shown, drawn on screen or not.
     SavePicturesDialog::run(
         this, pages.pageCount(), m_session->path(),
         [this](int page) {
             const PageLook &look = m_renderer->look();
-            return PagePicture::draw(m_session->pages(), page, look.sheet(), look.font(), look.smooth());
+            return PagePicture::draw(m_session->shownText(), page, look.sheet(), look.font(), look.smooth());
         },
         m_session->currentPage() - 1, &folder);
     // Kept as code page 936 text: a folder it cannot name is not remembered rather than kept wrong.

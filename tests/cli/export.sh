@@ -40,6 +40,19 @@ before=$(md5sum <"$work/out/b_第12页.bmp")
 "$cli" export "$work/my.book.txt" --pages 12 --format bmp --dir "$work/out" --prefix b >/dev/null
 check "saving twice replaces with the same picture" '[ "$(md5sum <"$work/out/b_第12页.bmp")" = "$before" ] && [ "$(ls "$work/out" | grep -c "^b_")" -eq 1 ]'
 
+# The script the reader keeps for a book (Data/Script.dat): its pages are drawn in it, as the book
+# written in that script is drawn.
+mkdir -p "$work/s" "$work/t"
+for i in $(seq 40); do gbk "头发 ${i}\r\n"; done >"$work/s/hair.txt"
+for i in $(seq 40); do gbk "頭髮 ${i}\r\n"; done >"$work/t/hair.txt"
+printf '%s=traditional\r\n' "$(md5sum <"$work/s/hair.txt" | cut -c1-32 | tr a-f A-F)" >"$PAGELARK_HOME/Data/Script.dat"
+"$cli" export "$work/s/hair.txt" --pages 1 --format bmp --dir "$work/out" --prefix kept >/dev/null
+"$cli" export "$work/t/hair.txt" --pages 1 --format bmp --dir "$work/out" --prefix made >/dev/null
+check "a book kept in Traditional is drawn as the Traditional book" 'cmp -s "$work/out/kept_第1页.bmp" "$work/out/made_第1页.bmp"'
+rm "$PAGELARK_HOME/Data/Script.dat"
+"$cli" export "$work/s/hair.txt" --pages 1 --format bmp --dir "$work/out" --prefix plain >/dev/null
+check "without a kept script the book is drawn as decoded" '! cmp -s "$work/out/plain_第1页.bmp" "$work/out/made_第1页.bmp"'
+
 # The settings of Options.ini apply: a page colour (red in the low byte) and a larger font.
 printf '[PAGE]\r\nColor=255\r\nLineSpacing=0\r\n[TEXTFONT]\r\nSize=15\r\n' >"$PAGELARK_HOME/Options.ini"
 "$cli" export "$work/my.book.txt" --pages 1 --format png --dir "$work/out" --prefix set >/dev/null

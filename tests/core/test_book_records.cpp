@@ -1,9 +1,12 @@
 #include "SmallDisk.h"
 #include "TestFiles.h"
+#include "platform/AppPaths.h"
 #include "records/BookRecords.h"
 #include "text/FileDigest.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -148,4 +151,61 @@ TEST(BookRecords, DefaultRecordsAreInTheDataFolderOfAppPath)
     EXPECT_EQ(records.dataFolder(), home.path() + QStringLiteral("Data/"));
     EXPECT_EQ(records.markFile(), home.file(QStringLiteral("Data/Mark.dat")));
     EXPECT_EQ(records.encodingFile(), home.file(QStringLiteral("Data/Encoding.dat")));
+}
+
+// The script a book is shown in: one line per book in Script.dat, newest first, at most 1,000;
+// shown as decoded, the book has no line.
+TEST(BookRecords, ScriptKeptPerBook)
+{
+    TestFiles::TempAppHome home(false);
+    const BookRecords records;
+    EXPECT_EQ(records.scriptFile(), home.file(QStringLiteral("Data/Script.dat")));
+    EXPECT_EQ(records.scriptFile(), AppPaths::scriptFile());
+    const QString a = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+    const QString b = QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB");
+    EXPECT_EQ(records.scriptChoice(a), QByteArray());
+
+    struct Step
+    {
+        const char *what;
+        QString identity;
+        QByteArray name;
+        QByteArray file;
+    };
+    const Step steps[] = {
+        {"a first book", a, "traditional", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=traditional\r\n"},
+        {"a second goes first", b, "simplified",
+         "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB=simplified\r\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=traditional\r\n"},
+        {"a changed one moves up", a.toLower(), "simplified",
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa=simplified\r\nBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB=simplified\r\n"},
+        {"as decoded forgets it", b, "", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa=simplified\r\n"},
+    };
+    for (const Step &step : steps) {
+        EXPECT_EQ(records.rememberScript(step.identity, step.name), QString()) << step.what;
+        EXPECT_EQ(TestFiles::read(records.scriptFile()), step.file) << step.what;
+        EXPECT_EQ(records.scriptChoice(step.identity), step.name) << step.what;
+    }
+    EXPECT_EQ(records.scriptChoice(a), QByteArray("simplified"));
+    // The encodings are kept apart.
+    EXPECT_FALSE(QFileInfo::exists(records.encodingFile()));
+
+    // At most 1,000 books: the oldest goes.
+    QByteArray full;
+    for (int i = 0; i < 1000; ++i)
+        full += QByteArray::number(i).rightJustified(32, '0') + "=traditional\r\n";
+    TestFiles::writeFile(records.scriptFile(), full);
+    EXPECT_EQ(records.rememberScript(b, "simplified"), QString());
+    const QList<QByteArray> lines = TestFiles::read(records.scriptFile()).split('\n');
+    EXPECT_EQ(lines.size(), 1001); // 1,000 lines and the empty text after the last break
+    EXPECT_EQ(lines[0], b.toLatin1() + "=simplified\r");
+    EXPECT_EQ(lines[999], QByteArray::number(998).rightJustified(32, '0') + "=traditional\r");
+
+    // A file that cannot be written is said, naming it.
+    const QString blocked = records.scriptFile();
+    QFile::remove(blocked);
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/x")));
+    const QString message = records.rememberScript(a, "traditional");
+    EXPECT_TRUE(message.startsWith(QStringLiteral("无法读取简繁记录文件，简繁选择未保存：\r\n") +
+                                   QDir::toNativeSeparators(blocked)))
+        << message.toStdString();
 }

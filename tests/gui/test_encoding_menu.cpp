@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(s.choices(), QByteArray());
     }
 
-    void aBig5BookShowsItsCharactersAndTheEncodingName()
+    void aBig5BookIsRecognisedAndAKeptChoiceWins()
     {
         Session s;
         QString text;
@@ -200,8 +200,18 @@ private slots:
 
         TFrmPagelark &w = s.start();
         QVERIFY(openBook(w, path, false));
-        QCOMPARE(s.pane(), QStringLiteral(" ANSI编码 "));
-        QVERIFY(pages(w).line(0, 0).toByteArray() != expected.left(expected.indexOf('\r')));
+        // Recognised without asking, and named as a chosen Big5.
+        QCOMPARE(s.pane(), QStringLiteral(" Big5编码 "));
+        QCOMPARE(pages(w).line(0, 0).toByteArray(), expected.left(expected.indexOf('\r')));
+        QCOMPARE(s.choices(), QByteArray());
+        // GBK chosen reads the bytes as they are; kept, it wins over the recognition at the next open.
+        s.choose("gbk");
+        QCOMPARE(s.pane(), QStringLiteral(" GBK编码 "));
+        QCOMPARE(pages(w).line(0, 0).toByteArray(), big5.left(big5.indexOf('\r')));
+        QVERIFY(openBook(w, s.book(QStringLiteral("other.txt"), "other\r\n"), false));
+        QVERIFY(openBook(w, path, false));
+        QCOMPARE(s.pane(), QStringLiteral(" GBK编码 "));
+        QCOMPARE(pages(w).line(0, 0).toByteArray(), big5.left(big5.indexOf('\r')));
         s.choose("big5");
         QCOMPARE(s.pane(), QStringLiteral(" Big5编码 "));
         QCOMPARE(pages(w).line(0, 0).toByteArray(), expected.left(expected.indexOf('\r')));

@@ -1,14 +1,18 @@
 #include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
-#include "reader/MarkCaptions.h"
 #include "export/SavePicturesDialog.h"
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
+#include "platform/WinColor.h"
+#include "reader/MarkCaptions.h"
 #include "reader/PageListModel.h"
+#include "reader/PagePainter.h"
 #include "reader/PageView.h"
-#include "window/TFrmPagelark.h"
+#include "reader/ReaderSession.h"
+#include "reader/ShownText.h"
 #include "script/ScriptConverter.h"
+#include "window/TFrmPagelark.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -207,7 +211,7 @@ private slots:
         QVERIFY(gbk(row).startsWith(kHeadSimplified));
     }
 
-    void unshownPageIsSavedWithItsOwnLines()
+    void unshownPageIsSavedInTheScriptShown()
     {
         Reader r;
         QVERIFY(openBook(r.window(), r.file(QStringLiteral("book.txt"), traditionalBook(120)), false));
@@ -229,20 +233,33 @@ private slots:
                 return dialog.result();
             });
             trigger(r.window(), QStringLiteral("M_SaveAs"));
-            return QImage(QDir(out.path()).filePath(prefix + QStringLiteral("_第100页.png")));
+            return QImage(QDir(out.path()).filePath(prefix + QStringLiteral("_第100页.png")))
+                .convertToFormat(QImage::Format_RGB32);
         };
         const QImage before = savePage100(QStringLiteral("before"));
         QVERIFY(!before.isNull());
-        trigger(r.window(), QStringLiteral("M_FTJT"));
-        const QImage after = savePage100(QStringLiteral("after"));
-        QCOMPARE(after.convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
-        QVERIFY(line(r.window(), 99, 0).startsWith(kHead));
 
-        // Once shown, the page converts, and its picture changes with it.
+        // The page as it is drawn with its lines converted, by hand: the picture must be that.
+        PageDrawInput converted = pageDrawInput(pages(r.window()), 99);
+        for (QString &text : converted.lines)
+            text = Cp936::toUnicode(ScriptConverter::convert(gbk(text), ScriptConverter::Target::Simplified));
+        QVERIFY(converted.lines.first().startsWith(QStringLiteral("头发后来")));
+        QImage expected(converted.width - 5, converted.height - 5, QImage::Format_RGB32);
+        expected.fill(colorFromInt(pageMsg(r.window()).PageColor));
+        paintPage(expected, converted, pageMsg(r.window()), textFont(r.window()), false, options(r.window()).SmoothFont,
+                  false, false);
+
+        trigger(r.window(), QStringLiteral("M_FTJT"));
+        // Page 100 was never drawn: its lines are not converted yet.
+        QVERIFY(line(r.window(), 99, 0).startsWith(kHead));
+        const QImage after = savePage100(QStringLiteral("after"));
+        QVERIFY(after != before);
+        QCOMPARE(after, expected);
+
+        // Shown on screen later, the page and its picture stay as they were saved.
         goToPage(r.window(), 99);
-        QTRY_VERIFY(line(r.window(), 99, 0).startsWith(kHeadSimplified));
-        QVERIFY(savePage100(QStringLiteral("shown")).convertToFormat(QImage::Format_RGB32) !=
-                before.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(line(r.window(), 99, 0).startsWith(kHeadSimplified));
+        QCOMPARE(savePage100(QStringLiteral("shown")), expected);
     }
 
     void bookmarkCaptionsBuiltBeforeKeepTheirText()
@@ -261,31 +278,52 @@ private slots:
         QVERIFY(pageListModel(r.window())->row(1).firstLine.startsWith(QStringLiteral("头发后来")));
     }
 
-    void bookOpenedAgainShowsAsDecoded()
+    void bookOpenedAgainShowsTheScriptKeptForIt()
     {
         Reader r;
         const QString a = r.file(QStringLiteral("a.txt"), traditionalBook(3, QStringLiteral("头发后来")));
         const QString b = r.file(QStringLiteral("b.txt"), traditionalBook(2, QStringLiteral("别的书")));
         QVERIFY(openBook(r.window(), a, false));
-        const QByteArray decoded = line(r.window(), 0, 0);
+        const QString idA = bookId(r.window());
         trigger(r.window(), QStringLiteral("M_JTFT"));
         QVERIFY(line(r.window(), 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
+        QCOMPARE(r.stored(QStringLiteral("Data/Script.dat")), idA.toLatin1() + "=traditional\r\n");
         // The open book chosen again is not reopened: it stays converted.
         QVERIFY(openBook(r.window(), a, false));
         QCOMPARE(pages(r.window()).scriptMark(0), 2);
 
+        // What the session shows at the moment each book takes its place, before a page is drawn.
+        QList<ShownText::Script> atOpen;
+        QList<int> marksAtOpen;
+        ReaderSession &session = r.window().session();
+        connect(&session, &ReaderSession::bookOpened, this, [&] {
+            atOpen.append(session.shownText().script());
+            marksAtOpen.append(session.pages().scriptMark(session.pages().pageCount() - 1));
+        });
+
+        // Another book, with no script kept, shows as decoded.
+        QVERIFY(openBook(r.window(), b, false));
+        QCOMPARE(session.shownText().script(), ShownText::Script::AsDecoded);
+        QCOMPARE(pages(r.window()).scriptMark(0), 0);
+        QVERIFY(line(r.window(), 0, 0).startsWith(gbk(QStringLiteral("别的书"))));
+
+        // The first book opens again in Traditional, its pages marked before any is drawn.
+        QVERIFY(openBook(r.window(), a, false));
+        QCOMPARE(atOpen, (QList<ShownText::Script>{ShownText::Script::AsDecoded, ShownText::Script::Traditional}));
+        QCOMPARE(marksAtOpen, (QList<int>{0, 2}));
+        for (int i = 0; i < pages(r.window()).pageCount(); ++i)
+            QCOMPARE(pages(r.window()).scriptMark(i), 2);
+        pageView(r.window())->viewport()->repaint();
+        QVERIFY(line(r.window(), 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
+        QVERIFY(pageListModel(r.window())->row(0).firstLine.startsWith(QStringLiteral("頭髮後來")));
+
+        // The other command replaces the kept script; the other book's record stays out of the file.
+        trigger(r.window(), QStringLiteral("M_FTJT"));
+        QCOMPARE(r.stored(QStringLiteral("Data/Script.dat")), idA.toLatin1() + "=simplified\r\n");
         QVERIFY(openBook(r.window(), b, false));
         QVERIFY(openBook(r.window(), a, false));
-        for (int i = 0; i < pages(r.window()).pageCount(); ++i)
-            QCOMPARE(pages(r.window()).scriptMark(i), 0);
-        pageView(r.window())->viewport()->repaint();
-        QCOMPARE(line(r.window(), 0, 0), decoded);
-        QVERIFY(pageListModel(r.window())->row(0).firstLine.startsWith(QStringLiteral("头发后来")));
-        QCOMPARE(pageScript(r.window()).convertedTo(pages(r.window()), 0), 0);
-
-        // The memory of the first opening does not stop the same command from acting again.
-        trigger(r.window(), QStringLiteral("M_JTFT"));
-        QVERIFY(line(r.window(), 0, 0).startsWith(gbk(QStringLiteral("頭髮後來"))));
+        QCOMPARE(session.shownText().script(), ShownText::Script::Simplified);
+        QVERIFY(line(r.window(), 0, 0).startsWith(gbk(QStringLiteral("头发后来"))));
     }
 
     void converterThatCannotLoadIsReportedAndChangesNothing()
