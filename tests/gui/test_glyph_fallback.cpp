@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "export/PagePicture.h"
-#include "platform/Cp936Codec.h"
+#include "platform/BookTextCodec.h"
 #include "platform/FontSupport.h"
 #include "platform/WinColor.h"
 #include "reader/PagePainter.h"
@@ -92,9 +92,7 @@ private slots:
             book += QStringLiteral("甲%1乙，吉野家。\r\n").arg(character(0x20BB7)).toUtf8();
         QVERIFY(openBook(r.window(), r.file(QStringLiteral("u.txt"), book), false));
         QCOMPARE(r.window().session().encodingCode(), 3);
-        const QString first = Cp936::toUnicode(pages(r.window()).line(0, 0));
-        if (!first.contains(character(0x20BB7)))
-            QSKIP("needs four-byte text: the decoded line holds no U+20BB7 yet");
+        const QString first = BookText::toUnicode(pages(r.window()).line(0, 0));
         QCOMPARE(first, QStringLiteral("甲%1乙，吉野家。").arg(character(0x20BB7)));
 
         // The page as saved is the page drawn: the character is there, not the box.
