@@ -128,7 +128,7 @@ private slots:
               "M_Encoding_utf-16le", "M_Encoding_utf-16be"}},
             {"M_Aplay", {"M_AutoScroll", "N2", "M_FTJT", "M_JTFT"}},
             {"M_Find", {"M_FindText", "M_FindNext", "M_FindPrevious", "N_Find1", "M_GoToPage", "M_Chapters"}},
-            {"H3", {"M_HomePage"}},
+            {"H3", {"M_HomePage", "M_Shortcuts", "M_About"}},
             {"PopupMenuPages", {"PM_Mark"}},
             {"PopupMenuFiles",
              {"PM_OpenTxt", "N6", "PM_OpenShell", "PM_OpenShellEx", "N7", "PM_CloseTxt", "N12", "PM_Prop"}},
