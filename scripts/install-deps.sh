@@ -10,6 +10,7 @@ packages=(
   fonts-arphic-uming fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev ccache
   xvfb xdotool x11-utils openbox imagemagick desktop-file-utils xdg-utils time
+  dpkg-dev file appstream
 )
 
 missing=()
