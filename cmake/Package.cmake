@@ -13,12 +13,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Pagelark developers")
 set(CPACK_PACKAGE_CONTACT "The Pagelark developers <pagelark@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for long plain-text Chinese novels")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "reader for long plain-text Chinese novels
- Pagelark shows a .txt book (GBK, UTF-8 or UTF-16) as framed paper pages, keeps
- bookmarks and the last page read for every book, finds text and chapters,
- converts between Simplified and Traditional Chinese and saves pages as
- pictures. Its interface is in Chinese. The companion pagelark-cli prints a
- book's encoding, pages, chapters and search hits.")
+# The long description; cpack puts the summary above it as the first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pagelark shows a .txt book (GBK, UTF-8 or UTF-16) as framed paper pages, keeps
+bookmarks and the last page read for every book, finds text and chapters,
+converts between Simplified and Traditional Chinese and saves pages as
+pictures. Its interface is in Chinese. The companion pagelark-cli prints a
+book's encoding, pages, chapters and search hits.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
