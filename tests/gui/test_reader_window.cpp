@@ -85,7 +85,8 @@ private slots:
         QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Aplay"))),
                  (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"),
                               QStringLiteral("简体转繁体(&J)")}));
-        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("H3"))), (QStringList{QStringLiteral("主页(&P)")}));
+        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("H3"))),
+                 (QStringList{QStringLiteral("主页(&P)"), QStringLiteral("快捷键(&K)"), QStringLiteral("关于(&A)")}));
         for (QMenu *sub :
              {child<QMenu>(w, QStringLiteral("M_HisFile")), child<QMenu>(w, QStringLiteral("M_HisFolder")),
               child<QMenu>(w, QStringLiteral("M_GoToMark")), child<QMenu>(w, QStringLiteral("PopupMenuMark"))}) {
