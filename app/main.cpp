@@ -12,9 +12,34 @@
 #include <QSessionManager>
 #include <QTranslator>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+const char kUsage[] =
+    "usage: pagelark [FILE|FOLDER]...\n"
+    "\n"
+    "Pagelark, a reader for long plain-text books (Chinese web novels in .txt files).\n"
+    "Files open in the reader as if dropped on its file list, folders have their books listed;\n"
+    "with a reader already running they are handed to it.\n"
+    "\n"
+    "  --help      this text\n"
+    "  --version   the version of pagelark\n"
+    "\n"
+    "Bookmarks, histories and settings are kept in ~/.local/share/pagelark/ ($XDG_DATA_HOME/pagelark/),\n"
+    "in the folder named by PAGELARK_HOME when it is set, or beside a portable copy.\n";
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Answered before the application starts: they need no display.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("pagelark " PAGELARK_VERSION_TEXT "\n", stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     AppPaths::initAppPath();
 

@@ -22,6 +22,7 @@ const char kUsage[] =
     "  chapters FILE      one line per chapter heading: page, source line, title\n"
     "  search FILE TEXT   one line per place TEXT is found: page, source line, byte offset\n"
     "  --help             this text\n"
+    "  --version          the version of pagelark-cli\n"
     "\n"
     "  info, text, layout and locate take --encoding NAME to decode the book in that encoding:\n"
     "  auto gbk gb18030 big5 utf-8 utf-16le utf-16be (auto, the default, recognises it)\n";
@@ -50,6 +51,10 @@ int main(int argc, char *argv[])
     const QString name = args.first();
     if (name == u"--help" || name == u"-h" || name == u"help") {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (name == u"--version") {
+        std::fputs("pagelark-cli " PAGELARK_VERSION_TEXT "\n", stdout);
         return 0;
     }
     for (const Command &c : kCommands) {

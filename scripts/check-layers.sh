@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
-# Each folder of src/ has a layer, given in the README's layout table; a file may include its own
+# Each folder of src/ has a layer, given in the layout table of docs/architecture.md; a file may include its own
 # folder and folders of its layer or below, never one above. Prints each include that breaks the
 # rule and fails; a folder the table does not name fails too.
 # usage: scripts/check-layers.sh [REPO_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-# "| `src/text/` | 1 | ..." rows of the README: folder and layer.
+# "| `src/text/` | 1 | ..." rows of the layout table: folder and layer.
 declare -A layer
 while read -r name level; do
   layer[$name]=$level
 done < <(awk -F'|' '{ f = $2; l = $3; gsub(/[ `]/, "", f); gsub(/ /, "", l)
-                      if (f ~ /^src\/[a-z]+\/$/ && l ~ /^[0-9]+$/) { split(f, p, "/"); print p[2], l } }' README.md)
+                      if (f ~ /^src\/[a-z]+\/$/ && l ~ /^[0-9]+$/) { split(f, p, "/"); print p[2], l } }' docs/architecture.md)
 
 status=0
 table=$(for name in "${!layer[@]}"; do echo "$name ${layer[$name]}"; done)
 for dir in src/*/; do
   name=$(basename "$dir")
   if [ -z "${layer[$name]:-}" ]; then
-    echo "src/$name/: no layer in the README's layout table"
+    echo "src/$name/: no layer in the layout table of docs/architecture.md"
     status=1
   fi
 done

@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-utils openbox imagemagick desktop-file-utils xdg-utils time
   # Faces for what AR PL UMing lacks: HanaMin has CJK Extension B (𠮷), DejaVu Sans the emoji.
   fonts-hanazono fonts-dejavu-core
+  dpkg-dev file appstream
 )
 
 missing=()

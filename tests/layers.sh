@@ -7,9 +7,9 @@ bash "$repo/scripts/check-layers.sh" "$repo" >/dev/null || { echo "FAIL: the rep
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-mkdir -p "$copy/scripts"
+mkdir -p "$copy/scripts" "$copy/docs"
 cp -r "$repo/src" "$copy/src"
-cp "$repo/README.md" "$copy/"
+cp "$repo/docs/architecture.md" "$copy/docs/"
 cp "$repo/scripts/check-layers.sh" "$copy/scripts/"
 # The text core reaching up to the window.
 echo '#include "window/TFrmPagelark.h"' >>"$copy/src/text/PageModel.h"
@@ -22,5 +22,5 @@ expected="src/text/PageModel.h:$(wc -l <"$copy/src/text/PageModel.h"): text (lay
 # A folder the table does not name.
 mkdir "$copy/src/shelf"
 out=$(bash "$copy/scripts/check-layers.sh" "$copy" || true)
-grep -qx 'src/shelf/: no layer in the README.s layout table' <<<"$out" || { echo "FAIL: an unnamed folder passed: $out"; exit 1; }
+grep -qx 'src/shelf/: no layer in the layout table of docs/architecture.md' <<<"$out" || { echo "FAIL: an unnamed folder passed: $out"; exit 1; }
 echo "PASS"

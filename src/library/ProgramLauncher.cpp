@@ -2,10 +2,13 @@
 
 #include "platform/NativePath.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -52,8 +55,10 @@ private:
 };
 
 // Starts the program with standard input from /dev/null, standard error to /dev/null when asked,
-// and standard output to outFd when given (-1: inherited). 0 when it could not start.
-pid_t spawn(const QString &program, const QStringList &args, int outFd, bool quietErrors, bool ownSession)
+// and standard output to outFd when given (-1: inherited). 0 when it could not start, with the
+// system's error number in error when given.
+pid_t spawn(const QString &program, const QStringList &args, int outFd, bool quietErrors, bool ownSession,
+            int *error = nullptr)
 {
     NativeArguments native(program, args);
     posix_spawn_file_actions_t actions;
@@ -82,6 +87,8 @@ pid_t spawn(const QString &program, const QStringList &args, int outFd, bool qui
     const int rc = posix_spawnp(&pid, native.argv()[0], &actions, &attr, native.argv(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    if (error)
+        *error = rc;
     return rc == 0 ? pid : 0;
 }
 
@@ -112,6 +119,40 @@ bool startDetached(const QString &program, const QStringList &args)
     // Reaped aside, so no ended program lingers as a zombie while the reader runs.
     std::thread([pid] { reap(pid); }).detach();
     return true;
+}
+
+QString startWatched(const QString &program, const QStringList &args, QObject *context,
+                     std::function<void(int exitCode)> ended)
+{
+    QPointer<QObject> guard(context);
+    // The end is told on the context's thread, and only while the context lives.
+    const auto tell = [guard, ended](int code) {
+        QObject *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [guard, ended, code] {
+                if (guard)
+                    ended(code);
+            },
+            Qt::QueuedConnection);
+    };
+    if (program.isEmpty())
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    if (installedHook()) {
+        const int code = installedHook()(Launch{program, args, true}, nullptr);
+        if (code < 0)
+            return QString::fromLocal8Bit(std::strerror(ENOENT));
+        tell(code);
+        return {};
+    }
+    int error = 0;
+    const pid_t pid = spawn(program, args, -1, false, true, &error);
+    if (pid <= 0)
+        return QString::fromLocal8Bit(std::strerror(error));
+    std::thread([pid, tell] { tell(reap(pid)); }).detach();
+    return {};
 }
 
 int run(const QString &program, const QStringList &args, QByteArray *stdoutText)

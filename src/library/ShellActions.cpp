@@ -48,16 +48,54 @@ void openWithChooser(QWidget *parent, const QString &path)
         dialog.startChosen();
 }
 
-void openDocument(const QString &text)
+namespace {
+// What xdg-open's exit code says went wrong (its manual's codes); empty for success.
+QString openerFailure(int code)
+{
+    switch (code) {
+    case 0:
+        return {};
+    case 3:
+        return QStringLiteral("没有可以打开它的程序（未找到浏览器）");
+    case 4:
+        return QStringLiteral("打开它的程序未能启动");
+    default:
+        return QStringLiteral("xdg-open 失败（退出码 %1）").arg(code);
+    }
+}
+
+// The address or absolute path the opener is given; empty for blank or invalid text. A local file
+// goes as its absolute path, anything else as an encoded address: neither can begin with "-".
+QString openerTarget(const QString &text)
 {
     const QString trimmed = trimControls(text);
     if (trimmed.isEmpty())
-        return;
+        return {};
     const QUrl url = QUrl::fromUserInput(trimmed, QDir::currentPath(), QUrl::AssumeLocalFile);
     if (!url.isValid())
+        return {};
+    return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+}
+} // namespace
+
+void openDocument(const QString &text)
+{
+    if (const QString target = openerTarget(text); !target.isEmpty())
+        openWithDesktop(target);
+}
+
+void openDocument(const QString &text, QObject *context, const std::function<void(const QString &reason)> &failed)
+{
+    const QString target = openerTarget(text);
+    if (target.isEmpty())
         return;
-    // A local file goes as its absolute path, anything else as an encoded address: neither can begin with "-".
-    openWithDesktop(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
+    const QString notStarted =
+        ProgramLauncher::startWatched(QStringLiteral("xdg-open"), {target}, context, [failed](int code) {
+            if (const QString reason = openerFailure(code); !reason.isEmpty())
+                failed(reason);
+        });
+    if (!notStarted.isEmpty())
+        failed(QStringLiteral("无法运行 xdg-open：") + notStarted);
 }
 
 void showFileProperties(QWidget *parent, const QString &path)

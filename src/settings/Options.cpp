@@ -62,6 +62,7 @@ const Key kKeys[] = {
     {"WINDOW", "SidePanelWidth", &Options::SidePanelWidth},
     {"WINDOW", "FileListHeight", &Options::FileListHeight},
     {"WINDOW", "NightPaper", &Options::NightPaper},
+    {"WINDOW", "FollowDarkMode", &Options::FollowDarkMode},
     {"SAVEPIC", "Folder", &Options::SavePicFolder},
 };
 constexpr qsizetype kClassicKeys = 21;

@@ -50,6 +50,7 @@ struct Options
     int SidePanelWidth = 0; // 0: the window's own share
     int FileListHeight = 0; // 0: the window's own share
     bool NightPaper = false;
+    bool FollowDarkMode = false; // night paper follows the desktop's colour scheme
     // SAVEPIC: the folder pictures were last saved into (empty: the book's folder).
     QString SavePicFolder;
 

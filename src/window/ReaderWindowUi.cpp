@@ -39,10 +39,13 @@ protected:
     {
         QPainter p(this);
         QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0xf4, 0xfa, 0xfd));
-        g.setColorAt(1, QColor(0xc9, 0xe0, 0xec));
+        // On a dark palette (night paper) the strip is drawn from the palette's window colour.
+        const QColor window = palette().color(QPalette::Window);
+        const bool dark = window.lightness() < 128;
+        g.setColorAt(0, dark ? window.lighter(135) : QColor(0xf4, 0xfa, 0xfd));
+        g.setColorAt(1, dark ? window : QColor(0xc9, 0xe0, 0xec));
         p.fillRect(rect(), g);
-        p.setPen(QColor(0x9f, 0xbf, 0xd0));
+        p.setPen(dark ? window.lighter(200) : QColor(0x9f, 0xbf, 0xd0));
         p.drawLine(0, height() - 1, width(), height() - 1);
     }
 };
@@ -416,6 +419,10 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
 
     helpMenu = topMenu(menus, QStringLiteral("H3"), QStringLiteral("  帮助(&H) "));
     helpMenu->addAction(homePageAction);
+    shortcutsAction = newAction(window, QStringLiteral("M_Shortcuts"), QStringLiteral("快捷键(&K)"));
+    aboutAction = newAction(window, QStringLiteral("M_About"), QStringLiteral("关于(&A)"));
+    helpMenu->addAction(shortcutsAction);
+    helpMenu->addAction(aboutAction);
 
     pageListMenu = popupMenu(window, QStringLiteral("PopupMenuPages"));
     markPageAction = pageListMenu->addAction(IconFactory::icon(Glyph::SetMark), QStringLiteral("当前页设书签"));
@@ -485,9 +492,15 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
 
     // In no menu: Esc anywhere in the window while a book opens. Off the rest of the time, so Esc
     // then reaches the keys that use it.
-    cancelOpenAction = new QAction(window);
+    cancelOpenAction = new QAction(QStringLiteral("取消打开"), window);
     cancelOpenAction->setObjectName(QStringLiteral("CancelOpen"));
     cancelOpenAction->setShortcut(QKeySequence(Qt::Key_Escape));
     cancelOpenAction->setEnabled(false);
     window->addAction(cancelOpenAction);
+
+    // A command's keys act through the window itself too: full screen hides the menu bar, and the
+    // keys of commands only in its menus would stop with it.
+    for (QAction *action : window->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+        if (!action->shortcuts().isEmpty() && !window->actions().contains(action))
+            window->addAction(action);
 }

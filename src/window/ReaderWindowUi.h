@@ -40,6 +40,8 @@ struct ReaderWindowUi
     QAction *toSimplifiedAction = nullptr;   // M_FTJT
     QAction *toTraditionalAction = nullptr;  // M_JTFT
     QAction *homePageAction = nullptr;       // M_HomePage
+    QAction *shortcutsAction = nullptr;      // M_Shortcuts
+    QAction *aboutAction = nullptr;          // M_About
     QAction *firstPageAction = nullptr;      // BtnFirst
     QAction *previousPageAction = nullptr;   // BtnUp
     QAction *nextPageAction = nullptr;       // BtnDown

@@ -7,6 +7,7 @@
 #include "history/Histories.h"
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
+#include "navigation/FindBar.h"
 #include "navigation/NavigationController.h"
 #include "navigation/SearchHitOverlay.h"
 #include "platform/AppPaths.h"
@@ -31,7 +32,10 @@
 #include "settings/FontDialog.h"
 #include "settings/LineSpaceDialog.h"
 #include "settings/SettingsStore.h"
+#include "window/AboutDialog.h"
 #include "window/OptionsCommand.h"
+#include "window/ShortcutsDialog.h"
+#include "window/WindowPalette.h"
 #include "window/WindowRoom.h"
 
 #include <QAction>
@@ -50,10 +54,12 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyleHints>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 const QString kAppTitle = QStringLiteral("Pagelark V" PAGELARK_VERSION_TEXT);
@@ -81,9 +87,6 @@ TFrmPagelark::TFrmPagelark(QWidget *parent) : QMainWindow(parent)
     QFont windowFont(QStringLiteral("宋体"));
     windowFont.setPixelSize(FontSupport::pointsToPixels(9));
     setFont(windowFont);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, colorFromInt(kWindowColor));
-    setPalette(pal);
     setAutoFillBackground(true);
     setMinimumSize(720, 520);
     resize(720, 520);
@@ -93,6 +96,12 @@ TFrmPagelark::TFrmPagelark(QWidget *parent) : QMainWindow(parent)
     StepTrace::step(QStringLiteral("LoadOptions"));
     m_settings = new SettingsStore(AppPaths::optionsFile(), this);
     m_settings->load();
+    m_palette = new WindowPalette(*this, colorFromInt(kWindowColor));
+    followDesktopScheme();
+    m_palette->setNight(m_settings->options().NightPaper);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, &TFrmPagelark::followDesktopScheme);
+#endif
 
     createParts();
     connectSession();
@@ -106,6 +115,8 @@ TFrmPagelark::~TFrmPagelark()
 {
     // The parts go with the window's children; the key handler refers to some of them.
     m_pageKeys.reset();
+    // The application outlives the window: its palette is the desktop's again.
+    m_palette->setNight(false);
     StepTrace::step(QStringLiteral("FormDestroy"));
 }
 
@@ -144,7 +155,7 @@ void TFrmPagelark::createParts()
         QList<const QWidget *>{m_ui.fontSizeSlider, m_ui.lineSpacingSlider, m_ui.speedSlider});
 
     m_room = new WindowRoom(*this, m_ui.sidePanelAction, m_ui.fullScreenAction, m_ui.mainSplitter, m_ui.sidePanel,
-                            m_ui.pageView);
+                            m_ui.pageView, m_ui.toolBar);
     m_ui.nightPaperAction->setChecked(o.NightPaper);
     m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.encodingMenu, m_ui.encodingActions, this);
     m_room->restore(o);
@@ -243,7 +254,9 @@ void TFrmPagelark::connectCommands()
             [this] { OptionsCommand::run(this, *m_settings, *m_navigation, [this] { reloadPicture(); }); });
     connect(ui.toSimplifiedAction, &QAction::triggered, m_script, &ScriptCommand::toSimplified);
     connect(ui.toTraditionalAction, &QAction::triggered, m_script, &ScriptCommand::toTraditional);
-    connect(ui.homePageAction, &QAction::triggered, this, [] { openDocument(QString::fromUtf8(PAGELARK_HOME_PAGE)); });
+    connect(ui.homePageAction, &QAction::triggered, this, &TFrmPagelark::openHomePage);
+    connect(ui.shortcutsAction, &QAction::triggered, this, [this] { ShortcutsDialog::run(this, commands()); });
+    connect(ui.aboutAction, &QAction::triggered, this, [this] { AboutDialog::run(this); });
     connect(ui.firstPageAction, &QAction::triggered, m_turner, &PageTurner::firstPage);
     connect(ui.previousPageAction, &QAction::triggered, m_turner, &PageTurner::previousPage);
     connect(ui.nextPageAction, &QAction::triggered, m_turner, &PageTurner::nextPage);
@@ -312,10 +325,61 @@ void TFrmPagelark::showSliders()
 
 // The window's own controls show the settings in force; the renderer, the histories and the
 // auto-scroll follow the store themselves.
-void TFrmPagelark::applySettings(const Options &)
+void TFrmPagelark::applySettings(const Options &before)
 {
+    if (!before.FollowDarkMode && m_settings->options().FollowDarkMode)
+        followDesktopScheme();
     m_ui.nightPaperAction->setChecked(m_settings->options().NightPaper);
+    m_palette->setNight(m_settings->options().NightPaper);
     showSliders();
+}
+
+void TFrmPagelark::followDesktopScheme()
+{
+    if (!m_settings->options().FollowDarkMode)
+        return;
+    bool dark = m_palette->desktopIsDark();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // Where Qt knows the desktop's scheme it is the one followed; otherwise its palette tells.
+    if (const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme(); scheme != Qt::ColorScheme::Unknown)
+        dark = scheme == Qt::ColorScheme::Dark;
+#endif
+    if (dark != m_settings->options().NightPaper)
+        m_settings->update([dark](Options &o) { o.NightPaper = dark; });
+}
+
+// ---- Help ----------------------------------------------------------------------------------------
+
+void TFrmPagelark::openHomePage()
+{
+    const QString address = QString::fromUtf8(PAGELARK_HOME_PAGE);
+    openDocument(address, this, [this, address](const QString &reason) {
+        MessageBoxes::error(this, QStringLiteral("无法打开主页 ") + address + QStringLiteral("：") + reason);
+    });
+}
+
+QList<QAction *> TFrmPagelark::commands() const
+{
+    // Every command of the window, in the order of its menus, then those in no menu.
+    QList<QAction *> out;
+    const auto take = [&out](QAction *action) {
+        if (!action->isSeparator() && !action->menu() && !action->text().isEmpty() && !out.contains(action))
+            out.append(action);
+    };
+    const std::function<void(const QMenu *)> walk = [&](const QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                walk(action->menu());
+            else
+                take(action);
+        }
+    };
+    for (const QAction *top : menuBar()->actions())
+        if (top->menu())
+            walk(top->menu());
+    for (QAction *action : findChildren<QAction *>())
+        take(action);
+    return out;
 }
 
 void TFrmPagelark::reloadPicture()
@@ -495,6 +559,12 @@ bool TFrmPagelark::pageKey(QObject *watched, QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && m_autoScroller->isRunning()) {
         m_ui.autoScrollAction->trigger();
         return false;
+    }
+    // Esc leaves full screen, unless the find bar takes it to close itself.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_room->isPageAlone() &&
+        !m_ui.findBar->isAncestorOf(static_cast<QWidget *>(watched))) {
+        m_ui.fullScreenAction->trigger();
+        return true;
     }
     return m_pageKeys->handle(watched, event);
 }

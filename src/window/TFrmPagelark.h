@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reader/PageLook.h"
-#include "window/ReaderWindowUi.h"
 #include "records/BookRecords.h"
+#include "window/ReaderWindowUi.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -24,6 +24,7 @@ class QSlider;
 class ReaderSession;
 class ScriptCommand;
 class SettingsStore;
+class WindowPalette;
 class WindowRoom;
 struct Options;
 
@@ -76,6 +77,10 @@ public:
     // Moves a tool-bar slider as the window shows a value it holds: the label follows, no work runs.
     void setSliderQuietly(QSlider *slider, int position);
 
+    // Every command of the window: the items of its menus in their order, then the commands in no
+    // menu (the page buttons, Esc while a book opens). What 帮助 > 快捷键 lists.
+    QList<QAction *> commands() const;
+
     // The position text of the status bar for page n (1-based) of N rows.
     static QString positionText(int n, int rows, qint64 chars, const QLocale &locale);
 
@@ -99,6 +104,9 @@ private:
     void applySettings(const Options &before);
     void showSliders();
     void reportOpenFailure(const QString &path, int result);
+    void openHomePage();
+    // With 跟随系统深色模式 on, night paper is on while the desktop's colour scheme is dark.
+    void followDesktopScheme();
     void chooseFont();
     void reloadPicture();
     void chooseLineSpacing();
@@ -121,6 +129,7 @@ private:
     ScriptCommand *m_script = nullptr;
     NavigationController *m_navigation = nullptr;
     WindowRoom *m_room = nullptr;
+    WindowPalette *m_palette = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
     bool m_savingPictures = false;
     bool m_closing = false;

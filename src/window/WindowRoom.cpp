@@ -3,18 +3,34 @@
 #include "settings/Options.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
+namespace {
+// Often enough that the bars follow the pointer without a felt delay; the pointer is only asked
+// while the page is alone.
+constexpr int kPointerWatchMs = 150;
+} // namespace
+
 WindowRoom::WindowRoom(QMainWindow &window, QAction *sidePanelAction, QAction *fullScreenAction,
-                       QSplitter *mainSplitter, QSplitter *sidePanel, QWidget *pageView)
+                       QSplitter *mainSplitter, QSplitter *sidePanel, QWidget *pageView, QWidget *toolBar)
     : QObject(&window), m_window(window), m_mainSplitter(mainSplitter), m_sidePanelSplitter(sidePanel),
-      m_pageView(pageView), m_sidePanel(sidePanelAction), m_fullScreen(fullScreenAction)
+      m_pageView(pageView), m_sidePanel(sidePanelAction), m_fullScreen(fullScreenAction), m_toolBar(toolBar),
+      m_pointerWatch(new QTimer(this))
 {
+    // The page view gets no mouse moves without a button held, so the pointer is asked instead.
+    m_pointerWatch->setInterval(kPointerWatchMs);
+    connect(m_pointerWatch, &QTimer::timeout, this, [this] { followPointer(QCursor::pos()); });
 }
 
 void WindowRoom::restore(const Options &stored)
@@ -49,9 +65,10 @@ void WindowRoom::restore(const Options &stored)
 void WindowRoom::showAtStart()
 {
     m_maximizedBeforeFullScreen = m_maximizedAtStart;
-    if (m_fullScreenAtStart)
+    if (m_fullScreenAtStart) {
+        enterPageAlone();
         m_window.showFullScreen();
-    else if (m_maximizedAtStart)
+    } else if (m_maximizedAtStart)
         m_window.showMaximized();
     else
         m_window.show();
@@ -75,23 +92,82 @@ void WindowRoom::capture(Options &o) const
     o.Height = normal.height();
     o.Maximized = maximized;
     o.FullScreen = fullScreen;
-    o.SidePanel = sidePanelShown();
+    // Full screen hides the side panel for the while: the panel kept is the one it comes back to.
+    o.SidePanel = m_pageAlone ? m_sidePanelBeforeFullScreen : sidePanelShown();
     o.SidePanelWidth = sidePanelShown() ? m_mainSplitter->sizes().value(0) : m_sidePanelWidth;
     o.FileListHeight = sidePanelShown() ? m_sidePanelSplitter->sizes().value(0) : m_fileListHeight;
 }
 
 void WindowRoom::toggleFullScreen()
 {
-    if (m_window.isFullScreen()) {
+    if (m_window.isFullScreen() || m_pageAlone) {
+        leavePageAlone();
         if (m_maximizedBeforeFullScreen)
             m_window.showMaximized();
         else
             m_window.showNormal();
     } else {
         m_maximizedBeforeFullScreen = m_window.isMaximized();
+        enterPageAlone();
         m_window.showFullScreen();
     }
     m_fullScreen->setChecked(m_window.isFullScreen());
+}
+
+void WindowRoom::enterPageAlone()
+{
+    if (m_pageAlone)
+        return;
+    m_pageAlone = true;
+    m_sidePanelBeforeFullScreen = sidePanelShown();
+    m_statusBarBeforeFullScreen = !m_window.statusBar()->isHidden();
+    setTopBarsShown(false);
+    m_window.statusBar()->hide();
+    setSidePanelShown(false);
+    // The page view to the screen's edges.
+    if (QLayout *frame = m_mainSplitter->parentWidget()->layout()) {
+        m_marginsBeforeFullScreen = frame->contentsMargins();
+        frame->setContentsMargins(0, 0, 0, 0);
+    }
+    m_pointerWatch->start();
+}
+
+void WindowRoom::leavePageAlone()
+{
+    if (!m_pageAlone)
+        return;
+    m_pageAlone = false;
+    m_pointerWatch->stop();
+    setTopBarsShown(true);
+    m_window.statusBar()->setVisible(m_statusBarBeforeFullScreen);
+    if (QLayout *frame = m_mainSplitter->parentWidget()->layout())
+        frame->setContentsMargins(m_marginsBeforeFullScreen);
+    setSidePanelShown(m_sidePanelBeforeFullScreen);
+}
+
+void WindowRoom::setTopBarsShown(bool shown)
+{
+    m_topBarsRevealed = shown && m_pageAlone;
+    m_window.menuBar()->setVisible(shown);
+    m_toolBar->setVisible(shown);
+}
+
+void WindowRoom::followPointer(const QPoint &globalPos)
+{
+    if (!m_pageAlone)
+        return;
+    const QPoint at = m_window.mapFromGlobal(globalPos);
+    if (!m_topBarsRevealed) {
+        if (at.y() <= 1 && at.x() >= 0 && at.x() < m_window.width())
+            setTopBarsShown(true);
+        return;
+    }
+    // An open menu of the bar keeps it; below the tool bar's bottom edge both go again.
+    if (QApplication::activePopupWidget())
+        return;
+    const int barsBottom = m_toolBar->mapTo(&m_window, QPoint(0, m_toolBar->height())).y();
+    if (at.y() > barsBottom)
+        setTopBarsShown(false);
 }
 
 void WindowRoom::toggleSidePanel()

@@ -1,24 +1,28 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 
 struct Options;
 class QAction;
 class QMainWindow;
+class QPoint;
+class QTimer;
 class QSplitter;
 class QWidget;
 
-// The room the window gives the page: full screen (F11), the side panel of file and page lists
-// shown or hidden (F9), and the window's place, size, state and splitters kept across starts.
+// The room the window gives the page: full screen (F11), where the page view is alone on the
+// screen, the side panel of file and page lists shown or hidden (F9), and the window's place, size,
+// state and splitters kept across starts.
 class WindowRoom final : public QObject
 {
     Q_OBJECT
 public:
     // Shows its state on the two checkable commands the window built (the window connects them to
     // the toggles). mainSplitter holds the side panel and the pages; the page view takes the focus
-    // when the panel hides.
+    // when the panel hides. Full screen hides toolBar with the window's menu bar and status bar.
     WindowRoom(QMainWindow &window, QAction *sidePanelAction, QAction *fullScreenAction, QSplitter *mainSplitter,
-               QSplitter *sidePanel, QWidget *pageView);
+               QSplitter *sidePanel, QWidget *pageView, QWidget *toolBar);
 
     // Puts the stored size, place, splitters and side panel on the window before it shows.
     void restore(const Options &stored);
@@ -30,6 +34,15 @@ public:
     void toggleFullScreen();
     void toggleSidePanel();
     bool sidePanelShown() const;
+    // Full screen with the page alone; Esc then comes back.
+    bool isPageAlone() const
+    {
+        return m_pageAlone;
+    }
+    // In full screen, the pointer at the screen's top edge shows the menu bar and the tool bar until
+    // it moves below them (or out of an open menu). Called with the pointer's global place, by a
+    // timer while the page is alone.
+    void followPointer(const QPoint &globalPos);
 
     QAction *fullScreenAction() const
     {
@@ -42,6 +55,9 @@ public:
 
 private:
     void setSidePanelShown(bool shown);
+    void enterPageAlone();
+    void leavePageAlone();
+    void setTopBarsShown(bool shown);
 
     QMainWindow &m_window;
     QSplitter *m_mainSplitter;
@@ -49,6 +65,14 @@ private:
     QWidget *m_pageView;
     QAction *m_sidePanel = nullptr;
     QAction *m_fullScreen = nullptr;
+    QWidget *m_toolBar;
+    QTimer *m_pointerWatch;
+    bool m_pageAlone = false;
+    bool m_topBarsRevealed = false;
+    // What full screen hid, to bring it back as it was.
+    bool m_sidePanelBeforeFullScreen = true;
+    bool m_statusBarBeforeFullScreen = true;
+    QMargins m_marginsBeforeFullScreen; // the frame around the splitter
     bool m_maximizedAtStart = true;
     bool m_fullScreenAtStart = false;
     bool m_maximizedBeforeFullScreen = false;

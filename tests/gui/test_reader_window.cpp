@@ -85,7 +85,8 @@ private slots:
         QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Aplay"))),
                  (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"),
                               QStringLiteral("简体转繁体(&J)")}));
-        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("H3"))), (QStringList{QStringLiteral("主页(&P)")}));
+        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("H3"))),
+                 (QStringList{QStringLiteral("主页(&P)"), QStringLiteral("快捷键(&K)"), QStringLiteral("关于(&A)")}));
         for (QMenu *sub :
              {child<QMenu>(w, QStringLiteral("M_HisFile")), child<QMenu>(w, QStringLiteral("M_HisFolder")),
               child<QMenu>(w, QStringLiteral("M_GoToMark")), child<QMenu>(w, QStringLiteral("PopupMenuMark"))}) {
@@ -128,7 +129,7 @@ private slots:
               "M_Encoding_utf-16le", "M_Encoding_utf-16be"}},
             {"M_Aplay", {"M_AutoScroll", "N2", "M_FTJT", "M_JTFT"}},
             {"M_Find", {"M_FindText", "M_FindNext", "M_FindPrevious", "N_Find1", "M_GoToPage", "M_Chapters"}},
-            {"H3", {"M_HomePage"}},
+            {"H3", {"M_HomePage", "M_Shortcuts", "M_About"}},
             {"PopupMenuPages", {"PM_Mark"}},
             {"PopupMenuFiles",
              {"PM_OpenTxt", "N6", "PM_OpenShell", "PM_OpenShellEx", "N7", "PM_CloseTxt", "N12", "PM_Prop"}},
