@@ -98,6 +98,102 @@ TEST(ChapterRules, DefaultRulesTellHeadingsFromText)
     }
 }
 
+// The forms readers' files use, and the lines that only look like them.
+TEST(ChapterRules, DefaultRulesTakeTheFormsOfReadersFilesAndLeaveDecoysOut)
+{
+    const ChapterDetector detector(ChapterRules::defaults());
+    ASSERT_TRUE(detector.invalidRules().isEmpty()) << detector.invalidRules().join(u'\n').toStdString();
+    const HeadingCase cases[] = {
+        // Numbers with 两 and financial numerals
+        {u"第两百一十八章 归途", u"第两百一十八章 归途"},
+        {u"第壹章", u"第壹章"},
+        {u"第贰卷 风雪", u"第贰卷 风雪"},
+        // Spaces inside the heading
+        {u"第 1 章 初入江湖", u"第 1 章 初入江湖"},
+        {u"第 12 章", u"第 12 章"},
+        {u"第　十二　章　夜雨", u"第　十二　章　夜雨"},
+        // Brackets and markers
+        {u"【第三章】再会故人", u"【第三章】再会故人"},
+        {u"〖第三章〗", u"〖第三章〗"},
+        {u"＃ 第２章 风雨欲来", u"＃ 第２章 风雨欲来"},
+        {u"# 第2章", u"# 第2章"},
+        {u"## 第2章 初雪", u"## 第2章 初雪"},
+        // Parts without a number
+        {u"前言", u"前言"},
+        {u"终章", u"终章"},
+        {u"终章 归来", u"终章 归来"},
+        {u"附录", u"附录"},
+        {u"附录：人物表", u"附录：人物表"},
+        {u"完本感言", u"完本感言"},
+        {u"上架感言", u"上架感言"},
+        // English headings
+        {u"Prologue", u"Prologue"},
+        {u"Epilogue", u"Epilogue"},
+        {u"EPILOGUE: Home", u"EPILOGUE: Home"},
+        {u"chapter.001", u"chapter.001"},
+        {u"Chapter 12: The Storm", u"Chapter 12: The Storm"},
+        {u"CHAPTER XII", u"CHAPTER XII"},
+        {u"Chapter 3 The Road", u"Chapter 3 The Road"},
+        // Volumes and parts
+        {u"卷一 少年游", u"卷一 少年游"},
+        {u"第一部", u"第一部"},
+        {u"上卷", u"上卷"},
+        {u"中卷", u"中卷"},
+        {u"下卷 江湖远", u"下卷 江湖远"},
+        // A title after a colon
+        {u"第十二章：夜雨", u"第十二章：夜雨"},
+        {u"第十二章:夜雨", u"第十二章:夜雨"},
+        {u"第十二章夜雨", u"第十二章夜雨"},
+        // Decoys: sentences that start like a heading
+        {u"第十二章写得真好，我看了三遍。", nullptr},
+        {u"第十二章的结尾", nullptr},
+        {u"第十二章里他死了", nullptr},
+        {u"Chapter 12 was the best part of the book.", nullptr},
+        {u"Chapter 12 was the best part", nullptr},
+        {u"Chapter one.", nullptr},
+        {u"Prologue is where it starts.", nullptr},
+        {u"前言不搭后语", nullptr},
+        {u"上卷帘子", nullptr},
+        {u"下卷起袖子就干", nullptr},
+        {u"终章还没有写完", nullptr},
+        // Numbered lists inside the text
+        {u"1. 准备好材料", nullptr},
+        {u"一、总则", nullptr},
+        {u"第一，要有耐心；", nullptr},
+        {u"第二步 把米洗净", nullptr},
+        {u"# 注意事项", nullptr},
+        // Dialogue
+        {u"“第十二章在哪里？”他问。", nullptr},
+        {u"第十二章呢？", nullptr},
+        {u"【系统提示】任务完成", nullptr},
+    };
+    for (const HeadingCase &c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        const std::optional<QString> title = detector.headingTitle(gbk(line));
+        if (c.title) {
+            ASSERT_TRUE(title.has_value()) << line.toStdString();
+            EXPECT_EQ(title->toStdString(), QString::fromUtf16(c.title).toStdString());
+        } else {
+            EXPECT_FALSE(title.has_value()) << line.toStdString();
+        }
+    }
+}
+
+TEST(ChapterRules, AnEditedFileKeepsItsRulesAndTheDefaultsBringTheNewOnes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ChapterRules::fileName());
+    // A file written by an older reader, with the reader's own rule added.
+    const QString edited = QStringLiteral("# mine\n^第[0-9]+章$\n^节\\d+$\n");
+    ASSERT_TRUE(WholeFile::write(path, edited.toUtf8()));
+    EXPECT_EQ(ChapterRules::load(path).text, edited);
+    EXPECT_EQ(WholeFile::read(path).bytes, edited.toUtf8());
+    // 恢复默认 puts the default text back: with it 【第三章】 is a heading.
+    const ChapterDetector restored(ChapterRules::parse(ChapterRules::defaultText()));
+    EXPECT_TRUE(restored.headingTitle(gbk(QStringLiteral("【第三章】再会故人"))).has_value());
+    EXPECT_FALSE(ChapterDetector(ChapterRules::parse(edited)).headingTitle(gbk(QStringLiteral("【第三章】再会故人"))));
+}
+
 TEST(ChapterRules, DetectsHeadingsByLineInOrderAndStopsWhenCancelled)
 {
     const DecodedText text =
