@@ -17,6 +17,11 @@ QString BookRecords::encodingFile() const
     return m_folder + QStringLiteral("Encoding.dat");
 }
 
+QString BookRecords::chapterFile() const
+{
+    return m_folder + QStringLiteral("Chapters.dat");
+}
+
 QByteArray BookRecords::markRecord(const QString &identity) const
 {
     return BookmarkStore(markFile()).readRecord(identity.toLatin1());
@@ -41,4 +46,14 @@ BookEncoding BookRecords::encodingChoiceForFile(const QString &path) const
 QString BookRecords::rememberEncoding(const QString &identity, BookEncoding choice) const
 {
     return EncodingChoiceStore(encodingFile()).remember(identity.toLatin1(), choice);
+}
+
+ChapterVerdicts BookRecords::chapterVerdicts(const QString &identity) const
+{
+    return ChapterVerdictStore(chapterFile()).verdicts(identity.toLatin1());
+}
+
+QString BookRecords::keepChapterVerdicts(const QString &identity, const ChapterVerdicts &verdicts) const
+{
+    return ChapterVerdictStore(chapterFile()).keep(identity.toLatin1(), verdicts);
 }
