@@ -409,6 +409,11 @@ bool ChapterDetector::mayStartHeading(QByteArrayView trimmed) const
     return charCountUpTo(trimmed, kMaxChars) >= 0;
 }
 
+QString ChapterDetector::lineTitle(QByteArrayView line)
+{
+    return Cp936::toUnicode(trimSpaces(line));
+}
+
 std::optional<QString> ChapterDetector::headingTitle(QByteArrayView line) const
 {
     const QByteArrayView trimmed = trimSpaces(line);

@@ -75,6 +75,8 @@ public:
         return m_invalid;
     }
 
+    // A line's text as a heading shows it: decoded, the spaces at either end trimmed.
+    static QString lineTitle(QByteArrayView line);
     // The heading's title when line (code page 936) is a heading.
     std::optional<QString> headingTitle(QByteArrayView line) const;
 

@@ -7,6 +7,8 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GoToTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HitList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HitScanner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JumpHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ManualChapters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavigationWorkers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePlace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchSession.cpp

@@ -92,6 +92,8 @@ void PageTurner::selectRow(int row)
 
 void PageTurner::goToPage(int index)
 {
+    if (!m_turning)
+        emit jumping();
     m_view->ensurePageSurfaces(index);
     m_view->scrollPageIntoView(index, 20, 20);
 }
@@ -129,6 +131,7 @@ void PageTurner::firstPage()
 void PageTurner::previousPage()
 {
     const int t = m_session.currentPage() - 1;
+    QScopedValueRollback<bool> turning(m_turning, true);
     if (t > 0 && t <= m_rows->rowCount())
         selectRow(t - 1);
 }
@@ -136,6 +139,7 @@ void PageTurner::previousPage()
 void PageTurner::nextPage()
 {
     const int t = m_session.currentPage() + 1;
+    QScopedValueRollback<bool> turning(m_turning, true);
     if (t > 0 && t <= m_rows->rowCount())
         selectRow(t - 1);
 }

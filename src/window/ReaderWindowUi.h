@@ -27,31 +27,35 @@ struct ReaderWindowUi
     void setupUi(QMainWindow *window);
 
     // Commands of the menus and buttons.
-    QAction *openFilesAction = nullptr;      // M_Open, BtnOpen
-    QAction *openFolderAction = nullptr;     // M_OpenFolder, BtnOpenFolder
-    QAction *saveAsAction = nullptr;         // M_SaveAs, BtnSaveAs
-    QAction *quitAction = nullptr;           // M_Close
-    QAction *setMarkAction = nullptr;        // M_SetMark, BtnMark
-    QAction *deleteAllMarksAction = nullptr; // M_DelAllMark
-    QAction *fontAction = nullptr;           // M_Font, BtnFont
-    QAction *lineSpacingAction = nullptr;    // M_LineSpace, BtnLineSpace
-    QAction *optionsAction = nullptr;        // M_Options
-    QAction *autoScrollAction = nullptr;     // M_AutoScroll, BtnAutoScroll
-    QAction *toSimplifiedAction = nullptr;   // M_FTJT
-    QAction *toTraditionalAction = nullptr;  // M_JTFT
-    QAction *homePageAction = nullptr;       // M_HomePage
-    QAction *firstPageAction = nullptr;      // BtnFirst
-    QAction *previousPageAction = nullptr;   // BtnUp
-    QAction *nextPageAction = nullptr;       // BtnDown
-    QAction *lastPageAction = nullptr;       // RzToolButton3
-    QAction *sidePanelAction = nullptr;      // M_SidePanel (F9)
-    QAction *fullScreenAction = nullptr;     // M_FullScreen (F11)
-    QAction *nightPaperAction = nullptr;     // M_NightPaper (Ctrl+N)
-    QAction *findTextAction = nullptr;       // M_FindText (Ctrl+F)
-    QAction *findNextAction = nullptr;       // M_FindNext (F3)
-    QAction *findPreviousAction = nullptr;   // M_FindPrevious (Shift+F3)
-    QAction *goToPageAction = nullptr;       // M_GoToPage (Ctrl+G)
-    QAction *chaptersAction = nullptr;       // M_Chapters (Ctrl+T)
+    QAction *openFilesAction = nullptr;       // M_Open, BtnOpen
+    QAction *openFolderAction = nullptr;      // M_OpenFolder, BtnOpenFolder
+    QAction *saveAsAction = nullptr;          // M_SaveAs, BtnSaveAs
+    QAction *quitAction = nullptr;            // M_Close
+    QAction *setMarkAction = nullptr;         // M_SetMark, BtnMark
+    QAction *deleteAllMarksAction = nullptr;  // M_DelAllMark
+    QAction *fontAction = nullptr;            // M_Font, BtnFont
+    QAction *lineSpacingAction = nullptr;     // M_LineSpace, BtnLineSpace
+    QAction *optionsAction = nullptr;         // M_Options
+    QAction *autoScrollAction = nullptr;      // M_AutoScroll, BtnAutoScroll
+    QAction *toSimplifiedAction = nullptr;    // M_FTJT
+    QAction *toTraditionalAction = nullptr;   // M_JTFT
+    QAction *homePageAction = nullptr;        // M_HomePage
+    QAction *firstPageAction = nullptr;       // BtnFirst
+    QAction *previousPageAction = nullptr;    // BtnUp
+    QAction *nextPageAction = nullptr;        // BtnDown
+    QAction *lastPageAction = nullptr;        // RzToolButton3
+    QAction *sidePanelAction = nullptr;       // M_SidePanel (F9)
+    QAction *fullScreenAction = nullptr;      // M_FullScreen (F11)
+    QAction *nightPaperAction = nullptr;      // M_NightPaper (Ctrl+N)
+    QAction *findTextAction = nullptr;        // M_FindText (Ctrl+F)
+    QAction *findNextAction = nullptr;        // M_FindNext (F3)
+    QAction *findPreviousAction = nullptr;    // M_FindPrevious (Shift+F3)
+    QAction *goToPageAction = nullptr;        // M_GoToPage (Ctrl+G)
+    QAction *chaptersAction = nullptr;        // M_Chapters (Ctrl+T)
+    QAction *nextChapterAction = nullptr;     // M_NextChapter (Ctrl+Down)
+    QAction *previousChapterAction = nullptr; // M_PreviousChapter (Ctrl+Up)
+    QAction *backAction = nullptr;            // M_Back (Alt+Left): the place the last jump left
+    QAction *forwardAction = nullptr;         // M_Forward (Alt+Right)
     // The page list's menu and the file list's menu.
     QAction *markPageAction = nullptr;        // PM_Mark
     QAction *readFileAction = nullptr;        // PM_OpenTxt
@@ -60,6 +64,11 @@ struct ReaderWindowUi
     QAction *removeFileAction = nullptr;      // PM_CloseTxt
     QAction *filePropertiesAction = nullptr;  // PM_Prop
     QAction *cancelOpenAction = nullptr;      // CancelOpen: Esc while a book opens
+    // The page's menu: the reader's verdict on the line clicked. The chapter list's menu.
+    QAction *markHeadingAction = nullptr;          // PM_MarkHeading
+    QAction *notHeadingAction = nullptr;           // PM_NotHeading
+    QAction *detectChaptersAction = nullptr;       // PM_DetectChapters
+    QAction *clearChapterVerdictsAction = nullptr; // PM_ClearChapterVerdicts
     // 选项 > 编码: one checkable choice per encoding (M_Encoding_<name>), in BookEncodings::all()'s
     // order, each holding its BookEncoding as its data; one of them is checked at a time.
     QList<QAction *> encodingActions;
@@ -78,6 +87,8 @@ struct ReaderWindowUi
     QMenu *pageListMenu = nullptr;      // PopupMenuPages
     QMenu *fileListMenu = nullptr;      // PopupMenuFiles
     QMenu *markListMenu = nullptr;      // PopupMenuMark
+    QMenu *pageViewMenu = nullptr;      // PopupMenuPageView
+    QMenu *chapterListMenu = nullptr;   // PopupMenuChapters
 
     QWidget *toolBar = nullptr; // RzPanelTop
     QToolButton *autoScrollButton = nullptr;
@@ -105,8 +116,9 @@ struct ReaderWindowUi
     QWidget *pageViewPane = nullptr;  // PageViewPane
     FindBar *findBar = nullptr;
 
-    QLabel *positionPane = nullptr; // RzStatusPane1
-    QLabel *encodingPane = nullptr; // RzStatusPane3
-    QLabel *hintPane = nullptr;     // RzStatusPane2
-    QLabel *pathPane = nullptr;     // RzStatusPane4
+    QLabel *positionPane = nullptr;     // RzStatusPane1
+    QLabel *chapterPlacePane = nullptr; // ChapterPlacePane: the chapter being read, "title n/N"
+    QLabel *encodingPane = nullptr;     // RzStatusPane3
+    QLabel *hintPane = nullptr;         // RzStatusPane2
+    QLabel *pathPane = nullptr;         // RzStatusPane4
 };

@@ -136,9 +136,11 @@ void TFrmPagelark::createParts()
         new AutoScroller(*m_session, *m_settings, look, m_ui.pageView, m_ui.fileList, m_ui.autoScrollAction, this);
     m_autoScroller->setInterval(o.ScrollSpeed);
     m_script = new ScriptCommand(*m_session, m_ui.pageView, this);
-    m_navigation = new NavigationController(
-        *m_session, *m_renderer, *m_turner, m_ui.pageView,
-        {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint, m_ui.findBar}, this);
+    m_navigation = new NavigationController(*m_session, *m_renderer, *m_turner, m_ui.pageView,
+                                            {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint,
+                                             m_ui.findBar, m_ui.chapterPlacePane, m_ui.pageViewMenu,
+                                             m_ui.markHeadingAction, m_ui.notHeadingAction, m_ui.chapterListMenu},
+                                            this);
     m_pageKeys = std::make_unique<PageKeys>(
         m_ui.pageView, *m_turner, look, QList<const QWidget *>{m_ui.pageList, m_ui.chapterList},
         QList<const QWidget *>{m_ui.fontSizeSlider, m_ui.lineSpacingSlider, m_ui.speedSlider});
@@ -262,6 +264,15 @@ void TFrmPagelark::connectCommands()
     connect(ui.findPreviousAction, &QAction::triggered, m_navigation, &NavigationController::findPrevious);
     connect(ui.goToPageAction, &QAction::triggered, m_navigation, &NavigationController::goToPage);
     connect(ui.chaptersAction, &QAction::triggered, m_navigation, &NavigationController::showChapters);
+    connect(ui.nextChapterAction, &QAction::triggered, m_navigation, &NavigationController::nextChapter);
+    connect(ui.previousChapterAction, &QAction::triggered, m_navigation, &NavigationController::previousChapter);
+    connect(ui.backAction, &QAction::triggered, m_navigation, &NavigationController::back);
+    connect(ui.forwardAction, &QAction::triggered, m_navigation, &NavigationController::forward);
+    connect(ui.markHeadingAction, &QAction::triggered, m_navigation, &NavigationController::markHeading);
+    connect(ui.notHeadingAction, &QAction::triggered, m_navigation, &NavigationController::markNotHeading);
+    connect(ui.detectChaptersAction, &QAction::triggered, m_navigation, &NavigationController::detectChaptersAgain);
+    connect(ui.clearChapterVerdictsAction, &QAction::triggered, m_navigation,
+            &NavigationController::clearChapterVerdicts);
 }
 
 // ---- The tool bar's sliders: font size, line spacing, auto-scroll speed ----------------------

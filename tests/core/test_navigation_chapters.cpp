@@ -3,6 +3,8 @@
 #include "navigation/ChapterDetector.h"
 #include "navigation/ChapterListModel.h"
 #include "navigation/ChapterRules.h"
+#include "navigation/JumpHistory.h"
+#include "navigation/ManualChapters.h"
 #include "platform/Cp936Codec.h"
 #include "platform/WholeFile.h"
 #include "text/PageModel.h"
@@ -375,4 +377,117 @@ TEST(ChapterDetection, SiftingAgreesWithDetectionWithoutItOnRandomRulesAndLines)
         const QString why = PrefilterCheck::disagreement(PrefilterCheck::read(bytes.data(), bytes.size()));
         ASSERT_TRUE(why.isEmpty()) << "run " << run << "\n" << why.toStdString();
     }
+}
+
+// The reader's verdicts over what the rules found: a line made a heading joins in line order, titled
+// by its trimmed text; one that is no heading leaves; a blank line or one past the end is passed over.
+TEST(ManualChapters, VerdictsAddAndRemoveHeadingsInLineOrder)
+{
+    const DecodedText text =
+        book({QStringLiteral("第一章 开始"), QStringLiteral("　　插曲　"), QString(), QStringLiteral("第二章 继续"),
+              QStringLiteral("第三章 结束"), QStringLiteral("尾巴")});
+    const std::vector<Chapter> detected = ChapterDetector(ChapterRules::defaults()).detect(text);
+    ASSERT_EQ(detected.size(), 3u);
+    ChapterVerdicts verdicts;
+    verdicts.set(1, true);  // an ordinary line made a heading
+    verdicts.set(3, false); // a detected heading that is none
+    verdicts.set(2, true);  // blank
+    verdicts.set(99, true); // past the end
+    verdicts.set(5, true);
+    verdicts.set(0, true); // a detected heading made one again stays once
+    const std::vector<Chapter> expected = {{0, QStringLiteral("第一章 开始")},
+                                           {1, QStringLiteral("插曲")},
+                                           {4, QStringLiteral("第三章 结束")},
+                                           {5, QStringLiteral("尾巴")}};
+    EXPECT_EQ(ManualChapters::apply(detected, verdicts, text), expected);
+    EXPECT_EQ(ManualChapters::apply(detected, {}, text), detected);
+}
+
+// Next and previous chapter go from the place at the top of the view; the status pane names the
+// chapter being read and the page within it.
+TEST(ChapterList, ChaptersAroundAPlaceAndThePageWithinTheChapter)
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    PageModel pages;
+    pages.paginate(book(lines), PageGeometry{});
+    ASSERT_EQ(pages.pageCount(), 10);
+    ChapterListModel model;
+    // Headings on pages 1, 4 (twice: lines 120 and 150) and 8.
+    model.setChapters({{0, QStringLiteral("序")},
+                       {120, QStringLiteral("第一章 夜雨")},
+                       {150, QStringLiteral("第二章")},
+                       {290, QStringLiteral("第三章")}},
+                      pages);
+    struct Around
+    {
+        int line, offset, after, before;
+    };
+    const Around around[] = {
+        {0, 0, 1, -1},   // at the first heading
+        {0, 3, 1, 0},    // inside its line: it is above
+        {50, 0, 1, 0},   //
+        {120, 0, 2, 0},  // at a heading: the next is after it, the one before it is above
+        {149, 0, 2, 1},  //
+        {290, 0, -1, 2}, // at the last
+        {399, 0, -1, 3}, // past it
+    };
+    for (const Around &a : around) {
+        EXPECT_EQ(model.rowAfter(a.line), a.after) << a.line;
+        EXPECT_EQ(model.rowBefore(a.line, a.offset), a.before) << a.line << '/' << a.offset;
+    }
+    struct Place
+    {
+        int page;
+        const char16_t *text;
+    };
+    const Place places[] = {
+        {-1, u""},          // no page read yet
+        {0, u"序 1/3"},     // 序 is read on pages 1 to 3
+        {2, u"序 3/3"},     //
+        {3, u"第二章 1/4"}, // two headings on page 4: the later is the one read there
+        {6, u"第二章 4/4"}, //
+        {7, u"第三章 1/3"}, // the last chapter runs to the end of the book
+        {9, u"第三章 3/3"}, //
+    };
+    for (const Place &p : places)
+        EXPECT_EQ(model.placeText(p.page, pages.pageCount()), QString::fromUtf16(p.text)) << p.page;
+    model.setChapters({{200, QStringLiteral("第一章")}}, pages);
+    EXPECT_EQ(model.placeText(2, pages.pageCount()), QString()); // before the first heading
+}
+
+// Back and forward go through the places jumps left, as a browser does.
+TEST(JumpHistory, BackAndForwardThroughThePlacesJumpsLeft)
+{
+    auto at = [](int line) { return LinePosition{0, line}; };
+    auto line = [](const std::optional<LinePosition> &p) { return p ? int(p->SourceLine) : -1; };
+    JumpHistory jumps;
+    EXPECT_EQ(line(jumps.back(at(5))), -1);
+    jumps.leave(at(0));   // 0 -> 100
+    jumps.leave(at(100)); // 100 -> 200
+    jumps.leave(at(100)); // the same place again is kept once
+    EXPECT_EQ(line(jumps.back(at(200))), 100);
+    EXPECT_EQ(line(jumps.back(at(100))), 0);
+    EXPECT_FALSE(jumps.canGoBack());
+    EXPECT_EQ(line(jumps.forward(at(0))), 100);
+    EXPECT_EQ(line(jumps.forward(at(100))), 200);
+    EXPECT_FALSE(jumps.canGoForward());
+    EXPECT_EQ(line(jumps.back(at(200))), 100);
+    // A new jump forgets the places ahead.
+    jumps.leave(at(100));
+    EXPECT_FALSE(jumps.canGoForward());
+    EXPECT_EQ(line(jumps.forward(at(300))), -1);
+    // At most kMostPlaces are kept; the oldest go.
+    JumpHistory many;
+    for (int i = 0; i < JumpHistory::kMostPlaces + 10; ++i)
+        many.leave(at(i));
+    int steps = 0;
+    int last = -1;
+    while (many.canGoBack()) {
+        last = line(many.back(at(-1)));
+        ++steps;
+    }
+    EXPECT_EQ(steps, JumpHistory::kMostPlaces);
+    EXPECT_EQ(last, 10);
 }

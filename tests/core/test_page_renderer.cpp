@@ -93,6 +93,34 @@ TEST(PageLayout, LineRectsFollowTheMarginsAndTheLineAdvance)
     EXPECT_EQ(PageLayout::lineTop(92, 39, 15, 6), 92 + 39 * 21);
 }
 
+// The line a point of a page stands on, the inverse of lineRect: a view's top finds its first line there.
+TEST_F(RendererFixture, LineAtGivesTheFirstLineReachingBelowAPoint)
+{
+    const PageLayout &layout = renderer.layout();
+    const QRect first = layout.lineRect(1, 0);
+    const QRect fifth = layout.lineRect(1, 5);
+    const int lines = session.pages().lineCount(1);
+    struct Case
+    {
+        int y;
+        int line;
+    };
+    const Case cases[] = {
+        {-100, 0},                                   // above the page
+        {first.top() - 1, 0},                        // in the top margin
+        {first.top(), 0},                            // the first line's top
+        {first.bottom(), 0},                         // its last row of pixels
+        {first.bottom() + 1, 1},                     // the spacing under it: the next line
+        {fifth.top(), 5},                            //
+        {fifth.bottom(), 5},                         //
+        {session.pages().height(1) + 50, lines - 1}, // below the page
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(layout.lineAt(1, c.y), c.line) << c.y;
+    for (int n = 0; n < lines; ++n)
+        EXPECT_EQ(layout.lineAt(1, layout.lineRect(1, n).top()), n) << n;
+}
+
 TEST_F(RendererFixture, AnOverlayIsDrawnOverThePageAtTheLayoutsPlace)
 {
     renderer.addOverlay(std::make_unique<SquareOverlay>());
