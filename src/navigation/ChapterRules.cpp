@@ -16,7 +16,7 @@ const QString kSeparatedTitle = QStringLiteral("(?:[ 　:：、.．·_—-]+") +
 // A title after a separator, or straight after the heading word unless it starts with a word that
 // makes the line a sentence about the chapter (第十二章的结尾).
 const QString kTitle = QStringLiteral("(?:[ 　:：、.．·_—-]+") + kTitleText +
-                       QStringLiteral("|(?![的里中了是和也都就还在])") + kTitleText + QStringLiteral(")?");
+                       QStringLiteral("|(?![的里了是也都就还在])") + kTitleText + QStringLiteral(")?");
 // An English title: after a colon, dot or dash, or after a space when it starts with a capital letter
 // or a Chinese character ("Chapter 12 was the best" is a sentence); never ending in a full stop.
 const QString kEnglishTitle =

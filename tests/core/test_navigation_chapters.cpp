@@ -146,6 +146,7 @@ TEST(ChapterRules, DefaultRulesTakeTheFormsOfReadersFilesAndLeaveDecoysOut)
         {u"第十二章：夜雨", u"第十二章：夜雨"},
         {u"第十二章:夜雨", u"第十二章:夜雨"},
         {u"第十二章夜雨", u"第十二章夜雨"},
+        {u"第一一九回中乡魁宝玉却尘缘", u"第一一九回中乡魁宝玉却尘缘"}, // a title straight after 回
         // Decoys: sentences that start like a heading
         {u"第十二章写得真好，我看了三遍。", nullptr},
         {u"第十二章的结尾", nullptr},
