@@ -9,7 +9,9 @@
 #include "navigation/GoToTarget.h"
 #include "navigation/JumpHistory.h"
 #include "navigation/NavigationWorkers.h"
+#include "navigation/RichTextDelegate.h"
 #include "navigation/SearchHitOverlay.h"
+#include "navigation/SearchResultModel.h"
 #include "navigation/SearchSession.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
@@ -79,6 +81,16 @@ NavigationController::NavigationController(ReaderSession &session, const PageRen
             [this] { m_panes.findBar->setCountText(m_search->countText()); });
     connect(m_search, &SearchSession::markChanged, view, &PageView::redrawAll);
     connect(m_search, &SearchSession::hitChosen, this, &NavigationController::showHit);
+    if (QTreeView *results = m_panes.searchList) {
+        results->setModel(m_search->results());
+        results->setItemDelegateForColumn(1, new RichTextDelegate(results));
+        results->header()->setStretchLastSection(true);
+        results->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        connect(results, &QTreeView::clicked, m_search,
+                [this](const QModelIndex &index) { m_search->showResult(index.row()); });
+        connect(results, &QTreeView::activated, m_search,
+                [this](const QModelIndex &index) { m_search->showResult(index.row()); });
+    }
 }
 
 NavigationController::~NavigationController() = default;
@@ -160,6 +172,13 @@ void NavigationController::previousChapter()
 {
     const LinePosition top = topPlace();
     jumpToChapter(m_chapters->model()->rowBefore(top.SourceLine, top.Offset));
+}
+
+QString NavigationController::chapterTitle(int page) const
+{
+    const ChapterListModel *model = m_chapters->model();
+    const int row = model->rowForPage(page);
+    return row < 0 ? QString() : model->chapter(row).title;
 }
 
 void NavigationController::showChapterPlace()

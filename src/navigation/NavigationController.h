@@ -47,6 +47,8 @@ public:
         QAction *markHeading = nullptr;
         QAction *notHeading = nullptr;
         QMenu *chapterMenu = nullptr;
+        // The list of every hit of the search.
+        QTreeView *searchList = nullptr;
     };
 
     // turner moves the view and the page list; parent receives the dialogs and messages.
@@ -88,6 +90,10 @@ public:
         return m_panes.chapterList;
     }
     ChapterListModel *chapterModel() const;
+    QTreeView *searchList() const
+    {
+        return m_panes.searchList;
+    }
     QTabWidget *pageTabs() const
     {
         return m_panes.tabs;
@@ -107,6 +113,8 @@ public:
     LinePosition topPlace() const;
     // Jumps there (a kept place), its display line at the top of the view.
     void showAtTop(const LinePosition &place);
+    // The title of the chapter being read on page (0-based); empty before the first heading.
+    QString chapterTitle(int page) const;
     const JumpHistory &jumps() const
     {
         return m_jumps;

@@ -111,6 +111,7 @@ void OptionsDialog::createWidgets()
     label(reader, "Label2", QStringLiteral("背景颜色"), 16, 18);
     m_viewColorSwatch = swatch(reader, "RzPanel3", 80, 14);
     m_reopenLastBookCheck = checkBox(reader, "CheckReopenLastBook", QStringLiteral("启动时打开上次阅读的书"), 16, 46);
+    m_headerChapterTitleCheck = checkBox(reader, "CheckHeaderChapterTitle", QStringLiteral("页眉显示章节名"), 16, 74);
 
     QWidget *history = tabPage(tabs, "TabSheet4", QStringLiteral("历史记录"));
     label(history, "Label3", QStringLiteral("文件-历史记录数量"), 16, 20);
@@ -153,6 +154,7 @@ void OptionsDialog::fill(const OptionsDialogValues &v)
     m_smoothFontCheck->setChecked(o.SmoothFont);
     m_showMarkInPageCheck->setChecked(o.ShowMarkInPage);
     m_reopenLastBookCheck->setChecked(o.ReopenLastBook);
+    m_headerChapterTitleCheck->setChecked(o.HeaderChapterTitle);
     listPagePictures(AppPaths::pagePicFolder());
     m_viewColorSwatch->setColor(colorFromInt(o.ViewColor));
     m_pageColorSwatch->setColor(colorFromInt(o.PageColor));
@@ -183,6 +185,7 @@ OptionsDialogValues OptionsDialog::values() const
     o.SmoothFont = m_smoothFontCheck->isChecked();
     o.ShowMarkInPage = m_showMarkInPageCheck->isChecked();
     o.ReopenLastBook = m_reopenLastBookCheck->isChecked();
+    o.HeaderChapterTitle = m_headerChapterTitleCheck->isChecked();
     o.ViewColor = int(colorToInt(m_viewColorSwatch->color()));
     o.PageColor = int(colorToInt(m_pageColorSwatch->color()));
     o.UseBg = m_useBackgroundCheck->isChecked();

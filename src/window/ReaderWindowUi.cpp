@@ -486,6 +486,15 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     chapterHint->setMargin(4);
     chapterColumn->addWidget(chapterHint);
     pageTabs->addTab(chapterPane, QStringLiteral("目录"));
+    searchList = new QTreeView;
+    searchList->setObjectName(QStringLiteral("SearchResultList"));
+    searchList->setRootIsDecorated(false);
+    searchList->setUniformRowHeights(true);
+    searchList->setSelectionMode(QAbstractItemView::SingleSelection);
+    searchList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    searchList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    searchList->setAllColumnsShowFocus(true);
+    pageTabs->addTab(searchList, QStringLiteral("搜索"));
     chapterListMenu = popupMenu(window, QStringLiteral("PopupMenuChapters"));
     detectChaptersAction = chapterListMenu->addAction(QStringLiteral("重新识别目录"));
     detectChaptersAction->setObjectName(QStringLiteral("PM_DetectChapters"));

@@ -113,6 +113,7 @@ struct ReaderWindowUi
     QWidget *chapterPane = nullptr;   // ChapterPane
     QTreeView *chapterList = nullptr; // ChapterList
     QLabel *chapterHint = nullptr;    // ChapterHint
+    QTreeView *searchList = nullptr;  // SearchResultList: the tab 搜索, every hit of the search
     QWidget *pageViewPane = nullptr;  // PageViewPane
     FindBar *findBar = nullptr;
 

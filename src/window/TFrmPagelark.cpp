@@ -7,6 +7,7 @@
 #include "history/Histories.h"
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
+#include "navigation/ChapterIndex.h"
 #include "navigation/NavigationController.h"
 #include "navigation/SearchHitOverlay.h"
 #include "platform/AppPaths.h"
@@ -136,11 +137,11 @@ void TFrmPagelark::createParts()
         new AutoScroller(*m_session, *m_settings, look, m_ui.pageView, m_ui.fileList, m_ui.autoScrollAction, this);
     m_autoScroller->setInterval(o.ScrollSpeed);
     m_script = new ScriptCommand(*m_session, m_ui.pageView, this);
-    m_navigation = new NavigationController(*m_session, *m_renderer, *m_turner, m_ui.pageView,
-                                            {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint,
-                                             m_ui.findBar, m_ui.chapterPlacePane, m_ui.pageViewMenu,
-                                             m_ui.markHeadingAction, m_ui.notHeadingAction, m_ui.chapterListMenu},
-                                            this);
+    m_navigation = new NavigationController(
+        *m_session, *m_renderer, *m_turner, m_ui.pageView,
+        {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint, m_ui.findBar, m_ui.chapterPlacePane,
+         m_ui.pageViewMenu, m_ui.markHeadingAction, m_ui.notHeadingAction, m_ui.chapterListMenu, m_ui.searchList},
+        this);
     m_pageKeys = std::make_unique<PageKeys>(
         m_ui.pageView, *m_turner, look, QList<const QWidget *>{m_ui.pageList, m_ui.chapterList},
         QList<const QWidget *>{m_ui.fontSizeSlider, m_ui.lineSpacingSlider, m_ui.speedSlider});
@@ -186,6 +187,9 @@ void TFrmPagelark::createBookmarks()
 void TFrmPagelark::connectRenderer()
 {
     m_renderer->addOverlay(std::make_unique<SearchHitOverlay>(m_navigation->search()));
+    // 页眉显示章节名: the headers name the chapters once they are found.
+    m_renderer->setHeaderTitle([navigation = m_navigation](int page) { return navigation->chapterTitle(page); });
+    connect(&m_navigation->chapters(), &ChapterIndex::chaptersFound, m_ui.pageView, &PageView::redrawAll);
     const PageRenderer *renderer = m_renderer;
     m_ui.pageView->setViewColor(renderer->look().viewColor());
     m_ui.pageView->setPagePainter([renderer](QImage &image, int page) { renderer->render(image, page); });

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reader/PageLook.h"
-#include "window/ReaderWindowUi.h"
 #include "records/BookRecords.h"
+#include "window/ReaderWindowUi.h"
 
 #include <QMainWindow>
 #include <QStringList>

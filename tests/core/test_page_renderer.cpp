@@ -121,6 +121,30 @@ TEST_F(RendererFixture, LineAtGivesTheFirstLineReachingBelowAPoint)
         EXPECT_EQ(layout.lineAt(1, layout.lineRect(1, n).top()), n) << n;
 }
 
+// 页眉显示章节名: the header names the page's chapter instead of the book, when asked and when the
+// page has one; otherwise the book, as the painter draws it.
+TEST_F(RendererFixture, TheHeaderNamesThePagesChapterWhenAsked)
+{
+    renderer.look().sheet().BookName = QStringLiteral("book.txt");
+    renderer.setHeaderTitle([](int page) { return page == 0 ? QString() : QStringLiteral("第十二章 夜雨"); });
+    const QImage asBook = painted(1, false);
+    PageLook &look = renderer.look();
+    const QString bookName = look.sheet().BookName;
+    look.sheet().BookName = QStringLiteral("第十二章 夜雨");
+    const QImage asChapter = painted(1, false);
+    look.sheet().BookName = bookName;
+    ASSERT_NE(asBook, asChapter);
+
+    EXPECT_EQ(rendered(1), asBook); // off by default
+    Options on;
+    on.HeaderChapterTitle = true;
+    look.load(on);
+    look.sheet().BookName = bookName;
+    EXPECT_EQ(rendered(1), asChapter);
+    EXPECT_EQ(rendered(0), painted(0, false)); // before the first heading: the book
+    EXPECT_EQ(look.sheet().BookName, bookName);
+}
+
 TEST_F(RendererFixture, AnOverlayIsDrawnOverThePageAtTheLayoutsPlace)
 {
     renderer.addOverlay(std::make_unique<SquareOverlay>());

@@ -295,6 +295,54 @@ private slots:
         QCOMPARE(r.stored(QStringLiteral("Data/Chapters.dat")), QByteArray());
     }
 
+    // The tab 搜索 beside 页面 and 目录 lists every hit of the search with its page and the text
+    // around it, the hit bold; a click goes to the hit and marks it; the find bar stays.
+    void theSearchTabListsEveryHitAndAClickGoesToIt()
+    {
+        Nav r;
+        QVERIFY(openBook(r.window(),
+                         r.file(QStringLiteral("b.txt"), book(30, {{100, QStringLiteral(" 宝玉来了")},
+                                                                   {500, QStringLiteral(" 又见宝玉")},
+                                                                   {900, QStringLiteral(" 宝玉")}})),
+                         false));
+        QTabWidget *tabs = r.nav().pageTabs();
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(2), QStringLiteral("搜索"));
+        QCOMPARE(tabs->widget(2), r.nav().searchList());
+        r.activate();
+        r.view()->setFocus();
+        QTest::keyClick(r.view(), Qt::Key_F, Qt::ControlModifier);
+        FindBar *bar = r.nav().findBar();
+        type(bar->edit(), QStringLiteral("宝玉"));
+        QTreeView *list = r.nav().searchList();
+        QAbstractItemModel *rows = list->model();
+        QTRY_COMPARE(rows->rowCount(), 3);
+        QTRY_VERIFY(!r.nav().searching());
+        auto cell = [&](int row, int column) { return rows->data(rows->index(row, column)).toString(); };
+        QCOMPARE(cell(0, 0), QStringLiteral("3"));
+        QCOMPARE(cell(0, 1), QStringLiteral("line 100 <b>宝玉</b>来了"));
+        QCOMPARE(cell(1, 0), QStringLiteral("13"));
+        QCOMPARE(cell(1, 1), QStringLiteral("line 500 又见<b>宝玉</b>"));
+        QCOMPARE(cell(2, 0), QStringLiteral("23"));
+
+        tabs->setCurrentWidget(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows->index(1, 1)).center());
+        QTRY_COMPARE(currentPage(r.window()), 13);
+        QCOMPARE(r.nav().currentHit(), 1);
+        QCOMPARE(r.nav().shownHit().sourceLine, 500);
+        QVERIFY(!r.nav().hitRects(12).isEmpty());
+        QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("FindCount"))->text(), QStringLiteral("2 / 3"));
+        QVERIFY(bar->isVisible());
+        // F3 goes on from the hit chosen; back returns to where the click left.
+        QTest::keyClick(bar->edit(), Qt::Key_F3);
+        QTRY_COMPARE(currentPage(r.window()), 23);
+        trigger(r.window(), QStringLiteral("M_Back"));
+        QCOMPARE(currentPage(r.window()), 13);
+        // The bar closing lets the hits go, and the list with them.
+        QTest::keyClick(bar->edit(), Qt::Key_Escape);
+        QCOMPARE(rows->rowCount(), 0);
+    }
+
     void ctrlFTypeAndF3GoToEachHitAndMarkIt()
     {
         Nav r;
