@@ -22,24 +22,25 @@ void JumpHistory::leave(const LinePosition &from)
     m_ahead.clear();
 }
 
+std::optional<LinePosition> JumpHistory::step(std::vector<LinePosition> &from, std::vector<LinePosition> &to,
+                                              const LinePosition &current)
+{
+    if (from.empty())
+        return std::nullopt;
+    const LinePosition place = from.back();
+    from.pop_back();
+    push(to, current);
+    return place;
+}
+
 std::optional<LinePosition> JumpHistory::back(const LinePosition &current)
 {
-    if (m_behind.empty())
-        return std::nullopt;
-    const LinePosition to = m_behind.back();
-    m_behind.pop_back();
-    push(m_ahead, current);
-    return to;
+    return step(m_behind, m_ahead, current);
 }
 
 std::optional<LinePosition> JumpHistory::forward(const LinePosition &current)
 {
-    if (m_ahead.empty())
-        return std::nullopt;
-    const LinePosition to = m_ahead.back();
-    m_ahead.pop_back();
-    push(m_behind, current);
-    return to;
+    return step(m_ahead, m_behind, current);
 }
 
 void JumpHistory::clear()

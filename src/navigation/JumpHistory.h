@@ -33,6 +33,9 @@ public:
 
 private:
     static void push(std::vector<LinePosition> &places, const LinePosition &place);
+    // The last place of from, current kept in to.
+    static std::optional<LinePosition> step(std::vector<LinePosition> &from, std::vector<LinePosition> &to,
+                                            const LinePosition &current);
 
     std::vector<LinePosition> m_behind;
     std::vector<LinePosition> m_ahead;

@@ -47,6 +47,21 @@ struct HeadingCase
     const char16_t *title; // nullptr: not a heading
 };
 
+// Each line of the cases as the detector takes it: its title, or no heading.
+template <size_t N> void expectHeadings(const ChapterDetector &detector, const HeadingCase (&cases)[N])
+{
+    for (const HeadingCase &c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        const std::optional<QString> title = detector.headingTitle(gbk(line));
+        if (c.title) {
+            ASSERT_TRUE(title.has_value()) << line.toStdString();
+            EXPECT_EQ(title->toStdString(), QString::fromUtf16(c.title).toStdString());
+        } else {
+            EXPECT_FALSE(title.has_value()) << line.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 TEST(ChapterRules, DefaultRulesTellHeadingsFromText)
@@ -88,16 +103,7 @@ TEST(ChapterRules, DefaultRulesTellHeadingsFromText)
         {u"", nullptr},
         {u"　　", nullptr},
     };
-    for (const HeadingCase &c : cases) {
-        const QString line = QString::fromUtf16(c.line);
-        const std::optional<QString> title = detector.headingTitle(gbk(line));
-        if (c.title) {
-            ASSERT_TRUE(title.has_value()) << line.toStdString();
-            EXPECT_EQ(title->toStdString(), QString::fromUtf16(c.title).toStdString());
-        } else {
-            EXPECT_FALSE(title.has_value()) << line.toStdString();
-        }
-    }
+    expectHeadings(detector, cases);
 }
 
 // The forms readers' files use, and the lines that only look like them.
@@ -170,16 +176,7 @@ TEST(ChapterRules, DefaultRulesTakeTheFormsOfReadersFilesAndLeaveDecoysOut)
         {u"第十二章呢？", nullptr},
         {u"【系统提示】任务完成", nullptr},
     };
-    for (const HeadingCase &c : cases) {
-        const QString line = QString::fromUtf16(c.line);
-        const std::optional<QString> title = detector.headingTitle(gbk(line));
-        if (c.title) {
-            ASSERT_TRUE(title.has_value()) << line.toStdString();
-            EXPECT_EQ(title->toStdString(), QString::fromUtf16(c.title).toStdString());
-        } else {
-            EXPECT_FALSE(title.has_value()) << line.toStdString();
-        }
-    }
+    expectHeadings(detector, cases);
 }
 
 TEST(ChapterRules, AnEditedFileKeepsItsRulesAndTheDefaultsBringTheNewOnes)
