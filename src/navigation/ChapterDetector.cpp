@@ -351,31 +351,11 @@ int codeOf(QByteArrayView trimmed)
     return p[0];
 }
 
-} // namespace
-
-ChapterDetector::ChapterDetector(const QStringList &rules, Sifting sifting) : m_sift(sifting == Sifting::ByBytes)
+// The code page 936 codes (a byte, or lead << 8 | trail) whose lines start with one of starts, read
+// through what each code decodes to, so a character the code page holds under two codes, or one it
+// cannot hold, is sifted as the rules will see it.
+std::vector<bool> codesStartingWith(const StartChars &starts)
 {
-    StartChars starts;
-    bool everyRuleKnown = true;
-    for (const QString &rule : rules) {
-        QRegularExpression re(QRegularExpression::anchoredPattern(rule));
-        if (!re.isValid()) {
-            m_invalid.append(rule + QStringLiteral(": ") + re.errorString());
-            continue;
-        }
-        re.optimize();
-        m_rules.append(re);
-        m_ruleTexts.append(rule);
-        std::optional<StartChars> first = RuleStarts(rule).firstChars();
-        if (!first) {
-            everyRuleKnown = false;
-            continue;
-        }
-        starts.exact.insert(starts.exact.end(), first->exact.begin(), first->exact.end());
-        starts.anyCase.insert(starts.anyCase.end(), first->anyCase.begin(), first->anyCase.end());
-    }
-    if (!m_sift || !everyRuleKnown)
-        return;
     std::vector<bool> startsWith(0x10000, false);
     for (char16_t u : starts.exact)
         startsWith[u] = true;
@@ -389,12 +369,47 @@ ChapterDetector::ChapterDetector(const QStringList &rules, Sifting sifting) : m_
                 startsWith[u] = true;
         }
     }
-    // Through what each code decodes to, so a character the code page holds under two codes, or
-    // one it cannot hold, is sifted as the rules will see it.
     const std::vector<char16_t> &units = firstUnits();
-    m_firstCodes.assign(0x10000, false);
+    std::vector<bool> codes(0x10000, false);
     for (size_t code = 0; code < 0x10000; ++code)
-        m_firstCodes[code] = startsWith[units[code]];
+        codes[code] = startsWith[units[code]];
+    return codes;
+}
+
+} // namespace
+
+ChapterDetector::ChapterDetector(const QStringList &rules, Sifting sifting) : m_sift(sifting == Sifting::ByBytes)
+{
+    bool everyRuleKnown = true;
+    for (const QString &rule : rules) {
+        QRegularExpression re(QRegularExpression::anchoredPattern(rule));
+        if (!re.isValid()) {
+            m_invalid.append(rule + QStringLiteral(": ") + re.errorString());
+            continue;
+        }
+        re.optimize();
+        m_rules.append(re);
+        m_ruleTexts.append(rule);
+        const std::optional<StartChars> first = m_sift ? RuleStarts(rule).firstChars() : std::nullopt;
+        // A rule whose first characters are not known is tried on every line that gets through.
+        m_ruleCodes.push_back(first ? codesStartingWith(*first) : std::vector<bool>());
+        everyRuleKnown = everyRuleKnown && first.has_value();
+    }
+    if (!m_sift || !everyRuleKnown)
+        return;
+    m_firstCodes.assign(0x10000, false);
+    for (const std::vector<bool> &codes : m_ruleCodes) {
+        for (size_t code = 0; code < 0x10000; ++code) {
+            if (codes[code])
+                m_firstCodes[code] = true;
+        }
+    }
+}
+
+bool ChapterDetector::mayStartRule(qsizetype rule, QByteArrayView trimmed) const
+{
+    const std::vector<bool> &codes = m_ruleCodes[size_t(rule)];
+    return codes.empty() || codes[size_t(codeOf(trimmed))];
 }
 
 bool ChapterDetector::mayStartHeading(QByteArrayView trimmed) const
@@ -406,14 +421,19 @@ bool ChapterDetector::mayStartHeading(QByteArrayView trimmed) const
     return charCountUpTo(trimmed, kMaxChars) >= 0;
 }
 
+QString ChapterDetector::lineTitle(QByteArrayView line)
+{
+    return BookText::toUnicode(trimSpaces(line));
+}
+
 std::optional<QString> ChapterDetector::headingTitle(QByteArrayView line) const
 {
     const QByteArrayView trimmed = trimSpaces(line);
     if (!mayStartHeading(trimmed))
         return std::nullopt;
     const QString text = BookText::toUnicode(trimmed);
-    for (const QRegularExpression &re : m_rules) {
-        if (re.match(text).hasMatch())
+    for (qsizetype r = 0; r < m_rules.size(); ++r) {
+        if (mayStartRule(r, trimmed) && m_rules[r].match(text).hasMatch())
             return text;
     }
     return std::nullopt;
@@ -473,6 +493,8 @@ ChapterDetection ChapterDetector::detect(const DecodedText &text, const Detectio
         done.bytesMatched += trimmed.size();
         QString title = BookText::toUnicode(trimmed);
         for (qsizetype r = 0; r < m_rules.size(); ++r) {
+            if (!mayStartRule(r, trimmed))
+                continue;
             const Clock::time_point before = Clock::now();
             const bool heading = m_rules[r].match(title).hasMatch();
             ruleTime[size_t(r)] += Clock::now() - before;

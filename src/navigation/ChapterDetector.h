@@ -56,8 +56,9 @@ struct ChapterDetection
 // Finds chapter headings: short source lines (at most kMaxChars characters once ASCII and
 // ideographic spaces are trimmed from both ends) that a rule matches whole. Lines are first
 // sifted on their code page 936 bytes by their length and by the characters the rules can start
-// with, so only a few lines of a book are decoded and matched. The sifting may let through lines
-// no rule matches, never hold back one a rule matches.
+// with, so only a few lines of a book are decoded and matched, each by the rules that can start
+// with its first character. The sifting may let through lines no rule matches, never hold back one
+// a rule matches.
 class ChapterDetector
 {
 public:
@@ -75,6 +76,8 @@ public:
         return m_invalid;
     }
 
+    // A line's text as a heading shows it: decoded, the spaces at either end trimmed.
+    static QString lineTitle(QByteArrayView line);
     // The heading's title when line (code page 936) is a heading.
     std::optional<QString> headingTitle(QByteArrayView line) const;
 
@@ -84,6 +87,9 @@ public:
 
 private:
     bool mayStartHeading(QByteArrayView trimmed) const;
+    // Whether a line (trimmed, not empty) can start a match of rule: each rule is handed only the
+    // lines that start with a character it can start with.
+    bool mayStartRule(qsizetype rule, QByteArrayView trimmed) const;
 
     QList<QRegularExpression> m_rules;
     QStringList m_ruleTexts; // as written, for naming a slow one
@@ -92,4 +98,6 @@ private:
     // Code page 936 codes (a byte, or lead << 8 | trail) a heading can start with; empty when some
     // rule can start with anything, and then every short line is matched.
     std::vector<bool> m_firstCodes;
+    // The same for each rule; empty for a rule that can start with anything (or without sifting).
+    std::vector<std::vector<bool>> m_ruleCodes;
 };

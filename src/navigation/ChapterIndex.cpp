@@ -2,6 +2,7 @@
 
 #include "navigation/ChapterListModel.h"
 #include "navigation/ChapterRules.h"
+#include "navigation/ManualChapters.h"
 #include "platform/AppPaths.h"
 #include "reader/ReaderSession.h"
 
@@ -25,6 +26,8 @@ void ChapterIndex::bookShown()
     if (m_cancel)
         m_cancel->store(true);
     m_text = std::make_shared<const DecodedText>(m_session.pages().text());
+    m_detected.clear();
+    m_verdicts = m_session.records().chapterVerdicts(m_session.digest());
     m_chapters->clear();
     start();
 }
@@ -74,7 +77,8 @@ void ChapterIndex::found(int generation, const ChapterDetection &found, const QS
     if (generation != m_generation)
         return;
     m_detecting = false;
-    m_chapters->setChapters(found.chapters, m_session.pages());
+    m_detected = found.chapters;
+    showChapters();
     QString note;
     if (found.end == ChapterDetection::End::OutOfTime) {
         note = QStringLiteral("查找章节标题用时太长，已停止，目录只列出此前找到的标题。");
@@ -90,4 +94,43 @@ void ChapterIndex::found(int generation, const ChapterDetection &found, const QS
     if (!m_rulesErrorShown)
         emit noteChanged(note);
     emit chaptersFound();
+}
+
+void ChapterIndex::showChapters()
+{
+    if (!m_text)
+        return;
+    m_chapters->setChapters(ManualChapters::apply(m_detected, m_verdicts, *m_text), m_session.pages());
+}
+
+bool ChapterIndex::isHeading(int sourceLine) const
+{
+    for (int row = 0; row < m_chapters->rowCount(); ++row) {
+        if (m_chapters->chapter(row).sourceLine == sourceLine)
+            return true;
+    }
+    return false;
+}
+
+QString ChapterIndex::keepVerdicts()
+{
+    showChapters();
+    emit chaptersFound();
+    return m_session.records().keepChapterVerdicts(m_session.digest(), m_verdicts);
+}
+
+QString ChapterIndex::setVerdict(int sourceLine, bool heading)
+{
+    if (!m_text || sourceLine < 0 || sourceLine >= m_text->lineCount())
+        return {};
+    m_verdicts.set(sourceLine, heading);
+    return keepVerdicts();
+}
+
+QString ChapterIndex::clearVerdicts()
+{
+    if (!m_text)
+        return {};
+    m_verdicts = {};
+    return keepVerdicts();
 }

@@ -2,6 +2,7 @@
 
 #include "navigation/ChapterDetector.h"
 #include "navigation/NavigationWorkers.h"
+#include "records/ChapterVerdictStore.h"
 
 #include <QObject>
 #include <atomic>
@@ -39,6 +40,19 @@ public:
     // The rules changed: the open book's chapters are found again.
     void detectAgain();
 
+    // The reader's verdict on a source line of the open book: a heading or none. Kept for the book
+    // and laid over every detection. Empty when kept, else a message naming the file and the reason
+    // (the verdict then holds until the book closes).
+    QString setVerdict(int sourceLine, bool heading);
+    // Forgets the reader's verdicts on the open book: the list shows what the rules find.
+    QString clearVerdicts();
+    const ChapterVerdicts &verdicts() const
+    {
+        return m_verdicts;
+    }
+    // Whether the list holds a heading on sourceLine.
+    bool isHeading(int sourceLine) const;
+
     // Seams: the limit of a detection, and a function its worker runs first.
     void setDetectionTimeLimit(std::chrono::milliseconds limit)
     {
@@ -61,12 +75,16 @@ private:
     void bookShown();
     void start();
     void found(int generation, const ChapterDetection &found, const QStringList &invalid);
+    void showChapters();
+    QString keepVerdicts();
 
     ReaderSession &m_session;
     std::shared_ptr<Inbox> m_inbox;
     std::function<void()> m_workerGate;
     std::shared_ptr<const DecodedText> m_text; // the open book's text, shared with the worker
     ChapterListModel *m_chapters = nullptr;
+    std::vector<Chapter> m_detected; // what the rules found, before the verdicts
+    ChapterVerdicts m_verdicts;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     int m_generation = 0;
     bool m_detecting = false;

@@ -65,3 +65,32 @@ int ChapterListModel::rowForPage(int page) const
     const auto after = std::upper_bound(m_pages.begin(), m_pages.end(), page);
     return int(after - m_pages.begin()) - 1;
 }
+
+int ChapterListModel::rowAfter(int sourceLine) const
+{
+    const auto after = std::upper_bound(m_chapters.begin(), m_chapters.end(), sourceLine,
+                                        [](int line, const Chapter &c) { return line < c.sourceLine; });
+    return after == m_chapters.end() ? -1 : int(after - m_chapters.begin());
+}
+
+int ChapterListModel::rowBefore(int sourceLine, int offset) const
+{
+    // A heading is a whole source line: it stands above the place once its line starts above it.
+    const int lastAbove = offset > 0 ? sourceLine : sourceLine - 1;
+    const auto after = std::upper_bound(m_chapters.begin(), m_chapters.end(), lastAbove,
+                                        [](int line, const Chapter &c) { return line < c.sourceLine; });
+    return int(after - m_chapters.begin()) - 1;
+}
+
+QString ChapterListModel::placeText(int page, int pageCount) const
+{
+    const int row = rowForPage(page);
+    if (row < 0)
+        return {};
+    const int first = m_pages[size_t(row)];
+    // The chapter is the one being read up to the page before the next that starts on a later page.
+    const auto next = std::upper_bound(m_pages.begin() + row, m_pages.end(), first);
+    const int end = next == m_pages.end() ? pageCount : *next;
+    return chapter(row).title + u' ' + QString::number(page - first + 1) + u'/' +
+           QString::number(std::max(1, end - first));
+}

@@ -37,6 +37,15 @@ public:
     // The row of the chapter being read on page (0-based): the last one that starts on or before
     // it; -1 when none does.
     int rowForPage(int page) const;
+    // The row of the first heading below the place at the top of the view (source line, byte offset);
+    // -1 when none is.
+    int rowAfter(int sourceLine) const;
+    // The row of the last heading above that place (a heading standing at it is not above it); -1
+    // when none is.
+    int rowBefore(int sourceLine, int offset) const;
+    // Where page (0-based, of pageCount) lies in its chapter: "title n/N", N the pages the chapter is
+    // the one being read on; empty before the first heading.
+    QString placeText(int page, int pageCount) const;
 
 private:
     std::vector<Chapter> m_chapters;

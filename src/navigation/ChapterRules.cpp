@@ -5,11 +5,23 @@
 namespace ChapterRules {
 
 namespace {
-// Numerals of chapter numbers: Arabic, full-width, Chinese and their financial forms.
+// Numerals of chapter numbers: Arabic, full-width, Chinese (两 among them) and their financial forms.
 const QString kNumber = QStringLiteral("[0-9０-９零〇一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟]+");
-// An optional title after the heading word: a separator, then text that is no sentence (a heading
-// never holds the punctuation that ends or splits a sentence).
-const QString kTitle = QStringLiteral("(?:[ 　:：、.．·_—-]*[^。！？；!?;，,]*)?");
+// "第<number><word>", spaces allowed inside it (第 1 章).
+const QString kNumbered = QStringLiteral("第[ 　]*") + kNumber + QStringLiteral("[ 　]*[章回节卷集部篇]");
+// Text that is no sentence: a heading never holds the punctuation that ends or splits a sentence.
+const QString kTitleText = QStringLiteral("[^。！？；!?;，,]*");
+// A title after a separator (a space, a colon, a dash, a dot).
+const QString kSeparatedTitle = QStringLiteral("(?:[ 　:：、.．·_—-]+") + kTitleText + QStringLiteral(")?");
+// A title after a separator, or straight after the heading word unless it starts with a word that
+// makes the line a sentence about the chapter (第十二章的结尾).
+const QString kTitle = QStringLiteral("(?:[ 　:：、.．·_—-]+") + kTitleText +
+                       QStringLiteral("|(?![的里了是也都就还在])") + kTitleText + QStringLiteral(")?");
+// An English title: after a colon, dot or dash, or after a space when it starts with a capital letter
+// or a Chinese character ("Chapter 12 was the best" is a sentence); never ending in a full stop.
+const QString kEnglishTitle =
+    QStringLiteral("(?:[ 　]*[:：.．_—-]+[ 　]*[^。！？；!?;，,]*|[ 　]+[A-Z\\x{3400}-\\x{9FFF}][^。！？；!?;，,]*)?"
+                   "(?<![.．])");
 } // namespace
 
 QString fileName()
@@ -20,10 +32,25 @@ QString fileName()
 QStringList defaults()
 {
     return {
-        QStringLiteral("^第") + kNumber + QStringLiteral("[章回节卷集部篇]") + kTitle + u'$',
-        QStringLiteral("^(?:楔子|序章|序言|引子|尾声|后记|番外|正文)") + kTitle + u'$',
+        // 第十二章 夜雨, 第 1 章 初入江湖, 第两百一十八章, 第贰卷, 第十二章：夜雨
+        QStringLiteral("^") + kNumbered + kTitle + u'$',
+        // ＃ 第２章 风雨欲来, # 第2章
+        QStringLiteral("^[#＃]+[ 　]*") + kNumbered + kTitle + u'$',
+        // 【第三章】再会故人, 〖第三章〗, ［第三章］
+        QStringLiteral("^[【〖［\\[][ 　]*") + kNumbered + QStringLiteral("[ 　]*[】〗］\\]][ 　]*") + kTitleText +
+            u'$',
+        // The parts of a book that have no number: those a title may follow at once (番外一), and those
+        // that also start sentences (前言不搭后语), which a title follows after a separator
+        QStringLiteral("^(?:楔子|序章|番外|正文)") + kTitle + u'$',
+        QStringLiteral("^(?:序言|前言|引子|尾声|终章|后记|附录|完本感言|上架感言)") + kSeparatedTitle + u'$',
+        // 卷一 少年游
         QStringLiteral("^卷") + kNumber + kTitle + u'$',
-        QStringLiteral("^(?i:chapter)[ 　]*(?:[0-9０-９]+|[IVXLC]+)(?:[ 　:：.．_—-]+[^。！？；!?;，,]*)?$"),
+        // 上卷, 中卷, 下卷: only with a separator before a title, since 上卷 also starts sentences
+        QStringLiteral("^[上中下]卷") + kSeparatedTitle + u'$',
+        // Chapter 12: The Storm, CHAPTER XII, chapter.001
+        QStringLiteral("^(?i:chapter)[ 　.．_-]*(?:[0-9０-９]+|[IVXLC]+)") + kEnglishTitle + u'$',
+        // Prologue, Epilogue
+        QStringLiteral("^(?i:prologue|epilogue)") + kEnglishTitle + u'$',
     };
 }
 

@@ -3,6 +3,7 @@
 #include "text/TextDecoder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Bytes scanned between two looks at cancel.
@@ -14,9 +15,10 @@ constexpr qint64 kFirstStride = 1 << 16;
 } // namespace
 
 HitList::HitList(std::shared_ptr<const DecodedText> text, const std::vector<SearchPattern> &patterns,
-                 const std::atomic<bool> *cancel)
+                 const std::atomic<bool> *cancel, const Found &found)
     : m_text(std::move(text)), m_scanner(*m_text, patterns), m_stride(kFirstStride)
 {
+    std::vector<TextHit> stretch;
     HitScanner::Point point = m_scanner.start();
     m_marks.push_back({0, 0, point});
     for (qsizetype limit = 0; limit < m_scanner.size();) {
@@ -27,12 +29,16 @@ HitList::HitList(std::shared_ptr<const DecodedText> text, const std::vector<Sear
         while (const std::optional<TextHit> hit = m_scanner.next(point, limit)) {
             if (m_count < kWindow)
                 m_window.push_back(*hit);
+            if (found && m_count < kMostFound)
+                stretch.push_back(*hit);
             ++m_count;
             if ((m_sinceMark += kHitWork) >= m_stride)
                 addMark(m_count, m_scanner.placeOf(*hit) + 1, point);
         }
         if ((m_sinceMark += limit - from) >= m_stride)
             addMark(m_count, limit, point);
+        if (!stretch.empty())
+            found(std::exchange(stretch, {}));
     }
     m_complete = true;
 }

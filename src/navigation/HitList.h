@@ -4,6 +4,7 @@
 #include "navigation/TextSearch.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,10 +22,15 @@ public:
     // The most hit places a list holds.
     static constexpr qsizetype kMostHeld = kWindow + kMaxMarks;
 
+    // Hits handed out while the scan runs: the first ones found, a stretch of the text at a time.
+    using Found = std::function<void(std::vector<TextHit> hits)>;
+    // At most this many hits are handed to found.
+    static constexpr qsizetype kMostFound = 2000;
+
     // Scans the whole text, which the list shares; stops early once cancel is set, the list then
-    // incomplete.
+    // incomplete. found, when given, receives the first kMostFound hits as they are found.
     HitList(std::shared_ptr<const DecodedText> text, const std::vector<SearchPattern> &patterns,
-            const std::atomic<bool> *cancel = nullptr);
+            const std::atomic<bool> *cancel = nullptr, const Found &found = {});
     HitList(const HitList &) = delete;
     HitList &operator=(const HitList &) = delete;
 

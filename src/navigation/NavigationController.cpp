@@ -7,8 +7,11 @@
 #include "navigation/FindBar.h"
 #include "navigation/GoToDialog.h"
 #include "navigation/GoToTarget.h"
+#include "navigation/JumpHistory.h"
 #include "navigation/NavigationWorkers.h"
+#include "navigation/RichTextDelegate.h"
 #include "navigation/SearchHitOverlay.h"
+#include "navigation/SearchResultModel.h"
 #include "navigation/SearchSession.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
@@ -17,8 +20,10 @@
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTreeView>
 #include <algorithm>
@@ -46,6 +51,27 @@ NavigationController::NavigationController(ReaderSession &session, const PageRen
             [this](const QModelIndex &index) { chapterChosen(index.row()); });
     connect(view, &PageView::pageAcrossMiddleChanged, this, &NavigationController::followPage);
 
+    // Where the reading stands in its chapter, and the places jumps left.
+    connect(&turner, &PageTurner::jumping, this, &NavigationController::leavePlace);
+    connect(&session, &ReaderSession::currentPageChanged, this, &NavigationController::showChapterPlace);
+    connect(&session, &ReaderSession::pagesResized, this, &NavigationController::showChapterPlace);
+    connect(m_chapters, &ChapterIndex::chaptersFound, this, &NavigationController::showChapterPlace);
+    if (m_panes.pageMenu) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+            if (m_view->pageAt(point) >= 0) {
+                preparePageMenu(point);
+                m_panes.pageMenu->popup(m_view->viewport()->mapToGlobal(point));
+            }
+        });
+    }
+    if (m_panes.chapterMenu) {
+        m_panes.chapterList->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_panes.chapterList, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+            m_panes.chapterMenu->popup(m_panes.chapterList->viewport()->mapToGlobal(point));
+        });
+    }
+
     FindBar *bar = m_panes.findBar;
     connect(bar, &FindBar::textChanged, m_search, &SearchSession::setQuery);
     connect(bar, &FindBar::nextAsked, this, &NavigationController::findNext);
@@ -55,6 +81,16 @@ NavigationController::NavigationController(ReaderSession &session, const PageRen
             [this] { m_panes.findBar->setCountText(m_search->countText()); });
     connect(m_search, &SearchSession::markChanged, view, &PageView::redrawAll);
     connect(m_search, &SearchSession::hitChosen, this, &NavigationController::showHit);
+    if (QTreeView *results = m_panes.searchList) {
+        results->setModel(m_search->results());
+        results->setItemDelegateForColumn(1, new RichTextDelegate(results));
+        results->header()->setStretchLastSection(true);
+        results->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        connect(results, &QTreeView::clicked, m_search,
+                [this](const QModelIndex &index) { m_search->showResult(index.row()); });
+        connect(results, &QTreeView::activated, m_search,
+                [this](const QModelIndex &index) { m_search->showResult(index.row()); });
+    }
 }
 
 NavigationController::~NavigationController() = default;
@@ -79,6 +115,9 @@ void NavigationController::bookShown()
 {
     // The chapter index follows the session itself; the search counts again only while the bar asks.
     m_search->bookShown(m_panes.findBar->isVisible() && !m_panes.findBar->text().isEmpty());
+    // The places of the previous book mean nothing in this one.
+    m_jumps.clear();
+    showChapterPlace();
 }
 
 // ---- Chapters ------------------------------------------------------------------------------
@@ -112,9 +151,141 @@ void NavigationController::followPage(int page)
 
 void NavigationController::chapterChosen(int row)
 {
+    jumpToChapter(row);
+}
+
+void NavigationController::jumpToChapter(int row)
+{
     const ChapterListModel *model = m_chapters->model();
-    if (row >= 0 && row < model->rowCount())
-        m_turner.selectRow(model->page(row));
+    if (row < 0 || row >= model->rowCount())
+        return;
+    leavePlace();
+    showAtTop(LinePosition{0, model->chapter(row).sourceLine});
+}
+
+void NavigationController::nextChapter()
+{
+    jumpToChapter(m_chapters->model()->rowAfter(topPlace().SourceLine));
+}
+
+void NavigationController::previousChapter()
+{
+    const LinePosition top = topPlace();
+    jumpToChapter(m_chapters->model()->rowBefore(top.SourceLine, top.Offset));
+}
+
+QString NavigationController::chapterTitle(int page) const
+{
+    const ChapterListModel *model = m_chapters->model();
+    const int row = model->rowForPage(page);
+    return row < 0 ? QString() : model->chapter(row).title;
+}
+
+void NavigationController::showChapterPlace()
+{
+    if (m_panes.chapterStatus)
+        m_panes.chapterStatus->setText(
+            m_chapters->model()->placeText(m_session.currentPage() - 1, m_session.pages().pageCount()));
+}
+
+// ---- Places: where the view stands, and back and forward through the jumps ------------------
+
+LinePosition NavigationController::topPlace() const
+{
+    const PageModel &pages = m_session.pages();
+    const int count = pages.pageCount();
+    const int pitch = m_view->pageSize().height() + PageView::kGap;
+    if (count == 0 || pitch <= PageView::kGap)
+        return {};
+    int page = std::clamp(std::max(0, m_view->verticalPosition() - PageView::kGap) / pitch, 0, count - 1);
+    // The view's top in the page's coordinates; in the gap under a page, the next page's first line.
+    int y = -m_view->surfaceRect(page).top();
+    if (y >= m_view->pageSize().height() && page + 1 < count) {
+        ++page;
+        y = -1;
+    }
+    const int line = m_renderer.layout().lineAt(page, y);
+    return line < 0 ? pages.pageStart(page) : pages.linePos(page, line);
+}
+
+void NavigationController::showAtTop(const LinePosition &place)
+{
+    const PageModel &pages = m_session.pages();
+    const int page = pages.pageAt(place);
+    if (page < 0)
+        return;
+    const int line = std::max(0, pages.lineAt(page, place));
+    m_view->ensurePageSurfaces(page);
+    const int pageTop = m_view->surfaceRect(page).top() + m_view->verticalPosition();
+    m_view->setVerticalPosition(pageTop + m_renderer.layout().lineRect(page, line).top());
+}
+
+void NavigationController::leavePlace()
+{
+    if (m_session.pages().pageCount() > 0)
+        m_jumps.leave(topPlace());
+}
+
+void NavigationController::back()
+{
+    if (const std::optional<LinePosition> to = m_jumps.back(topPlace()))
+        showAtTop(*to);
+}
+
+void NavigationController::forward()
+{
+    if (const std::optional<LinePosition> to = m_jumps.forward(topPlace()))
+        showAtTop(*to);
+}
+
+// ---- The reader's own verdicts on headings ---------------------------------------------------
+
+int NavigationController::preparePageMenu(const QPoint &point)
+{
+    m_menuLine = -1;
+    const PageModel &pages = m_session.pages();
+    const int page = m_view->pageAt(point);
+    if (page >= 0) {
+        const int line = m_renderer.layout().lineAt(page, point.y() - m_view->surfaceRect(page).top());
+        if (line >= 0)
+            m_menuLine = pages.linePos(page, line).SourceLine;
+    }
+    const bool heading = m_menuLine >= 0 && m_chapters->isHeading(m_menuLine);
+    // A blank line has nothing to be titled by.
+    const bool text = m_menuLine >= 0 && !ChapterDetector::lineTitle(pages.text().line(m_menuLine)).isEmpty();
+    if (m_panes.markHeading)
+        m_panes.markHeading->setEnabled(text && !heading);
+    if (m_panes.notHeading)
+        m_panes.notHeading->setEnabled(heading);
+    return m_menuLine;
+}
+
+void NavigationController::markHeading()
+{
+    if (m_menuLine >= 0)
+        reportVerdictFailure(m_chapters->setVerdict(m_menuLine, true));
+}
+
+void NavigationController::markNotHeading()
+{
+    if (m_menuLine >= 0)
+        reportVerdictFailure(m_chapters->setVerdict(m_menuLine, false));
+}
+
+void NavigationController::detectChaptersAgain()
+{
+    m_chapters->detectAgain();
+}
+
+void NavigationController::clearChapterVerdicts()
+{
+    reportVerdictFailure(m_chapters->clearVerdicts());
+}
+
+void NavigationController::reportVerdictFailure(const QString &message)
+{
+    if (!message.isEmpty())
+        MessageBoxes::error(m_parent, message);
 }
 
 void NavigationController::showChapters()

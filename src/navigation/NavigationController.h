@@ -1,5 +1,6 @@
 #pragma once
 
+#include "navigation/JumpHistory.h"
 #include "navigation/TextSearch.h"
 
 #include <QList>
@@ -14,7 +15,9 @@ class FindBar;
 class PageRenderer;
 class PageTurner;
 class PageView;
+class QAction;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QThreadPool;
 class QTreeView;
@@ -37,6 +40,15 @@ public:
         QTreeView *chapterList = nullptr;
         QLabel *chapterHint = nullptr;
         FindBar *findBar = nullptr;
+        // The status pane of the chapter being read.
+        QLabel *chapterStatus = nullptr;
+        // The page's menu with the reader's verdicts on a line, and the chapter list's menu.
+        QMenu *pageMenu = nullptr;
+        QAction *markHeading = nullptr;
+        QAction *notHeading = nullptr;
+        QMenu *chapterMenu = nullptr;
+        // The list of every hit of the search.
+        QTreeView *searchList = nullptr;
     };
 
     // turner moves the view and the page list; parent receives the dialogs and messages.
@@ -78,6 +90,10 @@ public:
         return m_panes.chapterList;
     }
     ChapterListModel *chapterModel() const;
+    QTreeView *searchList() const
+    {
+        return m_panes.searchList;
+    }
     QTabWidget *pageTabs() const
     {
         return m_panes.tabs;
@@ -90,17 +106,45 @@ public:
     // The pool the workers run on.
     static QThreadPool *workers();
 
+    // The source line under a point of the page view's viewport, or -1; the page's menu is made
+    // ready for it (what the reader can say of that line).
+    int preparePageMenu(const QPoint &point);
+    // The place of the text at the top of the view: the first display line reaching below it.
+    LinePosition topPlace() const;
+    // Jumps there (a kept place), its display line at the top of the view.
+    void showAtTop(const LinePosition &place);
+    // The title of the chapter being read on page (0-based); empty before the first heading.
+    QString chapterTitle(int page) const;
+    const JumpHistory &jumps() const
+    {
+        return m_jumps;
+    }
+
 public slots:
     void find();
     void findNext();
     void findPrevious();
     void goToPage();
     void showChapters();
+    void nextChapter();
+    void previousChapter();
+    void back();
+    void forward();
+    // The reader's verdicts on the line the page's menu was opened on.
+    void markHeading();
+    void markNotHeading();
+    // The chapter list's menu.
+    void detectChaptersAgain();
+    void clearChapterVerdicts();
 
 private:
     void bookShown();
     void followPage(int page);
     void chapterChosen(int row);
+    void jumpToChapter(int row);
+    void leavePlace();
+    void showChapterPlace();
+    void reportVerdictFailure(const QString &message);
     void move(int step);
     void showHit();
     void closeFind();
@@ -113,4 +157,6 @@ private:
     QWidget *m_parent;
     ChapterIndex *m_chapters = nullptr;
     SearchSession *m_search = nullptr;
+    JumpHistory m_jumps;
+    int m_menuLine = -1; // the source line the page's menu was opened on
 };

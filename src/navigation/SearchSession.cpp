@@ -1,6 +1,7 @@
 #include "navigation/SearchSession.h"
 
 #include "navigation/HitList.h"
+#include "navigation/SearchResultModel.h"
 #include "reader/ReaderSession.h"
 #include "script/ScriptConverter.h"
 
@@ -14,6 +15,7 @@ SearchSession::SearchSession(ReaderSession &session, QObject *parent)
     m_delay->setSingleShot(true);
     m_delay->setInterval(150);
     connect(m_delay, &QTimer::timeout, this, &SearchSession::start);
+    m_results = new SearchResultModel(session.pages(), this);
 }
 
 SearchSession::~SearchSession()
@@ -33,6 +35,7 @@ void SearchSession::bookShown(bool searchAgain)
     m_hits.reset();
     m_current = -1;
     m_text = std::make_shared<const DecodedText>(m_session.pages().text());
+    m_results->clear();
     if (searchAgain)
         start();
     else
@@ -90,6 +93,7 @@ void SearchSession::start()
     const std::vector<SearchPattern> list = patterns(m_query);
     if (list.empty() || !m_text) {
         m_pendingMove = 0;
+        m_results->clear();
         emit countChanged();
         return;
     }
@@ -98,9 +102,15 @@ void SearchSession::start()
     const int generation = ++m_generation;
     m_searching = true;
     m_searchScript = shownScript();
+    m_results->start(m_text);
     emit countChanged();
     NavigationWorkers::run(m_workerGate, [inbox = m_inbox, text = m_text, list, cancel, generation] {
-        auto hits = std::make_shared<HitList>(text, list, cancel.get());
+        // The first hits go to the results list as they are found.
+        auto some = [&inbox, generation](std::vector<TextHit> hits) {
+            Inbox::post(
+                inbox, [generation, hits = std::move(hits)](SearchSession &self) { self.foundSome(generation, hits); });
+        };
+        auto hits = std::make_shared<HitList>(text, list, cancel.get(), some);
         if (!hits->complete() || cancel->load())
             return;
         Inbox::post(inbox, [generation, hits](SearchSession &self) { self.found(generation, hits); });
@@ -113,11 +123,33 @@ void SearchSession::found(int generation, std::shared_ptr<HitList> hits)
         return;
     m_searching = false;
     m_hits = std::move(hits);
-    m_current = -1;
+    // A hit chosen in the results while the search ran keeps its place: the list holds it at the same index.
+    if (m_current >= m_hits->count())
+        m_current = -1;
+    m_results->finish(m_hits);
     emit countChanged();
     const int step = std::exchange(m_pendingMove, 0);
     if (step != 0)
         move(step);
+}
+
+void SearchSession::foundSome(int generation, const std::vector<TextHit> &hits)
+{
+    if (generation == m_generation && m_searching)
+        m_results->append(hits);
+}
+
+void SearchSession::showResult(int row)
+{
+    if (row < 0 || row >= m_results->rowCount())
+        return;
+    const qint64 old = m_current;
+    m_current = row;
+    m_shown = m_results->hit(row);
+    if (old >= 0)
+        emit markChanged();
+    emit hitChosen();
+    emit countChanged();
 }
 
 qint64 SearchSession::hitCount() const
@@ -177,6 +209,7 @@ void SearchSession::close()
     m_searching = false;
     m_pendingMove = 0;
     m_hits.reset();
+    m_results->clear();
     if (m_current >= 0) {
         m_current = -1;
         emit markChanged();

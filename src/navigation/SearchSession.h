@@ -14,6 +14,7 @@ class DecodedText;
 class HitList;
 class QTimer;
 class ReaderSession;
+class SearchResultModel;
 
 // A search of the open book: the query, the hits counted on a worker thread over a snapshot of the
 // book's text, and the hit being shown. A result is dropped when another open or query has come
@@ -41,6 +42,13 @@ public:
     void move(int step);
     // Stops the search and lets its hits go.
     void close();
+    // Every hit of the search, as the results list shows it: filled as the search runs.
+    SearchResultModel *results() const
+    {
+        return m_results;
+    }
+    // Shows the hit of a row of the results.
+    void showResult(int row);
 
     // Hits of the last search while held (0 once closed).
     qint64 hitCount() const;
@@ -80,6 +88,7 @@ private:
 
     void start();
     void found(int generation, std::shared_ptr<HitList> hits);
+    void foundSome(int generation, const std::vector<TextHit> &hits);
     void cancel();
     std::vector<SearchPattern> patterns(const QString &query) const;
     int shownScript() const;
@@ -90,6 +99,7 @@ private:
     std::shared_ptr<const DecodedText> m_text; // the open book's text, shared with the workers
     QString m_query;
     QTimer *m_delay = nullptr;
+    SearchResultModel *m_results = nullptr;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     int m_generation = 0;
     bool m_searching = false;

@@ -7,8 +7,11 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GoToTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HitList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HitScanner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JumpHistory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ManualChapters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavigationWorkers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePlace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchResultModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextSearch.cpp
 )
@@ -22,5 +25,6 @@ if(PAGELARK_BUILD_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/FindBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GoToDialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NavigationController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RichTextDelegate.cpp
   )
 endif()

@@ -22,6 +22,19 @@ QRect PageLayout::lineRect(int page, int line) const
                  font.TextHeight);
 }
 
+int PageLayout::lineAt(int page, int y) const
+{
+    const int lines = m_pages.lineCount(page);
+    if (lines <= 0)
+        return -1;
+    const int advance = std::max(1, lineAdvance());
+    const int height = m_look.font().TextHeight;
+    // Line n's cell ends at topMargin + n * advance + height.
+    const int below = y - m_pages.topMargin(page) - height;
+    const int n = below < 0 ? 0 : below / advance + 1;
+    return std::min(n, lines - 1);
+}
+
 QList<QRect> PageLayout::spanRects(int page, int sourceLine, int from, int to) const
 {
     QList<QRect> rects;

@@ -33,6 +33,9 @@ public:
     // Display line n of page: its text cell, the text width wide and the text height tall, in the
     // page's coordinates.
     QRect lineRect(int page, int line) const;
+    // The display line of page that y (page coordinates) stands on or above: the first whose text
+    // cell reaches below y, the last line when none does; -1 for a page without lines.
+    int lineAt(int page, int y) const;
     // The boxes on page of the bytes [from, to) of source line sourceLine, one per display line
     // they fall on, measured in the characters the page shows (so a line shown in the other script
     // is boxed where it shows). None when the page holds none of them.

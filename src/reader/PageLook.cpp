@@ -34,6 +34,7 @@ void PageLook::load(const Options &o)
     FontMeasure::prepareTextFont(m_font);
     m_smooth = o.SmoothFont;
     m_showMarks = o.ShowMarkInPage;
+    m_headerChapterTitle = o.HeaderChapterTitle;
     m_sheet.BookName.clear();
     m_sheet.LineSpacing = o.LineSpacing;
     m_sheet.BgFile = o.BgFile;
@@ -145,10 +146,12 @@ PageLook::Change PageLook::apply(const Options &before, const Options &o)
         m_nightView = false;
         atLeast(Change::Repaint);
     }
-    if (before.SmoothFont != o.SmoothFont || before.ShowMarkInPage != o.ShowMarkInPage) {
+    if (before.SmoothFont != o.SmoothFont || before.ShowMarkInPage != o.ShowMarkInPage ||
+        before.HeaderChapterTitle != o.HeaderChapterTitle) {
         // The painter reads these at every paint: the measures and the layout stay as they are.
         m_smooth = o.SmoothFont;
         m_showMarks = o.ShowMarkInPage;
+        m_headerChapterTitle = o.HeaderChapterTitle;
         atLeast(Change::Repaint);
     }
     if (change != Change::None)

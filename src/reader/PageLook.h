@@ -63,6 +63,11 @@ public:
     {
         return m_smooth;
     }
+    // The page header names the chapter being read instead of the book.
+    bool headerChapterTitle() const
+    {
+        return m_headerChapterTitle;
+    }
     bool showMarks() const
     {
         return m_showMarks;
@@ -84,6 +89,7 @@ private:
     PageSheet m_sheet;
     bool m_smooth = true;
     bool m_showMarks = true;
+    bool m_headerChapterTitle = false;
     // The day colours and picture as the settings hold them.
     int m_dayPaper = 0;
     int m_dayText = 0;

@@ -31,8 +31,14 @@ void PageRenderer::render(QImage &image, int page) const
     m_session.shownText().showPage(page);
     const PageModel &pages = m_session.pages();
     // The glyph is an overlay: the page itself is drawn as a picture export draws it, with the shadow.
-    paintPage(image, pageDrawInput(pages, page), m_look.sheet(), m_look.font(), m_look.showMarks(), m_look.smooth(),
-              false, true);
+    const QString chapter = m_look.headerChapterTitle() && m_headerTitle ? m_headerTitle(page) : QString();
+    PageSheet sheet;
+    if (!chapter.isEmpty()) {
+        sheet = m_look.sheet();
+        sheet.BookName = chapter;
+    }
+    paintPage(image, pageDrawInput(pages, page), chapter.isEmpty() ? m_look.sheet() : sheet, m_look.font(),
+              m_look.showMarks(), m_look.smooth(), false, true);
     if (image.isNull())
         return;
     const PageLayout where = layout();

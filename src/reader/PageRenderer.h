@@ -5,6 +5,7 @@
 #include "reader/PageOverlay.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
 
     // Draws page (0-based) into image, which the caller has filled with the view colour.
     void render(QImage &image, int page) const;
+    // What a page's header names when the look asks for the chapter (empty: the book, as always).
+    void setHeaderTitle(std::function<QString(int page)> title)
+    {
+        m_headerTitle = std::move(title);
+    }
 
     // Takes the look from the store's settings now and follows each change of them. A setting the
     // look cannot have as asked (a background picture that cannot be loaded) is corrected in the
@@ -63,4 +69,5 @@ private:
     PageLook m_look;
     SettingsStore *m_settings = nullptr;
     std::vector<std::unique_ptr<PageOverlay>> m_overlays;
+    std::function<QString(int)> m_headerTitle;
 };

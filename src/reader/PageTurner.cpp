@@ -95,6 +95,8 @@ void PageTurner::selectRow(int row)
 
 void PageTurner::goToPage(int index)
 {
+    if (!m_turning)
+        emit jumping();
     m_view->ensurePageSurfaces(index);
     m_view->scrollPageIntoView(index, 20, 20);
 }
@@ -132,6 +134,7 @@ void PageTurner::firstPage()
 void PageTurner::previousPage()
 {
     const int t = m_session.currentPage() - 1;
+    QScopedValueRollback<bool> turning(m_turning, true);
     if (t > 0 && t <= m_rows->rowCount())
         selectRow(t - 1);
 }
@@ -139,6 +142,7 @@ void PageTurner::previousPage()
 void PageTurner::nextPage()
 {
     const int t = m_session.currentPage() + 1;
+    QScopedValueRollback<bool> turning(m_turning, true);
     if (t > 0 && t <= m_rows->rowCount())
         selectRow(t - 1);
 }

@@ -29,6 +29,11 @@ public:
     void nextPage();
     void lastPage();
 
+signals:
+    // The view is about to jump to another page (a row chosen, go-to, a bookmark, a search hit, the
+    // first or last page): its place can still be read. A turn to the next or previous page is no jump.
+    void jumping();
+
 private:
     void showBook();
     void showScript();
@@ -43,4 +48,5 @@ private:
     QTreeView *m_pageList;
     PageListModel *m_rows;
     bool m_rowsFollowing = false; // while set, a selected row does not move the view
+    bool m_turning = false;       // while set, the view moves by a page: no jump
 };

@@ -69,6 +69,8 @@ public:
 
     // The page whose surface lies across the middle line of the view, or -1 (gap or none).
     int pageAcrossMiddle() const;
+    // The page whose surface holds a point of the viewport, or -1.
+    int pageAt(const QPoint &clientPoint) const;
     // Runs the current-page rule now (end of an open, after a layout change).
     void evaluateMiddle();
 
@@ -93,7 +95,6 @@ protected:
 
 private:
     int slotTop(int page) const;
-    int pageAt(const QPoint &clientPoint) const;
     void updateRanges();
     void afterScroll();
     void createSurface(int page);

@@ -23,6 +23,11 @@ QString BookRecords::scriptFile() const
     return m_folder + QStringLiteral("Script.dat");
 }
 
+QString BookRecords::chapterFile() const
+{
+    return m_folder + QStringLiteral("Chapters.dat");
+}
+
 QByteArray BookRecords::markRecord(const QString &identity) const
 {
     return BookmarkStore(markFile()).readRecord(identity.toLatin1());
@@ -72,4 +77,14 @@ QByteArray BookRecords::scriptChoiceForFile(const QString &path) const
 QString BookRecords::rememberScript(const QString &identity, QByteArrayView name) const
 {
     return scripts(scriptFile()).remember(identity.toLatin1(), name);
+}
+
+ChapterVerdicts BookRecords::chapterVerdicts(const QString &identity) const
+{
+    return ChapterVerdictStore(chapterFile()).verdicts(identity.toLatin1());
+}
+
+QString BookRecords::keepChapterVerdicts(const QString &identity, const ChapterVerdicts &verdicts) const
+{
+    return ChapterVerdictStore(chapterFile()).keep(identity.toLatin1(), verdicts);
 }

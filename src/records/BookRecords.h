@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/BookmarkStore.h"
+#include "records/ChapterVerdictStore.h"
 #include "text/BookEncoding.h"
 
 #include <QByteArray>
@@ -8,9 +9,10 @@
 
 // Everything the reader keeps per book, keyed by the book's identity digest (the hexadecimal text
 // the session holds), in the files of one data folder: the bookmark record in Mark.dat, the
-// chosen encoding in Encoding.dat and the script the book is shown in in Script.dat. The file
-// formats are those of BookmarkStore, EncodingChoiceStore and DigestNameFile, which do the reading
-// and writing; the next per-book record joins them here.
+// chosen encoding in Encoding.dat, the script the book is shown in in Script.dat and the reader's
+// chapter verdicts in Chapters.dat. The file formats are those of BookmarkStore,
+// EncodingChoiceStore, DigestNameFile and ChapterVerdictStore, which do the reading and writing; the
+// next per-book record joins them here.
 //
 // Holds nothing but the folder: every call reads the file whole (and a write replaces it in one
 // step), and there is no cache to go stale, so a reading call is safe from a worker thread while
@@ -31,6 +33,7 @@ public:
     QString markFile() const;
     QString encodingFile() const;
     QString scriptFile() const;
+    QString chapterFile() const;
 
     // The bookmark record kept for the book (letter case of the identity ignored); empty when there
     // is none or the file cannot be read.
@@ -56,6 +59,12 @@ public:
     QByteArray scriptChoiceForFile(const QString &path) const;
     // Keeps the script's name for the book (an empty name forgets it), as rememberEncoding does.
     QString rememberScript(const QString &identity, QByteArrayView name) const;
+    // The reader's own verdicts on the book's chapter headings; none when none are kept (or the file
+    // cannot be read).
+    ChapterVerdicts chapterVerdicts(const QString &identity) const;
+    // Keeps verdicts for the book (empty ones forget them). Empty when done, else a message for the
+    // user naming the file and the system's reason; the old file is then left whole.
+    QString keepChapterVerdicts(const QString &identity, const ChapterVerdicts &verdicts) const;
 
 private:
     QString m_folder;

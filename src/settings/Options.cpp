@@ -52,6 +52,7 @@ const Key kKeys[] = {
     {"TEXTFONT", "StrikeOut", &Options::StrikeOut},
     // Beyond the classic keys: written after them, so a classic file keeps its order.
     {"VIEWER", "ReopenLastBook", &Options::ReopenLastBook},
+    {"VIEWER", "HeaderChapterTitle", &Options::HeaderChapterTitle},
     {"WINDOW", "Left", &Options::Left},
     {"WINDOW", "Top", &Options::Top},
     {"WINDOW", "Width", &Options::Width},

@@ -7,9 +7,9 @@
 #include <QString>
 
 // Every setting of Options.ini with its default, in the order it is written: the 21 classic keys,
-// then the keys added beside them (ReopenLastBook appended to [VIEWER], and a [WINDOW] section for
-// the window's place and the room it gives the page). Colours are integers with red in the lowest
-// byte (see platform/WinColor.h).
+// then the keys added beside them (ReopenLastBook and HeaderChapterTitle appended to [VIEWER], and a [WINDOW] section
+// for the window's place and the room it gives the page). Colours are integers with red in the lowest byte (see
+// platform/WinColor.h).
 struct Options
 {
     // VIEWER
@@ -39,6 +39,8 @@ struct Options
 
     // VIEWER, after the classic keys
     bool ReopenLastBook = true;
+    // The page header shows the title of the chapter being read on the page instead of the file name.
+    bool HeaderChapterTitle = false;
     // WINDOW: the normal (not maximised) geometry; a width or height of 0 means none is known yet.
     int Left = 0;
     int Top = 0;

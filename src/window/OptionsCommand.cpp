@@ -4,8 +4,8 @@
 #include "navigation/NavigationController.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
-#include "window/OptionsDialog.h"
 #include "settings/SettingsStore.h"
+#include "window/OptionsDialog.h"
 
 namespace OptionsCommand {
 

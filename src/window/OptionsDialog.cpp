@@ -112,6 +112,7 @@ void OptionsDialog::createWidgets()
     m_viewColorSwatch = swatch(reader, "RzPanel3", 80, 14);
     m_reopenLastBookCheck = checkBox(reader, "CheckReopenLastBook", QStringLiteral("启动时打开上次阅读的书"), 16, 46);
     m_followDarkModeCheck = checkBox(reader, "CheckFollowDarkMode", QStringLiteral("跟随系统深色模式"), 16, 74);
+    m_headerChapterTitleCheck = checkBox(reader, "CheckHeaderChapterTitle", QStringLiteral("页眉显示章节名"), 16, 102);
 
     QWidget *history = tabPage(tabs, "TabSheet4", QStringLiteral("历史记录"));
     label(history, "Label3", QStringLiteral("文件-历史记录数量"), 16, 20);
@@ -155,6 +156,7 @@ void OptionsDialog::fill(const OptionsDialogValues &v)
     m_showMarkInPageCheck->setChecked(o.ShowMarkInPage);
     m_reopenLastBookCheck->setChecked(o.ReopenLastBook);
     m_followDarkModeCheck->setChecked(o.FollowDarkMode);
+    m_headerChapterTitleCheck->setChecked(o.HeaderChapterTitle);
     listPagePictures(AppPaths::pagePicFolder());
     m_viewColorSwatch->setColor(colorFromInt(o.ViewColor));
     m_pageColorSwatch->setColor(colorFromInt(o.PageColor));
@@ -186,6 +188,7 @@ OptionsDialogValues OptionsDialog::values() const
     o.ShowMarkInPage = m_showMarkInPageCheck->isChecked();
     o.ReopenLastBook = m_reopenLastBookCheck->isChecked();
     o.FollowDarkMode = m_followDarkModeCheck->isChecked();
+    o.HeaderChapterTitle = m_headerChapterTitleCheck->isChecked();
     o.ViewColor = int(colorToInt(m_viewColorSwatch->color()));
     o.PageColor = int(colorToInt(m_pageColorSwatch->color()));
     o.UseBg = m_useBackgroundCheck->isChecked();

@@ -67,6 +67,7 @@ private:
     QCheckBox *m_showMarkInPageCheck = nullptr;
     QCheckBox *m_reopenLastBookCheck = nullptr;
     QCheckBox *m_followDarkModeCheck = nullptr;
+    QCheckBox *m_headerChapterTitleCheck = nullptr;
     ColorSwatch *m_pageColorSwatch = nullptr;
     ColorSwatch *m_viewColorSwatch = nullptr;
     QComboBox *m_pictureCombo = nullptr;

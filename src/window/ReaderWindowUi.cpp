@@ -327,6 +327,7 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
         return label;
     };
     positionPane = pane(QStringLiteral("RzStatusPane1"), true, 0);
+    chapterPlacePane = pane(QStringLiteral("ChapterPlacePane"), false, 0);
     encodingPane = pane(QStringLiteral("RzStatusPane3"), false, 0);
     hintPane = pane(QStringLiteral("RzStatusPane2"), true, 0);
     pathPane = pane(QStringLiteral("RzStatusPane4"), true, 1);
@@ -416,6 +417,14 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
         findCommand(QStringLiteral("M_GoToPage"), QStringLiteral("转到页..."), QKeySequence(Qt::CTRL | Qt::Key_G));
     chaptersAction =
         findCommand(QStringLiteral("M_Chapters"), QStringLiteral("目录"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    addSeparator(findMenu, QStringLiteral("N_Find2"));
+    nextChapterAction =
+        findCommand(QStringLiteral("M_NextChapter"), QStringLiteral("下一章"), QKeySequence(Qt::CTRL | Qt::Key_Down));
+    previousChapterAction =
+        findCommand(QStringLiteral("M_PreviousChapter"), QStringLiteral("上一章"), QKeySequence(Qt::CTRL | Qt::Key_Up));
+    backAction = findCommand(QStringLiteral("M_Back"), QStringLiteral("后退"), QKeySequence(Qt::ALT | Qt::Key_Left));
+    forwardAction =
+        findCommand(QStringLiteral("M_Forward"), QStringLiteral("前进"), QKeySequence(Qt::ALT | Qt::Key_Right));
 
     helpMenu = topMenu(menus, QStringLiteral("H3"), QStringLiteral("  帮助(&H) "));
     helpMenu->addAction(homePageAction);
@@ -427,6 +436,13 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     pageListMenu = popupMenu(window, QStringLiteral("PopupMenuPages"));
     markPageAction = pageListMenu->addAction(IconFactory::icon(Glyph::SetMark), QStringLiteral("当前页设书签"));
     markPageAction->setObjectName(QStringLiteral("PM_Mark"));
+
+    // The page's menu: the reader's verdicts on the line clicked.
+    pageViewMenu = popupMenu(window, QStringLiteral("PopupMenuPageView"));
+    markHeadingAction = pageViewMenu->addAction(QStringLiteral("设为章节标题"));
+    markHeadingAction->setObjectName(QStringLiteral("PM_MarkHeading"));
+    notHeadingAction = pageViewMenu->addAction(QStringLiteral("不是章节标题"));
+    notHeadingAction->setObjectName(QStringLiteral("PM_NotHeading"));
 
     fileListMenu = popupMenu(window, QStringLiteral("PopupMenuFiles"));
     auto fileCommand = [&](const QString &name, const QString &caption) {
@@ -477,6 +493,20 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     chapterHint->setMargin(4);
     chapterColumn->addWidget(chapterHint);
     pageTabs->addTab(chapterPane, QStringLiteral("目录"));
+    searchList = new QTreeView;
+    searchList->setObjectName(QStringLiteral("SearchResultList"));
+    searchList->setRootIsDecorated(false);
+    searchList->setUniformRowHeights(true);
+    searchList->setSelectionMode(QAbstractItemView::SingleSelection);
+    searchList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    searchList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    searchList->setAllColumnsShowFocus(true);
+    pageTabs->addTab(searchList, QStringLiteral("搜索"));
+    chapterListMenu = popupMenu(window, QStringLiteral("PopupMenuChapters"));
+    detectChaptersAction = chapterListMenu->addAction(QStringLiteral("重新识别目录"));
+    detectChaptersAction->setObjectName(QStringLiteral("PM_DetectChapters"));
+    clearChapterVerdictsAction = chapterListMenu->addAction(QStringLiteral("清除手动修改"));
+    clearChapterVerdictsAction->setObjectName(QStringLiteral("PM_ClearChapterVerdicts"));
     pageListLayout->addWidget(pageTabs);
 
     pageViewPane = new QWidget;

@@ -54,6 +54,10 @@ struct ReaderWindowUi
     QAction *findPreviousAction = nullptr;   // M_FindPrevious (Shift+F3)
     QAction *goToPageAction = nullptr;       // M_GoToPage (Ctrl+G)
     QAction *chaptersAction = nullptr;       // M_Chapters (Ctrl+T)
+    QAction *nextChapterAction = nullptr;     // M_NextChapter (Ctrl+Down)
+    QAction *previousChapterAction = nullptr; // M_PreviousChapter (Ctrl+Up)
+    QAction *backAction = nullptr;            // M_Back (Alt+Left): the place the last jump left
+    QAction *forwardAction = nullptr;         // M_Forward (Alt+Right)
     // The page list's menu and the file list's menu.
     QAction *markPageAction = nullptr;        // PM_Mark
     QAction *readFileAction = nullptr;        // PM_OpenTxt
@@ -62,6 +66,11 @@ struct ReaderWindowUi
     QAction *removeFileAction = nullptr;      // PM_CloseTxt
     QAction *filePropertiesAction = nullptr;  // PM_Prop
     QAction *cancelOpenAction = nullptr;      // CancelOpen: Esc while a book opens
+    // The page's menu: the reader's verdict on the line clicked. The chapter list's menu.
+    QAction *markHeadingAction = nullptr;          // PM_MarkHeading
+    QAction *notHeadingAction = nullptr;           // PM_NotHeading
+    QAction *detectChaptersAction = nullptr;       // PM_DetectChapters
+    QAction *clearChapterVerdictsAction = nullptr; // PM_ClearChapterVerdicts
     // 选项 > 编码: one checkable choice per encoding (M_Encoding_<name>), in BookEncodings::all()'s
     // order, each holding its BookEncoding as its data; one of them is checked at a time.
     QList<QAction *> encodingActions;
@@ -80,6 +89,8 @@ struct ReaderWindowUi
     QMenu *pageListMenu = nullptr;      // PopupMenuPages
     QMenu *fileListMenu = nullptr;      // PopupMenuFiles
     QMenu *markListMenu = nullptr;      // PopupMenuMark
+    QMenu *pageViewMenu = nullptr;      // PopupMenuPageView
+    QMenu *chapterListMenu = nullptr;   // PopupMenuChapters
 
     QWidget *toolBar = nullptr; // RzPanelTop
     QToolButton *autoScrollButton = nullptr;
@@ -104,11 +115,13 @@ struct ReaderWindowUi
     QWidget *chapterPane = nullptr;   // ChapterPane
     QTreeView *chapterList = nullptr; // ChapterList
     QLabel *chapterHint = nullptr;    // ChapterHint
+    QTreeView *searchList = nullptr;  // SearchResultList: the tab 搜索, every hit of the search
     QWidget *pageViewPane = nullptr;  // PageViewPane
     FindBar *findBar = nullptr;
 
-    QLabel *positionPane = nullptr; // RzStatusPane1
-    QLabel *encodingPane = nullptr; // RzStatusPane3
-    QLabel *hintPane = nullptr;     // RzStatusPane2
-    QLabel *pathPane = nullptr;     // RzStatusPane4
+    QLabel *positionPane = nullptr;     // RzStatusPane1
+    QLabel *chapterPlacePane = nullptr; // ChapterPlacePane: the chapter being read, "title n/N"
+    QLabel *encodingPane = nullptr;     // RzStatusPane3
+    QLabel *hintPane = nullptr;         // RzStatusPane2
+    QLabel *pathPane = nullptr;         // RzStatusPane4
 };

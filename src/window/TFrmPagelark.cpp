@@ -7,6 +7,7 @@
 #include "history/Histories.h"
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
+#include "navigation/ChapterIndex.h"
 #include "navigation/FindBar.h"
 #include "navigation/NavigationController.h"
 #include "navigation/SearchHitOverlay.h"
@@ -149,7 +150,9 @@ void TFrmPagelark::createParts()
     m_script = new ScriptCommand(*m_session, m_ui.pageView, this);
     m_navigation = new NavigationController(
         *m_session, *m_renderer, *m_turner, m_ui.pageView,
-        {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint, m_ui.findBar}, this);
+        {m_ui.pageTabs, m_ui.chapterPane, m_ui.chapterList, m_ui.chapterHint, m_ui.findBar, m_ui.chapterPlacePane,
+         m_ui.pageViewMenu, m_ui.markHeadingAction, m_ui.notHeadingAction, m_ui.chapterListMenu, m_ui.searchList},
+        this);
     m_pageKeys = std::make_unique<PageKeys>(
         m_ui.pageView, *m_turner, look, QList<const QWidget *>{m_ui.pageList, m_ui.chapterList},
         QList<const QWidget *>{m_ui.fontSizeSlider, m_ui.lineSpacingSlider, m_ui.speedSlider});
@@ -195,6 +198,9 @@ void TFrmPagelark::createBookmarks()
 void TFrmPagelark::connectRenderer()
 {
     m_renderer->addOverlay(std::make_unique<SearchHitOverlay>(m_navigation->search()));
+    // 页眉显示章节名: the headers name the chapters once they are found.
+    m_renderer->setHeaderTitle([navigation = m_navigation](int page) { return navigation->chapterTitle(page); });
+    connect(&m_navigation->chapters(), &ChapterIndex::chaptersFound, m_ui.pageView, &PageView::redrawAll);
     const PageRenderer *renderer = m_renderer;
     m_ui.pageView->setViewColor(renderer->look().viewColor());
     m_ui.pageView->setPagePainter([renderer](QImage &image, int page) { renderer->render(image, page); });
@@ -275,6 +281,15 @@ void TFrmPagelark::connectCommands()
     connect(ui.findPreviousAction, &QAction::triggered, m_navigation, &NavigationController::findPrevious);
     connect(ui.goToPageAction, &QAction::triggered, m_navigation, &NavigationController::goToPage);
     connect(ui.chaptersAction, &QAction::triggered, m_navigation, &NavigationController::showChapters);
+    connect(ui.nextChapterAction, &QAction::triggered, m_navigation, &NavigationController::nextChapter);
+    connect(ui.previousChapterAction, &QAction::triggered, m_navigation, &NavigationController::previousChapter);
+    connect(ui.backAction, &QAction::triggered, m_navigation, &NavigationController::back);
+    connect(ui.forwardAction, &QAction::triggered, m_navigation, &NavigationController::forward);
+    connect(ui.markHeadingAction, &QAction::triggered, m_navigation, &NavigationController::markHeading);
+    connect(ui.notHeadingAction, &QAction::triggered, m_navigation, &NavigationController::markNotHeading);
+    connect(ui.detectChaptersAction, &QAction::triggered, m_navigation, &NavigationController::detectChaptersAgain);
+    connect(ui.clearChapterVerdictsAction, &QAction::triggered, m_navigation,
+            &NavigationController::clearChapterVerdicts);
 }
 
 // ---- The tool bar's sliders: font size, line spacing, auto-scroll speed ----------------------

@@ -1,6 +1,7 @@
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "platform/AppPaths.h"
+#include "platform/WholeFile.h"
 #include "records/BookRecords.h"
 #include "text/FileDigest.h"
 
@@ -208,4 +209,55 @@ TEST(BookRecords, ScriptKeptPerBook)
     EXPECT_TRUE(message.startsWith(QStringLiteral("无法读取简繁记录文件，简繁选择未保存：\r\n") +
                                    QDir::toNativeSeparators(blocked)))
         << message.toStdString();
+// The reader's chapter verdicts are kept per book in Data/Chapters.dat beside the other records, in
+// their form: the book's line first, other lines kept byte for byte, none for a book without verdicts.
+TEST(BookRecords, ChapterVerdictsAreKeptPerBookInTheFormOfTheOtherRecords)
+{
+    QTemporaryDir dir;
+    const BookRecords records(dir.path());
+    EXPECT_EQ(records.chapterFile(), QDir(dir.path()).filePath(QStringLiteral("Chapters.dat")));
+    const QString id = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QList<QByteArray> foreign{"FEDCBA9876543210FEDCBA9876543210=+3,-9", "no equals sign", "=+1"};
+    ASSERT_TRUE(WholeFile::write(records.chapterFile(), mixedEnds(foreign)));
+    EXPECT_TRUE(records.chapterVerdicts(id).empty());
+
+    ChapterVerdicts verdicts;
+    verdicts.set(340, false);
+    verdicts.set(12, true);
+    verdicts.set(1002, true);
+    verdicts.set(7, false);
+    verdicts.set(7, true); // a second verdict on a line takes the place of the first
+    EXPECT_EQ(verdicts.headings, (std::vector<int>{7, 12, 1002}));
+    EXPECT_EQ(verdicts.notHeadings, (std::vector<int>{340}));
+    ASSERT_EQ(records.keepChapterVerdicts(id, verdicts), QString());
+    EXPECT_EQ(WholeFile::read(records.chapterFile()).bytes,
+              joined(QList<QByteArray>{id.toLatin1() + "=+7,+12,-340,+1002"} + foreign));
+    // Read back by another records object, the identity in another letter case.
+    EXPECT_EQ(BookRecords(dir.path()).chapterVerdicts(id.toLower()), verdicts);
+    EXPECT_EQ(records.chapterVerdicts(QStringLiteral("FEDCBA9876543210FEDCBA9876543210")).notHeadings,
+              std::vector<int>{9});
+    // What is not a verdict is passed over.
+    EXPECT_EQ(ChapterVerdicts::fromText("+5,x,-,+-3,-8,+"), (ChapterVerdicts{{5}, {8}}));
+
+    // No verdicts: the book's line goes.
+    ASSERT_EQ(records.keepChapterVerdicts(id, {}), QString());
+    EXPECT_EQ(WholeFile::read(records.chapterFile()).bytes, joined(foreign));
+}
+
+TEST(BookRecords, ChapterVerdictsThatCannotBeKeptSayWhyAndLeaveTheFileWhole)
+{
+    QTemporaryDir dir;
+    // A folder where the file should be: it can be neither read nor replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Chapters.dat")));
+    const BookRecords records(dir.path());
+    ChapterVerdicts verdicts;
+    verdicts.set(3, true);
+    const QString message = records.keepChapterVerdicts(QStringLiteral("AB"), verdicts);
+    EXPECT_TRUE(message.contains(QStringLiteral("Chapters.dat"))) << message.toStdString();
+    const QStringList lines = message.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << message.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("章节记录文件"))) << message.toStdString();
+    EXPECT_FALSE(lines[2].isEmpty()); // the system's reason
+    EXPECT_TRUE(QFileInfo(records.chapterFile()).isDir());
+    EXPECT_TRUE(records.chapterVerdicts(QStringLiteral("AB")).empty());
 }

@@ -3,6 +3,8 @@
 #include "navigation/ChapterDetector.h"
 #include "navigation/ChapterListModel.h"
 #include "navigation/ChapterRules.h"
+#include "navigation/JumpHistory.h"
+#include "navigation/ManualChapters.h"
 #include "platform/Cp936Codec.h"
 #include "platform/WholeFile.h"
 #include "text/PageModel.h"
@@ -45,6 +47,21 @@ struct HeadingCase
     const char16_t *title; // nullptr: not a heading
 };
 
+// Each line of the cases as the detector takes it: its title, or no heading.
+template <size_t N> void expectHeadings(const ChapterDetector &detector, const HeadingCase (&cases)[N])
+{
+    for (const HeadingCase &c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        const std::optional<QString> title = detector.headingTitle(gbk(line));
+        if (c.title) {
+            ASSERT_TRUE(title.has_value()) << line.toStdString();
+            EXPECT_EQ(title->toStdString(), QString::fromUtf16(c.title).toStdString());
+        } else {
+            EXPECT_FALSE(title.has_value()) << line.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 TEST(ChapterRules, DefaultRulesTellHeadingsFromText)
@@ -86,16 +103,95 @@ TEST(ChapterRules, DefaultRulesTellHeadingsFromText)
         {u"", nullptr},
         {u"　　", nullptr},
     };
-    for (const HeadingCase &c : cases) {
-        const QString line = QString::fromUtf16(c.line);
-        const std::optional<QString> title = detector.headingTitle(gbk(line));
-        if (c.title) {
-            ASSERT_TRUE(title.has_value()) << line.toStdString();
-            EXPECT_EQ(title->toStdString(), QString::fromUtf16(c.title).toStdString());
-        } else {
-            EXPECT_FALSE(title.has_value()) << line.toStdString();
-        }
-    }
+    expectHeadings(detector, cases);
+}
+
+// The forms readers' files use, and the lines that only look like them.
+TEST(ChapterRules, DefaultRulesTakeTheFormsOfReadersFilesAndLeaveDecoysOut)
+{
+    const ChapterDetector detector(ChapterRules::defaults());
+    ASSERT_TRUE(detector.invalidRules().isEmpty()) << detector.invalidRules().join(u'\n').toStdString();
+    const HeadingCase cases[] = {
+        // Numbers with 两 and financial numerals
+        {u"第两百一十八章 归途", u"第两百一十八章 归途"},
+        {u"第壹章", u"第壹章"},
+        {u"第贰卷 风雪", u"第贰卷 风雪"},
+        // Spaces inside the heading
+        {u"第 1 章 初入江湖", u"第 1 章 初入江湖"},
+        {u"第 12 章", u"第 12 章"},
+        {u"第　十二　章　夜雨", u"第　十二　章　夜雨"},
+        // Brackets and markers
+        {u"【第三章】再会故人", u"【第三章】再会故人"},
+        {u"〖第三章〗", u"〖第三章〗"},
+        {u"＃ 第２章 风雨欲来", u"＃ 第２章 风雨欲来"},
+        {u"# 第2章", u"# 第2章"},
+        {u"## 第2章 初雪", u"## 第2章 初雪"},
+        // Parts without a number
+        {u"前言", u"前言"},
+        {u"终章", u"终章"},
+        {u"终章 归来", u"终章 归来"},
+        {u"附录", u"附录"},
+        {u"附录：人物表", u"附录：人物表"},
+        {u"完本感言", u"完本感言"},
+        {u"上架感言", u"上架感言"},
+        // English headings
+        {u"Prologue", u"Prologue"},
+        {u"Epilogue", u"Epilogue"},
+        {u"EPILOGUE: Home", u"EPILOGUE: Home"},
+        {u"chapter.001", u"chapter.001"},
+        {u"Chapter 12: The Storm", u"Chapter 12: The Storm"},
+        {u"CHAPTER XII", u"CHAPTER XII"},
+        {u"Chapter 3 The Road", u"Chapter 3 The Road"},
+        // Volumes and parts
+        {u"卷一 少年游", u"卷一 少年游"},
+        {u"第一部", u"第一部"},
+        {u"上卷", u"上卷"},
+        {u"中卷", u"中卷"},
+        {u"下卷 江湖远", u"下卷 江湖远"},
+        // A title after a colon
+        {u"第十二章：夜雨", u"第十二章：夜雨"},
+        {u"第十二章:夜雨", u"第十二章:夜雨"},
+        {u"第十二章夜雨", u"第十二章夜雨"},
+        {u"第一一九回中乡魁宝玉却尘缘", u"第一一九回中乡魁宝玉却尘缘"}, // a title straight after 回
+        // Decoys: sentences that start like a heading
+        {u"第十二章写得真好，我看了三遍。", nullptr},
+        {u"第十二章的结尾", nullptr},
+        {u"第十二章里他死了", nullptr},
+        {u"Chapter 12 was the best part of the book.", nullptr},
+        {u"Chapter 12 was the best part", nullptr},
+        {u"Chapter one.", nullptr},
+        {u"Prologue is where it starts.", nullptr},
+        {u"前言不搭后语", nullptr},
+        {u"上卷帘子", nullptr},
+        {u"下卷起袖子就干", nullptr},
+        {u"终章还没有写完", nullptr},
+        // Numbered lists inside the text
+        {u"1. 准备好材料", nullptr},
+        {u"一、总则", nullptr},
+        {u"第一，要有耐心；", nullptr},
+        {u"第二步 把米洗净", nullptr},
+        {u"# 注意事项", nullptr},
+        // Dialogue
+        {u"“第十二章在哪里？”他问。", nullptr},
+        {u"第十二章呢？", nullptr},
+        {u"【系统提示】任务完成", nullptr},
+    };
+    expectHeadings(detector, cases);
+}
+
+TEST(ChapterRules, AnEditedFileKeepsItsRulesAndTheDefaultsBringTheNewOnes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ChapterRules::fileName());
+    // A file written by an older reader, with the reader's own rule added.
+    const QString edited = QStringLiteral("# mine\n^第[0-9]+章$\n^节\\d+$\n");
+    ASSERT_TRUE(WholeFile::write(path, edited.toUtf8()));
+    EXPECT_EQ(ChapterRules::load(path).text, edited);
+    EXPECT_EQ(WholeFile::read(path).bytes, edited.toUtf8());
+    // 恢复默认 puts the default text back: with it 【第三章】 is a heading.
+    const ChapterDetector restored(ChapterRules::parse(ChapterRules::defaultText()));
+    EXPECT_TRUE(restored.headingTitle(gbk(QStringLiteral("【第三章】再会故人"))).has_value());
+    EXPECT_FALSE(ChapterDetector(ChapterRules::parse(edited)).headingTitle(gbk(QStringLiteral("【第三章】再会故人"))));
 }
 
 TEST(ChapterRules, DetectsHeadingsByLineInOrderAndStopsWhenCancelled)
@@ -279,4 +375,117 @@ TEST(ChapterDetection, SiftingAgreesWithDetectionWithoutItOnRandomRulesAndLines)
         const QString why = PrefilterCheck::disagreement(PrefilterCheck::read(bytes.data(), bytes.size()));
         ASSERT_TRUE(why.isEmpty()) << "run " << run << "\n" << why.toStdString();
     }
+}
+
+// The reader's verdicts over what the rules found: a line made a heading joins in line order, titled
+// by its trimmed text; one that is no heading leaves; a blank line or one past the end is passed over.
+TEST(ManualChapters, VerdictsAddAndRemoveHeadingsInLineOrder)
+{
+    const DecodedText text =
+        book({QStringLiteral("第一章 开始"), QStringLiteral("　　插曲　"), QString(), QStringLiteral("第二章 继续"),
+              QStringLiteral("第三章 结束"), QStringLiteral("尾巴")});
+    const std::vector<Chapter> detected = ChapterDetector(ChapterRules::defaults()).detect(text);
+    ASSERT_EQ(detected.size(), 3u);
+    ChapterVerdicts verdicts;
+    verdicts.set(1, true);  // an ordinary line made a heading
+    verdicts.set(3, false); // a detected heading that is none
+    verdicts.set(2, true);  // blank
+    verdicts.set(99, true); // past the end
+    verdicts.set(5, true);
+    verdicts.set(0, true); // a detected heading made one again stays once
+    const std::vector<Chapter> expected = {{0, QStringLiteral("第一章 开始")},
+                                           {1, QStringLiteral("插曲")},
+                                           {4, QStringLiteral("第三章 结束")},
+                                           {5, QStringLiteral("尾巴")}};
+    EXPECT_EQ(ManualChapters::apply(detected, verdicts, text), expected);
+    EXPECT_EQ(ManualChapters::apply(detected, {}, text), detected);
+}
+
+// Next and previous chapter go from the place at the top of the view; the status pane names the
+// chapter being read and the page within it.
+TEST(ChapterList, ChaptersAroundAPlaceAndThePageWithinTheChapter)
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    PageModel pages;
+    pages.paginate(book(lines), PageGeometry{});
+    ASSERT_EQ(pages.pageCount(), 10);
+    ChapterListModel model;
+    // Headings on pages 1, 4 (twice: lines 120 and 150) and 8.
+    model.setChapters({{0, QStringLiteral("序")},
+                       {120, QStringLiteral("第一章 夜雨")},
+                       {150, QStringLiteral("第二章")},
+                       {290, QStringLiteral("第三章")}},
+                      pages);
+    struct Around
+    {
+        int line, offset, after, before;
+    };
+    const Around around[] = {
+        {0, 0, 1, -1},   // at the first heading
+        {0, 3, 1, 0},    // inside its line: it is above
+        {50, 0, 1, 0},   //
+        {120, 0, 2, 0},  // at a heading: the next is after it, the one before it is above
+        {149, 0, 2, 1},  //
+        {290, 0, -1, 2}, // at the last
+        {399, 0, -1, 3}, // past it
+    };
+    for (const Around &a : around) {
+        EXPECT_EQ(model.rowAfter(a.line), a.after) << a.line;
+        EXPECT_EQ(model.rowBefore(a.line, a.offset), a.before) << a.line << '/' << a.offset;
+    }
+    struct Place
+    {
+        int page;
+        const char16_t *text;
+    };
+    const Place places[] = {
+        {-1, u""},          // no page read yet
+        {0, u"序 1/3"},     // 序 is read on pages 1 to 3
+        {2, u"序 3/3"},     //
+        {3, u"第二章 1/4"}, // two headings on page 4: the later is the one read there
+        {6, u"第二章 4/4"}, //
+        {7, u"第三章 1/3"}, // the last chapter runs to the end of the book
+        {9, u"第三章 3/3"}, //
+    };
+    for (const Place &p : places)
+        EXPECT_EQ(model.placeText(p.page, pages.pageCount()), QString::fromUtf16(p.text)) << p.page;
+    model.setChapters({{200, QStringLiteral("第一章")}}, pages);
+    EXPECT_EQ(model.placeText(2, pages.pageCount()), QString()); // before the first heading
+}
+
+// Back and forward go through the places jumps left, as a browser does.
+TEST(JumpHistory, BackAndForwardThroughThePlacesJumpsLeft)
+{
+    auto at = [](int line) { return LinePosition{0, line}; };
+    auto line = [](const std::optional<LinePosition> &p) { return p ? int(p->SourceLine) : -1; };
+    JumpHistory jumps;
+    EXPECT_EQ(line(jumps.back(at(5))), -1);
+    jumps.leave(at(0));   // 0 -> 100
+    jumps.leave(at(100)); // 100 -> 200
+    jumps.leave(at(100)); // the same place again is kept once
+    EXPECT_EQ(line(jumps.back(at(200))), 100);
+    EXPECT_EQ(line(jumps.back(at(100))), 0);
+    EXPECT_FALSE(jumps.canGoBack());
+    EXPECT_EQ(line(jumps.forward(at(0))), 100);
+    EXPECT_EQ(line(jumps.forward(at(100))), 200);
+    EXPECT_FALSE(jumps.canGoForward());
+    EXPECT_EQ(line(jumps.back(at(200))), 100);
+    // A new jump forgets the places ahead.
+    jumps.leave(at(100));
+    EXPECT_FALSE(jumps.canGoForward());
+    EXPECT_EQ(line(jumps.forward(at(300))), -1);
+    // At most kMostPlaces are kept; the oldest go.
+    JumpHistory many;
+    for (int i = 0; i < JumpHistory::kMostPlaces + 10; ++i)
+        many.leave(at(i));
+    int steps = 0;
+    int last = -1;
+    while (many.canGoBack()) {
+        last = line(many.back(at(-1)));
+        ++steps;
+    }
+    EXPECT_EQ(steps, JumpHistory::kMostPlaces);
+    EXPECT_EQ(last, 10);
 }

@@ -1,10 +1,12 @@
 #include "navigation/GoToTarget.h"
 #include "navigation/HitList.h"
 #include "navigation/PagePlace.h"
+#include "navigation/SearchResultModel.h"
 #include "navigation/TextSearch.h"
 #include "platform/Cp936Codec.h"
 #include "text/PageModel.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -209,4 +211,64 @@ TEST(GoToTarget, PageNumbersAndPercentagesWithinTheBook)
         EXPECT_EQ(target.error.isEmpty(), c.page >= 0);
     }
     EXPECT_FALSE(GoToTarget::parse(QStringLiteral("1"), 0).error.isEmpty());
+}
+
+// The first hits are handed out as the scan goes, a stretch of the text at a time: the results list
+// fills while the search runs, with at most kMostFound of them.
+TEST(HitList, TheFirstHitsAreHandedOutAsTheScanGoes)
+{
+    QByteArray text;
+    for (int i = 0; i < 6000; ++i)
+        text += "ab x " + QByteArray(40, 'y') + "\r\n"; // one hit a line, about 300 KB
+    auto decoded = std::make_shared<const DecodedText>(book(text));
+    const std::vector<SearchPattern> patterns{*SearchPattern::fromText(QStringLiteral("x"))};
+    std::vector<std::vector<TextHit>> handed;
+    const HitList hits(decoded, patterns, nullptr, [&](std::vector<TextHit> some) { handed.push_back(some); });
+    EXPECT_EQ(hits.count(), 6000);
+    ASSERT_GE(handed.size(), 2u); // more than one stretch
+    std::vector<TextHit> all;
+    for (const std::vector<TextHit> &some : handed)
+        all.insert(all.end(), some.begin(), some.end());
+    ASSERT_EQ(qsizetype(all.size()), HitList::kMostFound);
+    const std::vector<TextHit> first = TextSearch::findAll(*decoded, patterns.front());
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), first.begin()));
+}
+
+// Each row of the results: the page and the text around the hit, the hit bold; the first rows
+// while the search runs, every hit once it has finished.
+TEST(SearchResults, RowsGiveThePageAndTheTextAroundTheHitInBold)
+{
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    lines[5] = QStringLiteral("宝玉来了");
+    lines[50] =
+        QStringLiteral("一二三四五六七八九十一二三四五六七八九十宝玉<来>一二三四五六七八九十一二三四五六七八九十。");
+    lines[100] = QStringLiteral("宝玉");
+    auto text = std::make_shared<const DecodedText>(book(Cp936::fromUnicode(lines.join(QStringLiteral("\r\n")))));
+    PageModel pages;
+    pages.paginate(*text, PageGeometry{});
+    SearchResultModel results(pages);
+    results.start(text);
+    EXPECT_EQ(results.rowCount(), 0);
+    const std::vector<SearchPattern> patterns{*SearchPattern::fromText(QStringLiteral("宝玉"))};
+    const std::vector<TextHit> all = TextSearch::findAll(*text, patterns.front());
+    ASSERT_EQ(all.size(), 3u);
+    results.append({all[0]});
+    EXPECT_EQ(results.rowCount(), 1);
+    results.finish(std::make_shared<HitList>(text, patterns));
+    ASSERT_EQ(results.rowCount(), 3);
+    auto cell = [&](int row, int column) { return results.data(results.index(row, column), Qt::DisplayRole); };
+    EXPECT_EQ(cell(0, 0).toInt(), 1);
+    EXPECT_EQ(cell(1, 0).toInt(), 2);
+    EXPECT_EQ(cell(2, 0).toInt(), 3);
+    EXPECT_EQ(cell(0, 1).toString(), QStringLiteral("<b>宝玉</b>来了"));
+    // Twelve characters before (the cut marked), the twenty-four after up to the line's end; text is escaped.
+    EXPECT_EQ(
+        cell(1, 1).toString(),
+        QStringLiteral("…九十一二三四五六七八九十<b>宝玉</b>&lt;来&gt;一二三四五六七八九十一二三四五六七八九十。"));
+    EXPECT_EQ(cell(2, 1).toString(), QStringLiteral("<b>宝玉</b>"));
+    EXPECT_EQ(results.hit(1), all[1]);
+    results.clear();
+    EXPECT_EQ(results.rowCount(), 0);
 }

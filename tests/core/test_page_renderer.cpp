@@ -93,6 +93,58 @@ TEST(PageLayout, LineRectsFollowTheMarginsAndTheLineAdvance)
     EXPECT_EQ(PageLayout::lineTop(92, 39, 15, 6), 92 + 39 * 21);
 }
 
+// The line a point of a page stands on, the inverse of lineRect: a view's top finds its first line there.
+TEST_F(RendererFixture, LineAtGivesTheFirstLineReachingBelowAPoint)
+{
+    const PageLayout &layout = renderer.layout();
+    const QRect first = layout.lineRect(1, 0);
+    const QRect fifth = layout.lineRect(1, 5);
+    const int lines = session.pages().lineCount(1);
+    struct Case
+    {
+        int y;
+        int line;
+    };
+    const Case cases[] = {
+        {-100, 0},                                   // above the page
+        {first.top() - 1, 0},                        // in the top margin
+        {first.top(), 0},                            // the first line's top
+        {first.bottom(), 0},                         // its last row of pixels
+        {first.bottom() + 1, 1},                     // the spacing under it: the next line
+        {fifth.top(), 5},                            //
+        {fifth.bottom(), 5},                         //
+        {session.pages().height(1) + 50, lines - 1}, // below the page
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(layout.lineAt(1, c.y), c.line) << c.y;
+    for (int n = 0; n < lines; ++n)
+        EXPECT_EQ(layout.lineAt(1, layout.lineRect(1, n).top()), n) << n;
+}
+
+// 页眉显示章节名: the header names the page's chapter instead of the book, when asked and when the
+// page has one; otherwise the book, as the painter draws it.
+TEST_F(RendererFixture, TheHeaderNamesThePagesChapterWhenAsked)
+{
+    renderer.look().sheet().BookName = QStringLiteral("book.txt");
+    renderer.setHeaderTitle([](int page) { return page == 0 ? QString() : QStringLiteral("第十二章 夜雨"); });
+    const QImage asBook = painted(1, false);
+    PageLook &look = renderer.look();
+    const QString bookName = look.sheet().BookName;
+    look.sheet().BookName = QStringLiteral("第十二章 夜雨");
+    const QImage asChapter = painted(1, false);
+    look.sheet().BookName = bookName;
+    ASSERT_NE(asBook, asChapter);
+
+    EXPECT_EQ(rendered(1), asBook); // off by default
+    Options on;
+    on.HeaderChapterTitle = true;
+    look.load(on);
+    look.sheet().BookName = bookName;
+    EXPECT_EQ(rendered(1), asChapter);
+    EXPECT_EQ(rendered(0), painted(0, false)); // before the first heading: the book
+    EXPECT_EQ(look.sheet().BookName, bookName);
+}
+
 TEST_F(RendererFixture, AnOverlayIsDrawnOverThePageAtTheLayoutsPlace)
 {
     renderer.addOverlay(std::make_unique<SquareOverlay>());

@@ -208,3 +208,19 @@ TEST(Options, FailingSaveStopsAndReports)
     EXPECT_FALSE(writeOptions(ini, Options()));
     EXPECT_EQ(TestFiles::read(blocker), QByteArray("x"));
 }
+
+// 页眉显示章节名 is off by default and kept as HeaderChapterTitle in [VIEWER] after the reopen switch.
+TEST(Options, HeaderChapterTitleIsOffByDefaultAndKeptInViewer)
+{
+    EXPECT_FALSE(Options().HeaderChapterTitle);
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("Options.ini")));
+    Options on;
+    on.HeaderChapterTitle = true;
+    ASSERT_TRUE(writeAllOptions(ini, on));
+    const QByteArray written = TestFiles::read(ini.path());
+    EXPECT_TRUE(written.contains("ReopenLastBook=1\r\nHeaderChapterTitle=1\r\n")) << written.constData();
+    EXPECT_TRUE(readOptions(ini).HeaderChapterTitle);
+    const QString hand = TestFiles::write(dir, QStringLiteral("Hand.ini"), "[VIEWER]\r\nHeaderChapterTitle=0\r\n");
+    EXPECT_FALSE(readOptions(IniFile(hand)).HeaderChapterTitle);
+}

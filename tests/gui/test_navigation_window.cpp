@@ -12,6 +12,8 @@
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
 #include "platform/WholeFile.h"
+#include "reader/PageView.h"
+#include "settings/Options.h"
 #include "window/OptionsDialog.h"
 
 #include <QApplication>
@@ -120,12 +122,225 @@ private slots:
         QCOMPARE(find->title(), QStringLiteral("  查找(&S) "));
         QCOMPARE(menuCaptions(find),
                  (QStringList{QStringLiteral("查找..."), QStringLiteral("查找下一个"), QStringLiteral("查找上一个"),
-                              QString(), QStringLiteral("转到页..."), QStringLiteral("目录")}));
+                              QString(), QStringLiteral("转到页..."), QStringLiteral("目录"), QString(),
+                              QStringLiteral("下一章"), QStringLiteral("上一章"), QStringLiteral("后退"),
+                              QStringLiteral("前进")}));
         QCOMPARE(r.action("M_FindText")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
         QCOMPARE(r.action("M_FindNext")->shortcut(), QKeySequence(QStringLiteral("F3")));
         QCOMPARE(r.action("M_FindPrevious")->shortcut(), QKeySequence(QStringLiteral("Shift+F3")));
         QCOMPARE(r.action("M_GoToPage")->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
         QCOMPARE(r.action("M_Chapters")->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+        QCOMPARE(r.action("M_NextChapter")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Down")));
+        QCOMPARE(r.action("M_PreviousChapter")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Up")));
+        QCOMPARE(r.action("M_Back")->shortcut(), QKeySequence(QStringLiteral("Alt+Left")));
+        QCOMPARE(r.action("M_Forward")->shortcut(), QKeySequence(QStringLiteral("Alt+Right")));
+    }
+
+    // Next and previous chapter put the heading's display line at the top of the view; back and
+    // forward return through the places the jumps left; the status pane names the chapter and the
+    // page within it.
+    void chapterStepsBackAndForwardAndTheChapterPane()
+    {
+        Nav r;
+        // Headings at the top of page 6, on line 30 of page 11, at the top of page 16.
+        const QString path = r.file(QStringLiteral("c.txt"), book(20, {},
+                                                                  {{0, QStringLiteral("第一章 开始")},
+                                                                   {200, QStringLiteral("第二章 中间")},
+                                                                   {430, QStringLiteral("第三章 半页")},
+                                                                   {600, QStringLiteral("第四章 结束")}}));
+        QVERIFY(openBook(r.window(), path, false));
+        QTRY_COMPARE(r.nav().chapterModel()->rowCount(), 4);
+        r.activate();
+        PageView *view = r.view();
+        const PageModel &pages = ReaderAccess::pages(r.window());
+        const int pitch = view->pageSize().height() + PageView::kGap;
+        const int advance = textFont(r.window()).TextHeight + pageMsg(r.window()).LineSpacing;
+        // The view's position with display line n of page p at its top.
+        auto lineAtTop = [&](int page, int line) {
+            return PageView::kGap + page * pitch + pages.topMargin(page) + line * advance;
+        };
+        auto *pane = child<QLabel>(r.window(), QStringLiteral("ChapterPlacePane"));
+        QTRY_COMPARE(pane->text(), QStringLiteral("第一章 开始 1/5"));
+
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(view->verticalPosition(), lineAtTop(5, 0));
+        QCOMPARE(currentPage(r.window()), 6);
+        QCOMPARE(pane->text(), QStringLiteral("第二章 中间 1/5"));
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(view->verticalPosition(), lineAtTop(10, 30));
+        QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(view->verticalPosition(), lineAtTop(5, 0));
+        QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(view->verticalPosition(), lineAtTop(0, 0));
+        // Before the first heading there is none to go back to.
+        QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(view->verticalPosition(), lineAtTop(0, 0));
+        // Scrolled into the chapter, "previous" goes to its own heading.
+        trigger(r.window(), QStringLiteral("M_NextChapter"));
+        view->setVerticalPosition(lineAtTop(7, 12));
+        trigger(r.window(), QStringLiteral("M_PreviousChapter"));
+        QCOMPARE(view->verticalPosition(), lineAtTop(5, 0));
+        QCOMPARE(currentPage(r.window()), 6);
+
+        // Jumps: next chapter (from the heading of chapter 2), a page of the go-to box (page 13),
+        // the chapter list (chapter 4).
+        trigger(r.window(), QStringLiteral("M_NextChapter"));
+        QCOMPARE(view->verticalPosition(), lineAtTop(10, 30));
+        goToPage(r.window(), 12);
+        QTRY_COMPARE(currentPage(r.window()), 13);
+        const int onPage13 = view->verticalPosition();
+        QTreeView *list = r.nav().chapterList();
+        r.nav().showChapters();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(r.nav().chapterModel()->index(3, 0)).center());
+        QTRY_COMPARE(view->verticalPosition(), lineAtTop(15, 0));
+        QCOMPARE(pane->text(), QStringLiteral("第四章 结束 1/5"));
+
+        view->setFocus();
+        auto key = [&](Qt::Key k) { QTest::keyClick(view, k, Qt::AltModifier); };
+        key(Qt::Key_Left);
+        // Page 13's place: its first display line, the first to reach below the top of the view.
+        QCOMPARE(currentPage(r.window()), 13);
+        QCOMPARE(view->verticalPosition(), lineAtTop(12, 0));
+        QVERIFY(view->verticalPosition() > onPage13);
+        key(Qt::Key_Left);
+        QCOMPARE(view->verticalPosition(), lineAtTop(10, 30));
+        key(Qt::Key_Left);
+        QCOMPARE(view->verticalPosition(), lineAtTop(5, 0));
+        key(Qt::Key_Right);
+        QCOMPARE(view->verticalPosition(), lineAtTop(10, 30));
+        key(Qt::Key_Right);
+        QCOMPARE(currentPage(r.window()), 13);
+        key(Qt::Key_Right);
+        QCOMPARE(view->verticalPosition(), lineAtTop(15, 0));
+        key(Qt::Key_Right); // nothing ahead
+        QCOMPARE(view->verticalPosition(), lineAtTop(15, 0));
+        // A jump after going back forgets the places ahead.
+        key(Qt::Key_Left);
+        trigger(r.window(), QStringLiteral("M_PreviousChapter"));
+        QVERIFY(!r.nav().jumps().canGoForward());
+        // Another book starts with no places.
+        QVERIFY(openBook(r.window(), r.file(QStringLiteral("d.txt"), book(3)), false));
+        QVERIFY(!r.nav().jumps().canGoBack());
+        QCOMPARE(pane->text(), QString());
+    }
+
+    // The reader's own verdicts from the page's menu: kept for the book, laid over every detection,
+    // after a re-layout and a restart; the chapter list's menu detects again and forgets them.
+    void manualVerdictsSurviveARelayoutAndARestart()
+    {
+        Nav r;
+        const QString path = r.file(QStringLiteral("c.txt"), book(20, {},
+                                                                  {{0, QStringLiteral("第一章 开始")},
+                                                                   {200, QStringLiteral("第二章 中间")},
+                                                                   {410, QStringLiteral("　　插曲　")},
+                                                                   {600, QStringLiteral("第三章 结束")}}));
+        QVERIFY(openBook(r.window(), path, false));
+        ChapterListModel *model = r.nav().chapterModel();
+        QTRY_COMPARE(model->rowCount(), 3);
+        auto titles = [&] {
+            QStringList out;
+            for (int row = 0; row < model->rowCount(); ++row)
+                out << model->chapter(row).title + u'@' + QString::number(model->chapter(row).sourceLine);
+            return out;
+        };
+        auto *markHeading = child<QAction>(r.window(), QStringLiteral("PM_MarkHeading"));
+        auto *notHeading = child<QAction>(r.window(), QStringLiteral("PM_NotHeading"));
+        PageView *view = r.view();
+        // The page's menu on the line at the top of the view.
+        auto menuOn = [&](int sourceLine) {
+            r.nav().showAtTop(LinePosition{0, sourceLine});
+            const int page = pages(r.window()).pageAt(LinePosition{0, sourceLine});
+            return r.nav().preparePageMenu(QPoint(view->surfaceRect(page).center().x(), 2));
+        };
+        QCOMPARE(menuOn(410), 410);
+        QVERIFY(markHeading->isEnabled());
+        QVERIFY(!notHeading->isEnabled());
+        markHeading->trigger();
+        QCOMPARE(menuOn(200), 200);
+        QVERIFY(!markHeading->isEnabled());
+        QVERIFY(notHeading->isEnabled());
+        notHeading->trigger();
+        const QStringList edited{QStringLiteral("第一章 开始@0"), QStringLiteral("插曲@410"),
+                                 QStringLiteral("第三章 结束@600")};
+        QCOMPARE(titles(), edited);
+        QCOMPARE(model->page(1), 10);
+        const QByteArray kept = bookId(r.window()).toLatin1() + "=-200,+410\r\n";
+        QCOMPARE(r.stored(QStringLiteral("Data/Chapters.dat")), kept);
+
+        // A re-layout: the same chapters on their pages.
+        changeOptions(r.window(), [](Options &o) { o.FontSize = 16; });
+        ReaderAccess::relayout(r.window());
+        QCOMPARE(titles(), edited);
+        QCOMPARE(model->page(1), 10);
+        // The rules found again (重新识别目录) with the verdicts laid over them.
+        QVERIFY(WholeFile::write(r.home.file(ChapterRules::fileName()), "^第.章 .*$\n^line 5$\n"));
+        trigger(r.window(), QStringLiteral("PM_DetectChapters"));
+        QTRY_VERIFY(!r.nav().detecting());
+        QCOMPARE(titles(), (QStringList{QStringLiteral("第一章 开始@0"), QStringLiteral("line 5@5"),
+                                        QStringLiteral("插曲@410"), QStringLiteral("第三章 结束@600")}));
+
+        // A restart: the verdicts come back with the book.
+        r.close();
+        r.start();
+        QVERIFY(openBook(r.window(), path, false));
+        model = r.nav().chapterModel();
+        QTRY_COMPARE(model->rowCount(), 4);
+        QCOMPARE(titles(), (QStringList{QStringLiteral("第一章 开始@0"), QStringLiteral("line 5@5"),
+                                        QStringLiteral("插曲@410"), QStringLiteral("第三章 结束@600")}));
+        // 清除手动修改: what the rules find, and the book's line gone.
+        trigger(r.window(), QStringLiteral("PM_ClearChapterVerdicts"));
+        QCOMPARE(titles(), (QStringList{QStringLiteral("第一章 开始@0"), QStringLiteral("line 5@5"),
+                                        QStringLiteral("第二章 中间@200"), QStringLiteral("第三章 结束@600")}));
+        QCOMPARE(r.stored(QStringLiteral("Data/Chapters.dat")), QByteArray());
+    }
+
+    // The tab 搜索 beside 页面 and 目录 lists every hit of the search with its page and the text
+    // around it, the hit bold; a click goes to the hit and marks it; the find bar stays.
+    void theSearchTabListsEveryHitAndAClickGoesToIt()
+    {
+        Nav r;
+        QVERIFY(openBook(r.window(),
+                         r.file(QStringLiteral("b.txt"), book(30, {{100, QStringLiteral(" 宝玉来了")},
+                                                                   {500, QStringLiteral(" 又见宝玉")},
+                                                                   {900, QStringLiteral(" 宝玉")}})),
+                         false));
+        QTabWidget *tabs = r.nav().pageTabs();
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(2), QStringLiteral("搜索"));
+        QCOMPARE(tabs->widget(2), r.nav().searchList());
+        r.activate();
+        r.view()->setFocus();
+        QTest::keyClick(r.view(), Qt::Key_F, Qt::ControlModifier);
+        FindBar *bar = r.nav().findBar();
+        type(bar->edit(), QStringLiteral("宝玉"));
+        QTreeView *list = r.nav().searchList();
+        QAbstractItemModel *rows = list->model();
+        QTRY_COMPARE(rows->rowCount(), 3);
+        QTRY_VERIFY(!r.nav().searching());
+        auto cell = [&](int row, int column) { return rows->data(rows->index(row, column)).toString(); };
+        QCOMPARE(cell(0, 0), QStringLiteral("3"));
+        QCOMPARE(cell(0, 1), QStringLiteral("line 100 <b>宝玉</b>来了"));
+        QCOMPARE(cell(1, 0), QStringLiteral("13"));
+        QCOMPARE(cell(1, 1), QStringLiteral("line 500 又见<b>宝玉</b>"));
+        QCOMPARE(cell(2, 0), QStringLiteral("23"));
+
+        tabs->setCurrentWidget(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows->index(1, 1)).center());
+        QTRY_COMPARE(currentPage(r.window()), 13);
+        QCOMPARE(r.nav().currentHit(), 1);
+        QCOMPARE(r.nav().shownHit().sourceLine, 500);
+        QVERIFY(!r.nav().hitRects(12).isEmpty());
+        QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("FindCount"))->text(), QStringLiteral("2 / 3"));
+        QVERIFY(bar->isVisible());
+        // F3 goes on from the hit chosen; back returns to where the click left.
+        QTest::keyClick(bar->edit(), Qt::Key_F3);
+        QTRY_COMPARE(currentPage(r.window()), 23);
+        trigger(r.window(), QStringLiteral("M_Back"));
+        QCOMPARE(currentPage(r.window()), 13);
+        // The bar closing lets the hits go, and the list with them.
+        QTest::keyClick(bar->edit(), Qt::Key_Escape);
+        QCOMPARE(rows->rowCount(), 0);
     }
 
     void ctrlFTypeAndF3GoToEachHitAndMarkIt()

@@ -4,12 +4,12 @@
 #include "platform/ModalDialogs.h"
 #include "platform/WinColor.h"
 #include "reader/PageView.h"
-#include "window/TFrmPagelark.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/ColorSwatch.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 #include "window/OptionsDialog.h"
+#include "window/TFrmPagelark.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,8 +41,8 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The file without the keys beyond the classic 21 (the reopen switch, the [WINDOW] and [SAVEPIC]
-// sections).
+// The file without the keys beyond the classic 21 (the reopen and header switches, the [WINDOW] and
+// [SAVEPIC] sections).
 QByteArray classicBytes(const QString &path)
 {
     QByteArray out;
@@ -52,7 +52,7 @@ QByteArray classicBytes(const QString &path)
             continue;
         if (line.startsWith('['))
             addedSection = line.startsWith("[WINDOW]") || line.startsWith("[SAVEPIC]");
-        if (!addedSection && !line.startsWith("ReopenLastBook="))
+        if (!addedSection && !line.startsWith("ReopenLastBook=") && !line.startsWith("HeaderChapterTitle="))
             out += line + '\n';
     }
     return out;
