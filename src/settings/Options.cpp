@@ -63,6 +63,11 @@ const Key kKeys[] = {
     {"WINDOW", "FileListHeight", &Options::FileListHeight},
     {"WINDOW", "NightPaper", &Options::NightPaper},
     {"SAVEPIC", "Folder", &Options::SavePicFolder},
+    {"SPEECH", "Voice", &Options::SpeechVoice},
+    {"SPEECH", "Rate", &Options::SpeechRate},
+    {"SPEECH", "Pitch", &Options::SpeechPitch},
+    {"SPEECH", "Volume", &Options::SpeechVolume},
+    {"SPEECH", "SleepTimer", &Options::SleepTimer},
 };
 constexpr qsizetype kClassicKeys = 21;
 

@@ -4,15 +4,15 @@
 #include "navigation/NavigationController.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
-#include "window/OptionsDialog.h"
 #include "settings/SettingsStore.h"
+#include "window/OptionsDialog.h"
 
 namespace OptionsCommand {
 
-void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation,
+void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation, const QList<SpeechVoice> &voices,
          const std::function<void()> &reloadPicture)
 {
-    OptionsDialogValues values{settings.options(), ChapterRules::load(AppPaths::chapterRulesFile()).text};
+    OptionsDialogValues values{settings.options(), ChapterRules::load(AppPaths::chapterRulesFile()).text, voices};
     if (!OptionsDialog::run(parent, values))
         return;
     settings.set(values.options);

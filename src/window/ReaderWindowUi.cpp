@@ -392,6 +392,12 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
 
     applyMenu = topMenu(menus, QStringLiteral("M_Aplay"), QStringLiteral("  应用(&A) "));
     applyMenu->addAction(autoScrollAction);
+    speakAction = newAction(window, QStringLiteral("M_Speak"), QStringLiteral("朗读(&R)"));
+    speakAction->setShortcut(QKeySequence(Qt::Key_F5));
+    stopSpeakingAction = newAction(window, QStringLiteral("M_StopSpeaking"), QStringLiteral("停止朗读(&T)"));
+    stopSpeakingAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    applyMenu->addAction(speakAction);
+    applyMenu->addAction(stopSpeakingAction);
     addSeparator(applyMenu, QStringLiteral("N2"));
     applyMenu->addAction(toSimplifiedAction);
     applyMenu->addAction(toTraditionalAction);
@@ -416,6 +422,11 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
 
     helpMenu = topMenu(menus, QStringLiteral("H3"), QStringLiteral("  帮助(&H) "));
     helpMenu->addAction(homePageAction);
+
+    // The pages' own menu: reading aloud from the line clicked.
+    pageViewMenu = popupMenu(window, QStringLiteral("PopupMenuView"));
+    speakHereAction = newAction(window, QStringLiteral("PM_SpeakHere"), QStringLiteral("从这里朗读"));
+    pageViewMenu->addAction(speakHereAction);
 
     pageListMenu = popupMenu(window, QStringLiteral("PopupMenuPages"));
     markPageAction = pageListMenu->addAction(IconFactory::icon(Glyph::SetMark), QStringLiteral("当前页设书签"));

@@ -37,6 +37,8 @@ struct ReaderWindowUi
     QAction *lineSpacingAction = nullptr;    // M_LineSpace, BtnLineSpace
     QAction *optionsAction = nullptr;        // M_Options
     QAction *autoScrollAction = nullptr;     // M_AutoScroll, BtnAutoScroll
+    QAction *speakAction = nullptr;          // M_Speak (F5): read aloud, pause, resume
+    QAction *stopSpeakingAction = nullptr;   // M_StopSpeaking (Shift+F5)
     QAction *toSimplifiedAction = nullptr;   // M_FTJT
     QAction *toTraditionalAction = nullptr;  // M_JTFT
     QAction *homePageAction = nullptr;       // M_HomePage
@@ -60,6 +62,7 @@ struct ReaderWindowUi
     QAction *removeFileAction = nullptr;      // PM_CloseTxt
     QAction *filePropertiesAction = nullptr;  // PM_Prop
     QAction *cancelOpenAction = nullptr;      // CancelOpen: Esc while a book opens
+    QAction *speakHereAction = nullptr;       // PM_SpeakHere
     // 选项 > 编码: one checkable choice per encoding (M_Encoding_<name>), in BookEncodings::all()'s
     // order, each holding its BookEncoding as its data; one of them is checked at a time.
     QList<QAction *> encodingActions;
@@ -78,6 +81,7 @@ struct ReaderWindowUi
     QMenu *pageListMenu = nullptr;      // PopupMenuPages
     QMenu *fileListMenu = nullptr;      // PopupMenuFiles
     QMenu *markListMenu = nullptr;      // PopupMenuMark
+    QMenu *pageViewMenu = nullptr;      // PopupMenuView: the pages' own menu
 
     QWidget *toolBar = nullptr; // RzPanelTop
     QToolButton *autoScrollButton = nullptr;

@@ -7,6 +7,7 @@
 #include "history/Histories.h"
 #include "library/FileListController.h"
 #include "library/ShellActions.h"
+#include "navigation/ChapterListModel.h"
 #include "navigation/NavigationController.h"
 #include "navigation/SearchHitOverlay.h"
 #include "platform/AppPaths.h"
@@ -31,6 +32,11 @@
 #include "settings/FontDialog.h"
 #include "settings/LineSpaceDialog.h"
 #include "settings/SettingsStore.h"
+#include "speech/SpeechController.h"
+#include "speech/SpeechEngine.h"
+#include "speech/SpeechEngines.h"
+#include "speech/SpeechReader.h"
+#include "speech/SpokenSentenceOverlay.h"
 #include "window/OptionsCommand.h"
 #include "window/WindowRoom.h"
 
@@ -149,6 +155,7 @@ void TFrmPagelark::createParts()
     m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.encodingMenu, m_ui.encodingActions, this);
     m_room->restore(o);
 
+    createSpeech();
     connectRenderer();
 
     m_histories->load();
@@ -165,6 +172,23 @@ void TFrmPagelark::createParts()
     connect(m_fileList, &FileListController::notice, this,
             [this](const QString &text) { statusBar()->showMessage(text, 15000); });
     new OpenStatus(*m_session, statusBar(), m_ui.cancelOpenAction, this);
+}
+
+void TFrmPagelark::createSpeech()
+{
+    m_speechEngine = SpeechEngines::create(this);
+    m_speechReader = new SpeechReader(*m_session, *m_speechEngine, this);
+    // The end-of-chapter sleep timer asks the chapters found in the open book.
+    const ChapterListModel *chapters = m_navigation->chapterModel();
+    m_speechReader->setChapterStart([chapters](int sourceLine) {
+        for (int row = 0; row < chapters->rowCount(); ++row) {
+            if (chapters->chapter(row).sourceLine == sourceLine)
+                return true;
+        }
+        return false;
+    });
+    new SpeechController(*m_speechReader, *m_speechEngine, *m_settings, *m_renderer, m_ui.pageView, m_ui.fileList,
+                         {m_ui.speakAction, m_ui.stopSpeakingAction, m_ui.speakHereAction, m_ui.pageViewMenu}, this);
 }
 
 void TFrmPagelark::createBookmarks()
@@ -184,6 +208,7 @@ void TFrmPagelark::createBookmarks()
 void TFrmPagelark::connectRenderer()
 {
     m_renderer->addOverlay(std::make_unique<SearchHitOverlay>(m_navigation->search()));
+    m_renderer->addOverlay(std::make_unique<SpokenSentenceOverlay>(*m_speechReader));
     const PageRenderer *renderer = m_renderer;
     m_ui.pageView->setViewColor(renderer->look().viewColor());
     m_ui.pageView->setPagePainter([renderer](QImage &image, int page) { renderer->render(image, page); });
@@ -239,8 +264,9 @@ void TFrmPagelark::connectCommands()
     connect(ui.deleteAllMarksAction, &QAction::triggered, m_bookmarks, &BookmarkController::deleteAllMarks);
     connect(ui.fontAction, &QAction::triggered, this, &TFrmPagelark::chooseFont);
     connect(ui.lineSpacingAction, &QAction::triggered, this, &TFrmPagelark::chooseLineSpacing);
-    connect(ui.optionsAction, &QAction::triggered, this,
-            [this] { OptionsCommand::run(this, *m_settings, *m_navigation, [this] { reloadPicture(); }); });
+    connect(ui.optionsAction, &QAction::triggered, this, [this] {
+        OptionsCommand::run(this, *m_settings, *m_navigation, m_speechEngine->voices(), [this] { reloadPicture(); });
+    });
     connect(ui.toSimplifiedAction, &QAction::triggered, m_script, &ScriptCommand::toSimplified);
     connect(ui.toTraditionalAction, &QAction::triggered, m_script, &ScriptCommand::toTraditional);
     connect(ui.homePageAction, &QAction::triggered, this, [] { openDocument(QString::fromUtf8(PAGELARK_HOME_PAGE)); });
@@ -554,6 +580,10 @@ ScriptCommand &TFrmPagelark::scriptCommand()
 NavigationController &TFrmPagelark::navigation()
 {
     return *m_navigation;
+}
+SpeechReader &TFrmPagelark::speechReader()
+{
+    return *m_speechReader;
 }
 const BookmarkList &TFrmPagelark::bookmarks() const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reader/PageLook.h"
-#include "window/ReaderWindowUi.h"
 #include "records/BookRecords.h"
+#include "window/ReaderWindowUi.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -24,6 +24,8 @@ class QSlider;
 class ReaderSession;
 class ScriptCommand;
 class SettingsStore;
+class SpeechEngine;
+class SpeechReader;
 class WindowRoom;
 struct Options;
 
@@ -49,6 +51,7 @@ public:
     const AutoScroller &autoScroller() const;
     ScriptCommand &scriptCommand();
     NavigationController &navigation();
+    SpeechReader &speechReader();
     // The open book's bookmarks, as both bookmark menus and the page list show them.
     const BookmarkList &bookmarks() const;
     // What is kept per book, in AppPath's Data/ folder as it was when the window was made.
@@ -92,6 +95,7 @@ protected:
 private:
     void createParts();
     void createBookmarks();
+    void createSpeech();
     void connectCommands();
     void connectSliders();
     void connectSession();
@@ -122,6 +126,8 @@ private:
     NavigationController *m_navigation = nullptr;
     WindowRoom *m_room = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
+    SpeechEngine *m_speechEngine = nullptr;
+    SpeechReader *m_speechReader = nullptr;
     bool m_savingPictures = false;
     bool m_closing = false;
     bool m_closed = false;

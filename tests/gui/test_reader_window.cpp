@@ -83,8 +83,8 @@ private slots:
                               QStringLiteral("-"), QStringLiteral("显示侧栏(&P)"), QStringLiteral("全屏(&U)"),
                               QStringLiteral("夜间纸张(&N)"), QStringLiteral("-"), QStringLiteral("编码>")}));
         QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Aplay"))),
-                 (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"),
-                              QStringLiteral("简体转繁体(&J)")}));
+                 (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("朗读(&R)"), QStringLiteral("停止朗读(&T)"),
+                              QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
         QCOMPARE(entries(child<QMenu>(w, QStringLiteral("H3"))), (QStringList{QStringLiteral("主页(&P)")}));
         for (QMenu *sub :
              {child<QMenu>(w, QStringLiteral("M_HisFile")), child<QMenu>(w, QStringLiteral("M_HisFolder")),
@@ -126,10 +126,11 @@ private slots:
             {"M_Encoding",
              {"M_Encoding_auto", "M_Encoding_gbk", "M_Encoding_gb18030", "M_Encoding_big5", "M_Encoding_utf-8",
               "M_Encoding_utf-16le", "M_Encoding_utf-16be"}},
-            {"M_Aplay", {"M_AutoScroll", "N2", "M_FTJT", "M_JTFT"}},
+            {"M_Aplay", {"M_AutoScroll", "M_Speak", "M_StopSpeaking", "N2", "M_FTJT", "M_JTFT"}},
             {"M_Find", {"M_FindText", "M_FindNext", "M_FindPrevious", "N_Find1", "M_GoToPage", "M_Chapters"}},
             {"H3", {"M_HomePage"}},
             {"PopupMenuPages", {"PM_Mark"}},
+            {"PopupMenuView", {"PM_SpeakHere"}},
             {"PopupMenuFiles",
              {"PM_OpenTxt", "N6", "PM_OpenShell", "PM_OpenShellEx", "N7", "PM_CloseTxt", "N12", "PM_Prop"}},
         };
