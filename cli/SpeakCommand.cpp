@@ -106,13 +106,14 @@ int speak(const QStringList &arguments)
         sentences = std::move(*found);
     }
 
-    // A line on standard error every few seconds of a long run: how far the voice has got.
+    // How far the voice has got, on standard error, every few seconds and at the end of a run of more
+    // than a few sentences.
     QByteArray samples;
     QElapsedTimer sinceReport;
     sinceReport.start();
     for (qsizetype i = 0; i < sentences.size(); ++i) {
         samples += synth.synthesize(sentences[i].text);
-        if (sinceReport.elapsed() >= 2000 || (i + 1 == sentences.size() && sentences.size() > 50)) {
+        if (sinceReport.elapsed() >= 2000 || (i + 1 == sentences.size() && sentences.size() > 10)) {
             std::fprintf(stderr, "pagelark-cli: speak: %lld/%lld sentences\n", static_cast<long long>(i + 1),
                          static_cast<long long>(sentences.size()));
             sinceReport.restart();

@@ -10,7 +10,7 @@ packages=(
   fonts-arphic-uming fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev ccache
   xvfb xdotool x11-utils openbox imagemagick desktop-file-utils xdg-utils time
-  libespeak-ng-dev espeak-ng-data libsndfile1-dev qt6-multimedia-dev sox
+  libespeak-ng-dev espeak-ng-data libsndfile1-dev qt6-multimedia-dev sox pulseaudio pulseaudio-utils
 )
 
 missing=()

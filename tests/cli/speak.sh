@@ -6,11 +6,12 @@ novel_text=$2
 tmp=$work
 export LC_ALL=C.UTF-8
 
-# A short chapter and one three times as long, of the generated novel's own lines.
+# A short chapter and one three times as long, of the generated novel's own lines cut to 150
+# characters (the whole book on page 1).
 "$novel_text" 11 "$tmp/novel.txt" 3 || { echo "FAIL: the novel cannot be generated"; exit 1; }
-tr -d '\r' <"$tmp/novel.txt" | grep -v '^第' | grep -v '^[[:space:]　]*$' >"$tmp/body"
-sed -n 1,6p "$tmp/body" >"$tmp/short"
-sed -n 7,24p "$tmp/body" >"$tmp/long"
+tr -d '\r' <"$tmp/novel.txt" | grep -v '^第' | grep -v '^[[:space:]　]*$' | sed -E 's/^(.{150}).*/\1/' >"$tmp/body"
+sed -n 1,2p "$tmp/body" >"$tmp/short"
+sed -n 3,8p "$tmp/body" >"$tmp/long"
 { echo "第一章 短"; cat "$tmp/short"; echo "第二章 长"; cat "$tmp/long"; } | sed 's/$/\r/' | iconv -f UTF-8 -t CP936 >"$tmp/book.txt"
 chars() { tr -d ' 　\n' <"$1" | wc -m; }
 c1=$(chars "$tmp/short"); c2=$(chars "$tmp/long")
@@ -26,7 +27,7 @@ check "the duration grows with the text, within 30 % of the ratio of characters"
 rms=$(sox "$tmp/two.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
 echo "RMS amplitude $rms"
 check "the sound is not silence" 'awk -v r="$rms" "BEGIN { exit !(r > 0.02) }"'
-check "a long run says how far it has got on standard error" 'grep -Eq "^pagelark-cli: speak: ([0-9]+)/\1 sentences$" "$tmp/err2"'
+check "the run says how far it has got on standard error" 'grep -Eq "^pagelark-cli: speak: ([0-9]+)/\1 sentences$" "$tmp/err2"'
 
 "$cli" speak "$tmp/book.txt" --pages 1 --out "$tmp/page.ogg" 2>/dev/null; rc=$?
 check "pages into Ogg Vorbis as long as the whole book" \

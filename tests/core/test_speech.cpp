@@ -4,6 +4,8 @@
 #include "reader/PageLayout.h"
 #include "reader/PageLook.h"
 #include "reader/ReaderSession.h"
+#include "settings/IniFile.h"
+#include "settings/Options.h"
 #include "speech/BookSentences.h"
 #include "speech/SentenceSplitter.h"
 #include "speech/SpeechReader.h"
@@ -282,4 +284,22 @@ TEST(SpeechReader, TheSleepTimerStopsAfterItsTimeOrAtTheChapterEnd)
     l.finish(5);
     EXPECT_EQ(l.engine.spoken.mid(2), (QStringList{QStringLiteral("好。"), QStringLiteral("好。")}));
     EXPECT_EQ(l.reader.state(), SpeechReader::State::Stopped);
+}
+
+TEST(SpeechSettings, AreKeptInTheirOwnSectionOfOptionsIni)
+{
+    TestFiles::TempAppHome home;
+    const QString path = home.file(QStringLiteral("Options.ini"));
+    TestFiles::writeFile(path, "[SPEECH]\r\nVoice=yue\r\nRate=300\r\nPitch=20\r\nVolume=60\r\nSleepTimer=-1\r\n");
+    const Options read = readOptions(IniFile(path));
+    EXPECT_EQ(read.SpeechVoice, QStringLiteral("yue"));
+    EXPECT_EQ(read.SpeechRate, 300);
+    EXPECT_EQ(read.SpeechPitch, 20);
+    EXPECT_EQ(read.SpeechVolume, 60);
+    EXPECT_EQ(read.SleepTimer, SpeechReader::kSleepEndOfChapter);
+    // Missing keys: Mandarin at espeak-ng's own pace, no sleep timer.
+    const Options none = readOptions(IniFile(home.file(QStringLiteral("none.ini"))));
+    EXPECT_EQ(none.SpeechVoice, QStringLiteral("cmn"));
+    EXPECT_EQ(none.SpeechRate, 175);
+    EXPECT_EQ(none.SleepTimer, SpeechReader::kSleepOff);
 }

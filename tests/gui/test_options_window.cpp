@@ -4,12 +4,12 @@
 #include "platform/ModalDialogs.h"
 #include "platform/WinColor.h"
 #include "reader/PageView.h"
-#include "window/TFrmPagelark.h"
 #include "settings/ClampingSpinBox.h"
 #include "settings/ColorSwatch.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 #include "window/OptionsDialog.h"
+#include "window/TFrmPagelark.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,8 +41,8 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The file without the keys beyond the classic 21 (the reopen switch, the [WINDOW] and [SAVEPIC]
-// sections).
+// The file without the keys beyond the classic 21 (the reopen switch, the [WINDOW], [SAVEPIC] and
+// [SPEECH] sections).
 QByteArray classicBytes(const QString &path)
 {
     QByteArray out;
@@ -51,7 +51,7 @@ QByteArray classicBytes(const QString &path)
         if (line.isEmpty())
             continue;
         if (line.startsWith('['))
-            addedSection = line.startsWith("[WINDOW]") || line.startsWith("[SAVEPIC]");
+            addedSection = line.startsWith("[WINDOW]") || line.startsWith("[SAVEPIC]") || line.startsWith("[SPEECH]");
         if (!addedSection && !line.startsWith("ReopenLastBook="))
             out += line + '\n';
     }

@@ -180,8 +180,8 @@ private slots:
         });
         Reader r;
         QVERIFY(ReaderAccess::openBook(r.window(), r.book(QStringLiteral("book.txt"), sentenceBook(1))));
-        for (const QString &name : {QStringLiteral("M_Speak"), QStringLiteral("M_StopSpeaking"),
-                                    QStringLiteral("PM_SpeakHere")}) {
+        for (const QString &name :
+             {QStringLiteral("M_Speak"), QStringLiteral("M_StopSpeaking"), QStringLiteral("PM_SpeakHere")}) {
             QVERIFY(!child<QAction>(r.window(), name)->isEnabled());
             QCOMPARE(child<QAction>(r.window(), name)->toolTip(), QStringLiteral("没有音频输出设备"));
         }
