@@ -100,10 +100,10 @@ void EspeakSpeechEngine::play(const QByteArray &samples, int generation)
 void EspeakSpeechEngine::sinkStateChanged()
 {
     // The buffer played to its end: the utterance is over.
-    // Not stopped here: a stop waits for the sound server to play out its buffer, which would hold up
-    // the window and put a pause between sentences; the next utterance starts the sink again.
+    // The buffer was handed over to its end: the stop plays out what the sound server still holds.
     if (m_playing && m_sink->state() == QAudio::IdleState) {
         m_playing = false;
+        m_sink->stop();
         emit finished();
     } else if (m_playing && m_sink->state() == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
         m_playing = false;
@@ -129,8 +129,7 @@ void EspeakSpeechEngine::stop()
 {
     ++m_generation;
     m_paused = false;
-    // Only a sentence under way is cut short.
-    if (m_sink && m_playing)
-        m_sink->reset();
     m_playing = false;
+    if (m_sink)
+        m_sink->stop();
 }

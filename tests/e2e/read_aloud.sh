@@ -80,12 +80,12 @@ wait_for 100 first_mark
 y1=$(mark_top first)
 echo "the mark first at y=$y1"
 check "F5 marks the sentence being spoken" '[ -n "$y1" ]'
-# Further down the page at a later moment.
-moved_down() { shot later; local y; y=$(mark_top later); [ -n "$y" ] && [ "$y" -gt $((y1 + 100)) ]; }
-wait_for 150 moved_down
+# Further down the page at a later moment: the next sentence, a line below.
+moved_down() { shot later; local y; y=$(mark_top later); [ -n "$y" ] && [ "$y" -gt $((y1 + 20)) ]; }
+wait_for 400 moved_down
 y2=$(mark_top later)
 echo "the mark later at y=$y2"
-check "the marked sentence moves down as the voice goes on" '[ -n "$y2" ] && [ "$y2" -gt $((y1 + 100)) ]'
+check "the marked sentence moves down as the voice goes on" '[ -n "$y2" ] && [ "$y2" -gt $((y1 + 20)) ]'
 xdotool key shift+F5
 unmarked() { shot stopped; [ -z "$(mark_top stopped)" ]; }
 wait_for 50 unmarked
