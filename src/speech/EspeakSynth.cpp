@@ -116,10 +116,10 @@ QByteArray EspeakSynth::synthesize(const QString &text) const
     QByteArray samples;
     if (startEspeak() <= 0)
         return samples;
-    espeak_VOICE spec{};
+    espeak_VOICE wanted{};
     const QByteArray language = m_voice.toUtf8();
-    spec.languages = language.constData();
-    if (espeak_SetVoiceByProperties(&spec) != EE_OK)
+    wanted.languages = language.constData();
+    if (espeak_SetVoiceByProperties(&wanted) != EE_OK)
         return samples;
     espeak_SetParameter(espeakRATE, m_rate, 0);
     espeak_SetParameter(espeakPITCH, m_pitch, 0);
