@@ -14,6 +14,7 @@ int convert(const QStringList &args);
 int exportPages(const QStringList &args);
 int chapters(const QStringList &args);
 int search(const QStringList &args);
+int speak(const QStringList &args);
 
 // Prints "pagelark-cli: message" on standard error and gives 1.
 int fail(const QString &message);

@@ -21,6 +21,8 @@ const char kUsage[] =
     "  export FILE --pages LIST --format jpeg|gif|png|bmp --dir DIR [--prefix P]\n"
     "  chapters FILE      one line per chapter heading: page, source line, title\n"
     "  search FILE TEXT   one line per place TEXT is found: page, source line, byte offset\n"
+    "  speak FILE --pages LIST | --chapter N --out FILE.wav|FILE.ogg [--voice ID]\n"
+    "                     the pages or the chapter read aloud into a sound file\n"
     "  --help             this text\n"
     "  --version          the version of pagelark-cli\n"
     "\n"
@@ -35,7 +37,7 @@ struct Command {
 const Command kCommands[] = {
     {"info", Commands::info},       {"text", Commands::text},       {"layout", Commands::layout},
     {"locate", Commands::locate},   {"convert", Commands::convert},
-    {"chapters", Commands::chapters}, {"search", Commands::search},
+    {"chapters", Commands::chapters}, {"search", Commands::search}, {"speak", Commands::speak},
 };
 } // namespace
 

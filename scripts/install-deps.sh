@@ -13,6 +13,7 @@ packages=(
   # Faces for what AR PL UMing lacks: HanaMin has CJK Extension B (𠮷), DejaVu Sans the emoji.
   fonts-hanazono fonts-dejavu-core
   dpkg-dev file appstream
+  libespeak-ng-dev espeak-ng-data libsndfile1-dev qt6-multimedia-dev sox pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -87,26 +87,27 @@ void AutoScroller::tick()
     continueInNextFile();
 }
 
-QTreeWidgetItem *AutoScroller::nextRow() const
+QString AutoScroller::selectRowAfter(QTreeWidget *fileList, const QString &path)
 {
-    const QString open = m_session.path();
-    const int rows = m_fileList->topLevelItemCount();
-    for (int i = 0; i < rows; ++i) {
-        if (m_fileList->topLevelItem(i)->data(0, Qt::UserRole).toString() == open)
-            return i + 1 < rows ? m_fileList->topLevelItem(i + 1) : nullptr;
+    const int rows = fileList->topLevelItemCount();
+    for (int i = 0; i + 1 < rows; ++i) {
+        if (fileList->topLevelItem(i)->data(0, Qt::UserRole).toString() == path) {
+            QTreeWidgetItem *next = fileList->topLevelItem(i + 1);
+            fileList->setCurrentItem(next, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            fileList->scrollToItem(next, QAbstractItemView::EnsureVisible);
+            return next->data(0, Qt::UserRole).toString();
+        }
     }
-    return nullptr;
+    return QString();
 }
 
 void AutoScroller::continueInNextFile()
 {
-    QTreeWidgetItem *next = nextRow();
-    if (!next) {
+    const QString next = selectRowAfter(m_fileList, m_session.path());
+    if (next.isEmpty()) {
         stop();
         return;
     }
-    m_fileList->setCurrentItem(next, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_fileList->scrollToItem(next, QAbstractItemView::EnsureVisible);
     // The scroll goes on in the next book once it is open, and ends when it cannot be.
     m_timer->stop();
     auto once = std::make_shared<QMetaObject::Connection>();
@@ -117,7 +118,7 @@ void AutoScroller::continueInNextFile()
         else
             stop();
     });
-    m_session.open(next->data(0, Qt::UserRole).toString(), true);
+    m_session.open(next, true);
 }
 
 void AutoScroller::stop()

@@ -38,12 +38,13 @@ public:
     void tick();
     // True while a tick must not act: an open or a modal dialog (an export among them) is in progress.
     bool busy() const;
+    // Selects and shows the file-list row after the one holding the book at path, and gives the
+    // path of its book; empty (nothing selected) when there is none. Reading aloud goes on there too.
+    static QString selectRowAfter(QTreeWidget *fileList, const QString &path);
 
 private:
     bool start();
     void continueInNextFile();
-    // The file-list row after the one holding the open book; null when there is none.
-    QTreeWidgetItem *nextRow() const;
     void stop();
     void showState(bool on);
 

@@ -65,6 +65,11 @@ const Key kKeys[] = {
     {"WINDOW", "NightPaper", &Options::NightPaper},
     {"WINDOW", "FollowDarkMode", &Options::FollowDarkMode},
     {"SAVEPIC", "Folder", &Options::SavePicFolder},
+    {"SPEECH", "Voice", &Options::SpeechVoice},
+    {"SPEECH", "Rate", &Options::SpeechRate},
+    {"SPEECH", "Pitch", &Options::SpeechPitch},
+    {"SPEECH", "Volume", &Options::SpeechVolume},
+    {"SPEECH", "SleepTimer", &Options::SleepTimer},
 };
 constexpr qsizetype kClassicKeys = 21;
 

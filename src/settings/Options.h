@@ -7,9 +7,9 @@
 #include <QString>
 
 // Every setting of Options.ini with its default, in the order it is written: the 21 classic keys,
-// then the keys added beside them (ReopenLastBook and HeaderChapterTitle appended to [VIEWER], and a [WINDOW] section
-// for the window's place and the room it gives the page). Colours are integers with red in the lowest byte (see
-// platform/WinColor.h).
+// then the keys added beside them (ReopenLastBook and HeaderChapterTitle appended to [VIEWER], a
+// [WINDOW] section for the window's place and the room it gives the page, [SAVEPIC] and [SPEECH]).
+// Colours are integers with red in the lowest byte (see platform/WinColor.h).
 struct Options
 {
     // VIEWER
@@ -55,6 +55,13 @@ struct Options
     bool FollowDarkMode = false; // night paper follows the desktop's colour scheme
     // SAVEPIC: the folder pictures were last saved into (empty: the book's folder).
     QString SavePicFolder;
+    // SPEECH: reading aloud. The voice's id (espeak-ng's language code), words a minute, pitch and
+    // volume 0..100, and the sleep timer: minutes, 0 off, -1 at the end of the chapter.
+    QString SpeechVoice = QStringLiteral("cmn");
+    int SpeechRate = 175;
+    int SpeechPitch = 50;
+    int SpeechVolume = 100;
+    int SleepTimer = 0;
 
     bool hasGeometry() const
     {

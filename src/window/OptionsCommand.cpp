@@ -9,10 +9,10 @@
 
 namespace OptionsCommand {
 
-void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation,
+void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation, const QList<SpeechVoice> &voices,
          const std::function<void()> &reloadPicture)
 {
-    OptionsDialogValues values{settings.options(), ChapterRules::load(AppPaths::chapterRulesFile()).text};
+    OptionsDialogValues values{settings.options(), ChapterRules::load(AppPaths::chapterRulesFile()).text, voices};
     if (!OptionsDialog::run(parent, values))
         return;
     settings.set(values.options);

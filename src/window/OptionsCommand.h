@@ -1,5 +1,8 @@
 #pragma once
 
+#include "speech/SpeechEngine.h"
+
+#include <QList>
 #include <functional>
 
 class NavigationController;
@@ -12,7 +15,8 @@ class SettingsStore;
 // the rules.
 namespace OptionsCommand {
 
-void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation,
+// voices: what the 朗读 page offers (the engine's list).
+void run(QWidget *parent, SettingsStore &settings, NavigationController &navigation, const QList<SpeechVoice> &voices,
          const std::function<void()> &reloadPicture);
 
 // Writes the settings file; a file that cannot be written is reported with the system's reason.

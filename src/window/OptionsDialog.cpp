@@ -8,6 +8,7 @@
 #include "settings/ColorSwatch.h"
 #include "settings/DialogFrame.h"
 #include "settings/PageSheet.h"
+#include "speech/SpeechTab.h"
 
 #include <QCheckBox>
 #include <QCollator>
@@ -124,6 +125,8 @@ void OptionsDialog::createWidgets()
 
     m_chapterRulesTab = new ChapterRulesTab;
     tabs->addTab(m_chapterRulesTab, QStringLiteral("目录"));
+    m_speechTab = new SpeechTab;
+    tabs->addTab(m_speechTab, QStringLiteral("朗读"));
 
     tabs->setCurrentIndex(0);
 
@@ -170,6 +173,7 @@ void OptionsDialog::fill(const OptionsDialogValues &v)
     if (index >= 0)
         showChosenPicture();
     m_chapterRulesTab->setText(v.chapterRules);
+    m_speechTab->fill(o, v.voices);
 }
 
 OptionsDialogValues OptionsDialog::values() const
@@ -194,6 +198,7 @@ OptionsDialogValues OptionsDialog::values() const
     o.UseBg = m_useBackgroundCheck->isChecked();
     o.BgFile = m_pictureCombo->currentIndex() >= 0 ? m_pictureCombo->currentText() : QString();
     v.chapterRules = m_chapterRulesTab->text();
+    m_speechTab->apply(o);
     return v;
 }
 

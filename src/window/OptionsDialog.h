@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/Options.h"
+#include "speech/SpeechEngine.h"
 
 #include <QDialog>
 #include <QImage>
@@ -12,12 +13,14 @@ class ColorSwatch;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class SpeechTab;
 
 // What the options dialog edits: a copy of the settings and the text of the chapter rules file.
 struct OptionsDialogValues
 {
     Options options;
     QString chapterRules;
+    QList<SpeechVoice> voices; // what the 朗读 page offers, the engine's list
 
     bool operator==(const OptionsDialogValues &other) const = default;
 };
@@ -58,6 +61,7 @@ private:
     void clearPreview();
 
     ChapterRulesTab *m_chapterRulesTab = nullptr;
+    SpeechTab *m_speechTab = nullptr;
     QCheckBox *m_useBackgroundCheck = nullptr;
     QCheckBox *m_autoLocateCheck = nullptr;
     QCheckBox *m_autoOpenNextCheck = nullptr;

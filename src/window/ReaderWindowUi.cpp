@@ -396,6 +396,12 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
 
     applyMenu = topMenu(menus, QStringLiteral("M_Aplay"), QStringLiteral("  应用(&A) "));
     applyMenu->addAction(autoScrollAction);
+    speakAction = newAction(window, QStringLiteral("M_Speak"), QStringLiteral("朗读(&R)"));
+    speakAction->setShortcut(QKeySequence(Qt::Key_F5));
+    stopSpeakingAction = newAction(window, QStringLiteral("M_StopSpeaking"), QStringLiteral("停止朗读(&T)"));
+    stopSpeakingAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    applyMenu->addAction(speakAction);
+    applyMenu->addAction(stopSpeakingAction);
     addSeparator(applyMenu, QStringLiteral("N2"));
     applyMenu->addAction(toSimplifiedAction);
     applyMenu->addAction(toTraditionalAction);
@@ -437,8 +443,11 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     markPageAction = pageListMenu->addAction(IconFactory::icon(Glyph::SetMark), QStringLiteral("当前页设书签"));
     markPageAction->setObjectName(QStringLiteral("PM_Mark"));
 
-    // The page's menu: the reader's verdicts on the line clicked.
+    // The pages' own menu: reading aloud from the line clicked, the reader's verdicts on it.
     pageViewMenu = popupMenu(window, QStringLiteral("PopupMenuPageView"));
+    speakHereAction = newAction(window, QStringLiteral("PM_SpeakHere"), QStringLiteral("从这里朗读"));
+    pageViewMenu->addAction(speakHereAction);
+    addSeparator(pageViewMenu, QStringLiteral("N_PageView1"));
     markHeadingAction = pageViewMenu->addAction(QStringLiteral("设为章节标题"));
     markHeadingAction->setObjectName(QStringLiteral("PM_MarkHeading"));
     notHeadingAction = pageViewMenu->addAction(QStringLiteral("不是章节标题"));

@@ -37,6 +37,8 @@ struct ReaderWindowUi
     QAction *lineSpacingAction = nullptr;    // M_LineSpace, BtnLineSpace
     QAction *optionsAction = nullptr;        // M_Options
     QAction *autoScrollAction = nullptr;     // M_AutoScroll, BtnAutoScroll
+    QAction *speakAction = nullptr;          // M_Speak (F5): read aloud, pause, resume
+    QAction *stopSpeakingAction = nullptr;   // M_StopSpeaking (Shift+F5)
     QAction *toSimplifiedAction = nullptr;   // M_FTJT
     QAction *toTraditionalAction = nullptr;  // M_JTFT
     QAction *homePageAction = nullptr;       // M_HomePage
@@ -71,6 +73,7 @@ struct ReaderWindowUi
     QAction *notHeadingAction = nullptr;           // PM_NotHeading
     QAction *detectChaptersAction = nullptr;       // PM_DetectChapters
     QAction *clearChapterVerdictsAction = nullptr; // PM_ClearChapterVerdicts
+    QAction *speakHereAction = nullptr;       // PM_SpeakHere
     // 选项 > 编码: one checkable choice per encoding (M_Encoding_<name>), in BookEncodings::all()'s
     // order, each holding its BookEncoding as its data; one of them is checked at a time.
     QList<QAction *> encodingActions;
@@ -89,7 +92,7 @@ struct ReaderWindowUi
     QMenu *pageListMenu = nullptr;      // PopupMenuPages
     QMenu *fileListMenu = nullptr;      // PopupMenuFiles
     QMenu *markListMenu = nullptr;      // PopupMenuMark
-    QMenu *pageViewMenu = nullptr;      // PopupMenuPageView
+    QMenu *pageViewMenu = nullptr;      // PopupMenuPageView: the pages' own menu
     QMenu *chapterListMenu = nullptr;   // PopupMenuChapters
 
     QWidget *toolBar = nullptr; // RzPanelTop

@@ -9,6 +9,7 @@
 #include "library/ShellActions.h"
 #include "navigation/ChapterIndex.h"
 #include "navigation/FindBar.h"
+#include "navigation/ChapterListModel.h"
 #include "navigation/NavigationController.h"
 #include "navigation/SearchHitOverlay.h"
 #include "platform/AppPaths.h"
@@ -34,6 +35,11 @@
 #include "settings/LineSpaceDialog.h"
 #include "settings/SettingsStore.h"
 #include "window/AboutDialog.h"
+#include "speech/SpeechController.h"
+#include "speech/SpeechEngine.h"
+#include "speech/SpeechEngines.h"
+#include "speech/SpeechReader.h"
+#include "speech/SpokenSentenceOverlay.h"
 #include "window/OptionsCommand.h"
 #include "window/ShortcutsDialog.h"
 #include "window/WindowPalette.h"
@@ -163,6 +169,7 @@ void TFrmPagelark::createParts()
     m_encodingMenu = new EncodingMenu(*m_session, m_records, m_ui.encodingMenu, m_ui.encodingActions, this);
     m_room->restore(o);
 
+    createSpeech();
     connectRenderer();
 
     m_histories->load();
@@ -179,6 +186,23 @@ void TFrmPagelark::createParts()
     connect(m_fileList, &FileListController::notice, this,
             [this](const QString &text) { statusBar()->showMessage(text, 15000); });
     new OpenStatus(*m_session, statusBar(), m_ui.cancelOpenAction, this);
+}
+
+void TFrmPagelark::createSpeech()
+{
+    m_speechEngine = SpeechEngines::create(this);
+    m_speechReader = new SpeechReader(*m_session, *m_speechEngine, this);
+    // The end-of-chapter sleep timer asks the chapters found in the open book.
+    const ChapterListModel *chapters = m_navigation->chapterModel();
+    m_speechReader->setChapterStart([chapters](int sourceLine) {
+        for (int row = 0; row < chapters->rowCount(); ++row) {
+            if (chapters->chapter(row).sourceLine == sourceLine)
+                return true;
+        }
+        return false;
+    });
+    new SpeechController(*m_speechReader, *m_speechEngine, *m_settings, *m_renderer, m_ui.pageView, m_ui.fileList,
+                         {m_ui.speakAction, m_ui.stopSpeakingAction, m_ui.speakHereAction}, this);
 }
 
 void TFrmPagelark::createBookmarks()
@@ -201,6 +225,7 @@ void TFrmPagelark::connectRenderer()
     // 页眉显示章节名: the headers name the chapters once they are found.
     m_renderer->setHeaderTitle([navigation = m_navigation](int page) { return navigation->chapterTitle(page); });
     connect(&m_navigation->chapters(), &ChapterIndex::chaptersFound, m_ui.pageView, &PageView::redrawAll);
+    m_renderer->addOverlay(std::make_unique<SpokenSentenceOverlay>(*m_speechReader));
     const PageRenderer *renderer = m_renderer;
     m_ui.pageView->setViewColor(renderer->look().viewColor());
     m_ui.pageView->setPagePainter([renderer](QImage &image, int page) { renderer->render(image, page); });
@@ -256,8 +281,9 @@ void TFrmPagelark::connectCommands()
     connect(ui.deleteAllMarksAction, &QAction::triggered, m_bookmarks, &BookmarkController::deleteAllMarks);
     connect(ui.fontAction, &QAction::triggered, this, &TFrmPagelark::chooseFont);
     connect(ui.lineSpacingAction, &QAction::triggered, this, &TFrmPagelark::chooseLineSpacing);
-    connect(ui.optionsAction, &QAction::triggered, this,
-            [this] { OptionsCommand::run(this, *m_settings, *m_navigation, [this] { reloadPicture(); }); });
+    connect(ui.optionsAction, &QAction::triggered, this, [this] {
+        OptionsCommand::run(this, *m_settings, *m_navigation, m_speechEngine->voices(), [this] { reloadPicture(); });
+    });
     connect(ui.toSimplifiedAction, &QAction::triggered, m_script, &ScriptCommand::toSimplified);
     connect(ui.toTraditionalAction, &QAction::triggered, m_script, &ScriptCommand::toTraditional);
     connect(ui.homePageAction, &QAction::triggered, this, &TFrmPagelark::openHomePage);
@@ -639,6 +665,10 @@ ScriptCommand &TFrmPagelark::scriptCommand()
 NavigationController &TFrmPagelark::navigation()
 {
     return *m_navigation;
+}
+SpeechReader &TFrmPagelark::speechReader()
+{
+    return *m_speechReader;
 }
 const BookmarkList &TFrmPagelark::bookmarks() const
 {

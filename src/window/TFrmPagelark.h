@@ -24,6 +24,8 @@ class QSlider;
 class ReaderSession;
 class ScriptCommand;
 class SettingsStore;
+class SpeechEngine;
+class SpeechReader;
 class WindowPalette;
 class WindowRoom;
 struct Options;
@@ -50,6 +52,7 @@ public:
     const AutoScroller &autoScroller() const;
     ScriptCommand &scriptCommand();
     NavigationController &navigation();
+    SpeechReader &speechReader();
     // The open book's bookmarks, as both bookmark menus and the page list show them.
     const BookmarkList &bookmarks() const;
     // What is kept per book, in AppPath's Data/ folder as it was when the window was made.
@@ -97,6 +100,7 @@ protected:
 private:
     void createParts();
     void createBookmarks();
+    void createSpeech();
     void connectCommands();
     void connectSliders();
     void connectSession();
@@ -131,6 +135,8 @@ private:
     WindowRoom *m_room = nullptr;
     WindowPalette *m_palette = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
+    SpeechEngine *m_speechEngine = nullptr;
+    SpeechReader *m_speechReader = nullptr;
     bool m_savingPictures = false;
     bool m_closing = false;
     bool m_closed = false;

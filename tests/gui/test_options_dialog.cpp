@@ -156,7 +156,7 @@ private slots:
         for (int i = 0; i < child<QTabWidget>(d, "RzPageControl1")->count(); ++i)
             tabs << child<QTabWidget>(d, "RzPageControl1")->tabText(i);
         QCOMPARE(tabs, (QStringList{QStringLiteral("常规"), QStringLiteral("纸张"), QStringLiteral("阅读器"),
-                                    QStringLiteral("历史记录"), QStringLiteral("目录")}));
+                                    QStringLiteral("历史记录"), QStringLiteral("目录"), QStringLiteral("朗读")}));
         QCOMPARE(child<QTabWidget>(d, "RzPageControl1")->currentIndex(), 0);
         const QList<std::pair<QCheckBox *, QString>> boxes = {
             {checkBox(d, "RzCheckBox1"), QStringLiteral("使用背景图片")},

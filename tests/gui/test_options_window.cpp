@@ -41,8 +41,8 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The file without the keys beyond the classic 21 (the reopen and header switches, the [WINDOW] and
-// [SAVEPIC] sections).
+// The file without the keys beyond the classic 21 (the reopen and header switches, the [WINDOW],
+// [SAVEPIC] and [SPEECH] sections).
 QByteArray classicBytes(const QString &path)
 {
     QByteArray out;
@@ -51,7 +51,7 @@ QByteArray classicBytes(const QString &path)
         if (line.isEmpty())
             continue;
         if (line.startsWith('['))
-            addedSection = line.startsWith("[WINDOW]") || line.startsWith("[SAVEPIC]");
+            addedSection = line.startsWith("[WINDOW]") || line.startsWith("[SAVEPIC]") || line.startsWith("[SPEECH]");
         if (!addedSection && !line.startsWith("ReopenLastBook=") && !line.startsWith("HeaderChapterTitle="))
             out += line + '\n';
     }

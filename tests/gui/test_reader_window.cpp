@@ -83,8 +83,8 @@ private slots:
                               QStringLiteral("-"), QStringLiteral("显示侧栏(&P)"), QStringLiteral("全屏(&U)"),
                               QStringLiteral("夜间纸张(&N)"), QStringLiteral("-"), QStringLiteral("编码>")}));
         QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Aplay"))),
-                 (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"),
-                              QStringLiteral("简体转繁体(&J)")}));
+                 (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("朗读(&R)"), QStringLiteral("停止朗读(&T)"),
+                              QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
         QCOMPARE(entries(child<QMenu>(w, QStringLiteral("H3"))),
                  (QStringList{QStringLiteral("主页(&P)"), QStringLiteral("快捷键(&K)"), QStringLiteral("关于(&A)")}));
         for (QMenu *sub :
@@ -127,13 +127,13 @@ private slots:
             {"M_Encoding",
              {"M_Encoding_auto", "M_Encoding_gbk", "M_Encoding_gb18030", "M_Encoding_big5", "M_Encoding_utf-8",
               "M_Encoding_utf-16le", "M_Encoding_utf-16be"}},
-            {"M_Aplay", {"M_AutoScroll", "N2", "M_FTJT", "M_JTFT"}},
+            {"M_Aplay", {"M_AutoScroll", "M_Speak", "M_StopSpeaking", "N2", "M_FTJT", "M_JTFT"}},
             {"M_Find",
              {"M_FindText", "M_FindNext", "M_FindPrevious", "N_Find1", "M_GoToPage", "M_Chapters", "N_Find2",
               "M_NextChapter", "M_PreviousChapter", "M_Back", "M_Forward"}},
             {"H3", {"M_HomePage", "M_Shortcuts", "M_About"}},
             {"PopupMenuPages", {"PM_Mark"}},
-            {"PopupMenuPageView", {"PM_MarkHeading", "PM_NotHeading"}},
+            {"PopupMenuPageView", {"PM_SpeakHere", "N_PageView1", "PM_MarkHeading", "PM_NotHeading"}},
             {"PopupMenuChapters", {"PM_DetectChapters", "PM_ClearChapterVerdicts"}},
             {"PopupMenuFiles",
              {"PM_OpenTxt", "N6", "PM_OpenShell", "PM_OpenShellEx", "N7", "PM_CloseTxt", "N12", "PM_Prop"}},

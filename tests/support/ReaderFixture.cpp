@@ -1,5 +1,6 @@
 #include "ReaderFixture.h"
 
+#include "FakeSpeechEngine.h"
 #include "GuiTestSupport.h"
 #include "history/Histories.h"
 #include "library/FileListController.h"
@@ -17,6 +18,7 @@
 #include "reader/ReaderSession.h"
 #include "script/ScriptCommand.h"
 #include "settings/SettingsStore.h"
+#include "speech/SpeechEngines.h"
 
 #include <QAction>
 #include <QLocale>
@@ -232,9 +234,18 @@ QByteArray bookOfPages(int pages, const QByteArray &tag)
     return text;
 }
 
+namespace {
+// The window speaks through a fake engine in every widget test: no sound, utterances end on demand.
+void speakSilently()
+{
+    SpeechEngines::setFactory([](QObject *parent) { return new FakeSpeechEngine(parent); });
+}
+} // namespace
+
 void initGuiTestCase()
 {
     prepareGuiTestApplication();
+    speakSilently();
     // Numbers in captions are written the English way unless a test picks another locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -244,6 +255,7 @@ void cleanupGuiTest()
     ModalDialogs::setHook({});
     MessageBoxes::setHandler({});
     StepTrace::setObserver({});
+    speakSilently();
 }
 
 Reader::Reader(Start start, bool withAssets, const Prepare &prepare) : home(withAssets)
