@@ -27,35 +27,35 @@ struct ReaderWindowUi
     void setupUi(QMainWindow *window);
 
     // Commands of the menus and buttons.
-    QAction *openFilesAction = nullptr;      // M_Open, BtnOpen
-    QAction *openFolderAction = nullptr;     // M_OpenFolder, BtnOpenFolder
-    QAction *saveAsAction = nullptr;         // M_SaveAs, BtnSaveAs
-    QAction *quitAction = nullptr;           // M_Close
-    QAction *setMarkAction = nullptr;        // M_SetMark, BtnMark
-    QAction *deleteAllMarksAction = nullptr; // M_DelAllMark
-    QAction *fontAction = nullptr;           // M_Font, BtnFont
-    QAction *lineSpacingAction = nullptr;    // M_LineSpace, BtnLineSpace
-    QAction *optionsAction = nullptr;        // M_Options
-    QAction *autoScrollAction = nullptr;     // M_AutoScroll, BtnAutoScroll
-    QAction *speakAction = nullptr;          // M_Speak (F5): read aloud, pause, resume
-    QAction *stopSpeakingAction = nullptr;   // M_StopSpeaking (Shift+F5)
-    QAction *toSimplifiedAction = nullptr;   // M_FTJT
-    QAction *toTraditionalAction = nullptr;  // M_JTFT
-    QAction *homePageAction = nullptr;       // M_HomePage
-    QAction *shortcutsAction = nullptr;      // M_Shortcuts
-    QAction *aboutAction = nullptr;          // M_About
-    QAction *firstPageAction = nullptr;      // BtnFirst
-    QAction *previousPageAction = nullptr;   // BtnUp
-    QAction *nextPageAction = nullptr;       // BtnDown
-    QAction *lastPageAction = nullptr;       // RzToolButton3
-    QAction *sidePanelAction = nullptr;      // M_SidePanel (F9)
-    QAction *fullScreenAction = nullptr;     // M_FullScreen (F11)
-    QAction *nightPaperAction = nullptr;     // M_NightPaper (Ctrl+N)
-    QAction *findTextAction = nullptr;       // M_FindText (Ctrl+F)
-    QAction *findNextAction = nullptr;       // M_FindNext (F3)
-    QAction *findPreviousAction = nullptr;   // M_FindPrevious (Shift+F3)
-    QAction *goToPageAction = nullptr;       // M_GoToPage (Ctrl+G)
-    QAction *chaptersAction = nullptr;       // M_Chapters (Ctrl+T)
+    QAction *openFilesAction = nullptr;       // M_Open, BtnOpen
+    QAction *openFolderAction = nullptr;      // M_OpenFolder, BtnOpenFolder
+    QAction *saveAsAction = nullptr;          // M_SaveAs, BtnSaveAs
+    QAction *quitAction = nullptr;            // M_Close
+    QAction *setMarkAction = nullptr;         // M_SetMark, BtnMark
+    QAction *deleteAllMarksAction = nullptr;  // M_DelAllMark
+    QAction *fontAction = nullptr;            // M_Font, BtnFont
+    QAction *lineSpacingAction = nullptr;     // M_LineSpace, BtnLineSpace
+    QAction *optionsAction = nullptr;         // M_Options
+    QAction *autoScrollAction = nullptr;      // M_AutoScroll, BtnAutoScroll
+    QAction *speakAction = nullptr;           // M_Speak (F5): read aloud, pause, resume
+    QAction *stopSpeakingAction = nullptr;    // M_StopSpeaking (Shift+F5)
+    QAction *toSimplifiedAction = nullptr;    // M_FTJT
+    QAction *toTraditionalAction = nullptr;   // M_JTFT
+    QAction *homePageAction = nullptr;        // M_HomePage
+    QAction *shortcutsAction = nullptr;       // M_Shortcuts
+    QAction *aboutAction = nullptr;           // M_About
+    QAction *firstPageAction = nullptr;       // BtnFirst
+    QAction *previousPageAction = nullptr;    // BtnUp
+    QAction *nextPageAction = nullptr;        // BtnDown
+    QAction *lastPageAction = nullptr;        // RzToolButton3
+    QAction *sidePanelAction = nullptr;       // M_SidePanel (F9)
+    QAction *fullScreenAction = nullptr;      // M_FullScreen (F11)
+    QAction *nightPaperAction = nullptr;      // M_NightPaper (Ctrl+N)
+    QAction *findTextAction = nullptr;        // M_FindText (Ctrl+F)
+    QAction *findNextAction = nullptr;        // M_FindNext (F3)
+    QAction *findPreviousAction = nullptr;    // M_FindPrevious (Shift+F3)
+    QAction *goToPageAction = nullptr;        // M_GoToPage (Ctrl+G)
+    QAction *chaptersAction = nullptr;        // M_Chapters (Ctrl+T)
     QAction *nextChapterAction = nullptr;     // M_NextChapter (Ctrl+Down)
     QAction *previousChapterAction = nullptr; // M_PreviousChapter (Ctrl+Up)
     QAction *backAction = nullptr;            // M_Back (Alt+Left): the place the last jump left
@@ -73,7 +73,7 @@ struct ReaderWindowUi
     QAction *notHeadingAction = nullptr;           // PM_NotHeading
     QAction *detectChaptersAction = nullptr;       // PM_DetectChapters
     QAction *clearChapterVerdictsAction = nullptr; // PM_ClearChapterVerdicts
-    QAction *speakHereAction = nullptr;       // PM_SpeakHere
+    QAction *speakHereAction = nullptr;            // PM_SpeakHere
     // 选项 > 编码: one checkable choice per encoding (M_Encoding_<name>), in BookEncodings::all()'s
     // order, each holding its BookEncoding as its data; one of them is checked at a time.
     QList<QAction *> encodingActions;

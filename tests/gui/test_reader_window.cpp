@@ -82,9 +82,10 @@ private slots:
                  (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)"),
                               QStringLiteral("-"), QStringLiteral("显示侧栏(&P)"), QStringLiteral("全屏(&U)"),
                               QStringLiteral("夜间纸张(&N)"), QStringLiteral("-"), QStringLiteral("编码>")}));
-        QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Aplay"))),
-                 (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("朗读(&R)"), QStringLiteral("停止朗读(&T)"),
-                              QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
+        QCOMPARE(
+            entries(child<QMenu>(w, QStringLiteral("M_Aplay"))),
+            (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("朗读(&R)"), QStringLiteral("停止朗读(&T)"),
+                         QStringLiteral("-"), QStringLiteral("繁体转简体(&F)"), QStringLiteral("简体转繁体(&J)")}));
         QCOMPARE(entries(child<QMenu>(w, QStringLiteral("H3"))),
                  (QStringList{QStringLiteral("主页(&P)"), QStringLiteral("快捷键(&K)"), QStringLiteral("关于(&A)")}));
         for (QMenu *sub :
