@@ -209,6 +209,8 @@ TEST(BookRecords, ScriptKeptPerBook)
     EXPECT_TRUE(message.startsWith(QStringLiteral("无法读取简繁记录文件，简繁选择未保存：\r\n") +
                                    QDir::toNativeSeparators(blocked)))
         << message.toStdString();
+}
+
 // The reader's chapter verdicts are kept per book in Data/Chapters.dat beside the other records, in
 // their form: the book's line first, other lines kept byte for byte, none for a book without verdicts.
 TEST(BookRecords, ChapterVerdictsAreKeptPerBookInTheFormOfTheOtherRecords)
