@@ -1,9 +1,7 @@
 #include "Commands.h"
-
 #include "script/ScriptConverter.h"
 
 #include <QByteArray>
-
 #include <cstdio>
 
 namespace {

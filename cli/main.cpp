@@ -1,5 +1,5 @@
 #include "Commands.h"
-#include "ExportProgram.h"
+#include "HelperProgram.h"
 #include "platform/NativePath.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ struct Command
 const Command kCommands[] = {
     {"info", Commands::info},     {"text", Commands::text},       {"layout", Commands::layout},
     {"locate", Commands::locate}, {"convert", Commands::convert}, {"chapters", Commands::chapters},
-    {"search", Commands::search}, {"speak", Commands::speak},
+    {"search", Commands::search},
 };
 } // namespace
 
@@ -44,7 +44,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "export") == 0)
-        return ExportProgram::run(argc - 2, argv + 2);
+        return HelperProgram::run(PAGELARK_EXPORT_PROGRAM, argc - 2, argv + 2);
+    if (argc > 1 && std::strcmp(argv[1], "speak") == 0)
+        return HelperProgram::run(PAGELARK_SPEAK_PROGRAM, argc - 2, argv + 2);
     // From argv as the system's bytes, so a file name that is not UTF-8 names its file.
     const QStringList args = NativePath::arguments(argc, argv);
     if (args.isEmpty())

@@ -119,21 +119,34 @@ const Tables &tables()
             return t;
         t.bmp.assign(cp936, cp936 + 0x10000);
         t.wide.assign(0x10000, 0);
+        // Every double-byte code read back in one call: a pair is one BMP character.
+        std::vector<char32_t> pairs;
+        QByteArray pairBytes;
+        pairBytes.reserve(2 * 0x6000);
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            const quint16 entry = t.bmp[c];
+            if (entry > 0xFF && entry != Wide && (c < 0xD800 || c > 0xDFFF)) {
+                pairs.push_back(c);
+                pairBytes += char(entry >> 8);
+                pairBytes += char(entry);
+            }
+        }
+        const QString back = decode(pairBytes);
+        if (back.size() != qsizetype(pairs.size()))
+            return t;
         std::vector<UChar> wideUnits;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            if (back[qsizetype(i)] != QChar(pairs[i]))
+                t.bmp[pairs[i]] = Wide;
+        }
         for (char32_t c = 0x80; c < 0x10000; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
             quint16 &entry = t.bmp[c];
-            bool lacks = entry == '?';
-            if (!lacks && entry > 0xFF) {
-                const char pair[2] = {char(entry >> 8), char(entry)};
-                const QString back = decode(QByteArrayView(pair, 2));
-                lacks = back.size() != 1 || back[0] != QChar(c);
-            }
-            if (lacks) {
-                entry = Wide;
+            if (entry == '?')
+                entry = Wide; // the code page lacks it
+            if (entry == Wide)
                 wideUnits.push_back(UChar(c));
-            }
         }
         t.ok = fillWide(wideUnits, t.wide);
         return t;

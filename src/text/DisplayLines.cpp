@@ -35,8 +35,9 @@ inline int bitCount(std::uint64_t x)
 // What one block of up to 64 bytes of a line holds, a bit per byte.
 struct BlockBits
 {
-    std::uint64_t lead = 0; // bytes of the lead-byte range 0x81..0xFE
-    std::uint64_t ff = 0;   // 0xFF, which no character of the code page holds
+    std::uint64_t lead = 0;  // bytes of the lead-byte range 0x81..0xFE
+    std::uint64_t ff = 0;    // 0xFF, which no character of the code page holds
+    std::uint64_t digit = 0; // 0x30..0x39: after a lead byte, the second byte of a four-byte character
 };
 
 inline std::uint64_t bits16(__m128i mask, int at)
@@ -51,8 +52,11 @@ BlockBits classify(const char *p)
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_set1_epi8(0x7F);
     const __m128i ff = _mm_set1_epi8(char(0xFF));
+    const __m128i belowDigits = _mm_set1_epi8(0x2F);
+    const __m128i aboveDigits = _mm_set1_epi8(0x3A);
     for (int i = 0; i < 64; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        b.digit |= bits16(_mm_and_si128(_mm_cmpgt_epi8(v, belowDigits), _mm_cmplt_epi8(v, aboveDigits)), i);
         // 0x81..0xFE become 1..126 once the top bit is flipped: one signed range test.
         const __m128i x = _mm_xor_si128(v, flip);
         b.lead |= bits16(_mm_and_si128(_mm_cmpgt_epi8(x, zero), _mm_cmplt_epi8(x, top)), i);
@@ -73,19 +77,6 @@ std::uint64_t trailBits(const char *p)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
         bits |= bits16(_mm_or_si128(ascii, _mm_cmpeq_epi8(v, euro)), i);
-    }
-    return bits;
-}
-
-// The digits 0x30..0x39: after a lead byte, the second byte of a four-byte character.
-std::uint64_t digitBits(const char *p)
-{
-    std::uint64_t bits = 0;
-    const __m128i below = _mm_set1_epi8(0x2F);
-    const __m128i above = _mm_set1_epi8(0x3A);
-    for (int i = 0; i < 64; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        bits |= bits16(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)), i);
     }
     return bits;
 }
@@ -133,7 +124,7 @@ void DisplayLines::addLine(int k, QByteArrayView line)
         const std::uint64_t opens = (evenRuns & kEvenBits) | (lead & ~evenRuns & ~kEvenBits);
         const std::uint64_t taken = ((opens << 1) | opensAtEnd) & ~lead & inLine;
         chars += n - bitCount((lead & ~opens) | taken); // the bytes that open no character
-        if (taken && (taken & digitBits(block))) {
+        if (taken & b.digit) {
             m_pos.resize(firstPiece);
             addLineByRules(k, line);
             return;

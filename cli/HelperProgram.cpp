@@ -1,4 +1,4 @@
-#include "ExportProgram.h"
+#include "HelperProgram.h"
 
 #include "Commands.h"
 #include "platform/AppPaths.h"
@@ -16,14 +16,14 @@
 #include <QProcess>
 #endif
 
-namespace ExportProgram {
+namespace HelperProgram {
 
-int run(int argc, char *argv[])
+int run(const char *relativePath, int argc, char *argv[])
 {
     const QString program =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QLatin1StringView(PAGELARK_EXPORT_PROGRAM));
-    // The folder this companion reads Options.ini from, which the export program, living
-    // elsewhere, would not find by itself.
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QString::fromUtf8(relativePath));
+    // The folder this companion reads Options.ini from, which the helper, living elsewhere, would
+    // not find by itself.
     const QString home = AppPaths::appPath();
 #ifdef Q_OS_UNIX
     if (!qputenv("PAGELARK_HOME", NativePath::encode(home)))
@@ -56,4 +56,4 @@ int run(int argc, char *argv[])
 #endif
 }
 
-} // namespace ExportProgram
+} // namespace HelperProgram
