@@ -1,5 +1,6 @@
 #include "platform/BookTextCodec.h"
 
+#include "platform/CharsetBytes.h"
 #include "platform/Cp936Codec.h"
 
 #include <memory>
@@ -81,33 +82,14 @@ quint32 packed(const char *bytes, int n)
     return code;
 }
 
-// GB18030's bytes of the code points in units, in one call of the converter, which tells the
-// character each byte came from.
+// GB18030's bytes of the code points in units.
 bool fillWide(const std::vector<UChar> &units, std::vector<quint32> &wide)
 {
     UConverter *conv = gb18030();
-    if (!conv || units.empty())
-        return conv != nullptr;
-    std::vector<char> out(units.size() * 4);
-    std::vector<int32_t> from(out.size());
-    const UChar *src = units.data();
-    char *dst = out.data();
-    UErrorCode err = U_ZERO_ERROR;
-    ucnv_fromUnicode(conv, &dst, out.data() + out.size(), &src, units.data() + units.size(), from.data(), true, &err);
-    if (U_FAILURE(err) || src != units.data() + units.size())
-        return false;
-    const std::size_t written = std::size_t(dst - out.data());
-    std::size_t i = 0;
-    for (std::size_t u = 0; u < units.size(); ++u) {
-        std::size_t n = 0;
-        while (i + n < written && from[i + n] == int32_t(u))
-            ++n;
-        if (n != 2 && n != 4)
-            return false;
-        wide[units[u]] = packed(out.data() + i, int(n));
-        i += n;
-    }
-    return i == written;
+    return conv && CharsetBytes::encodeEach(conv, units, 4, [&wide](UChar unit, const char *bytes, int n) {
+               wide[unit] = packed(bytes, n);
+               return n == 2 || n == 4;
+           });
 }
 
 const Tables &tables()

@@ -26,4 +26,30 @@ QByteArray encode(const char *charset, QStringView text)
     return out;
 }
 
+bool encodeEach(UConverter *conv, const std::vector<UChar> &units, int maxBytes,
+                const std::function<bool(UChar unit, const char *bytes, int n)> &take)
+{
+    if (units.empty())
+        return true;
+    std::vector<char> out(units.size() * size_t(maxBytes));
+    std::vector<int32_t> from(out.size());
+    const UChar *src = units.data();
+    char *dst = out.data();
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(conv, &dst, out.data() + out.size(), &src, units.data() + units.size(), from.data(), true, &err);
+    if (U_FAILURE(err) || src != units.data() + units.size())
+        return false;
+    const std::size_t written = std::size_t(dst - out.data());
+    std::size_t i = 0;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        std::size_t n = 0;
+        while (i + n < written && from[i + n] == int32_t(u))
+            ++n;
+        if (n < 1 || n > std::size_t(maxBytes) || !take(units[u], out.data() + i, int(n)))
+            return false;
+        i += n;
+    }
+    return i == written;
+}
+
 } // namespace CharsetBytes

@@ -1,5 +1,7 @@
 #include "platform/Cp936Codec.h"
 
+#include "platform/CharsetBytes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -145,26 +147,10 @@ bool fillInOneCall(UConverter *conv, std::vector<quint16> &table)
         if (c < 0xD800 || c > 0xDFFF)
             units.push_back(UChar(c));
     }
-    std::vector<char> out(units.size() * 2);
-    std::vector<int32_t> from(out.size());
-    const UChar *src = units.data();
-    char *dst = out.data();
-    UErrorCode err = U_ZERO_ERROR;
-    ucnv_fromUnicode(conv, &dst, out.data() + out.size(), &src, units.data() + units.size(), from.data(), true, &err);
-    if (U_FAILURE(err) || src != units.data() + units.size())
-        return false;
-    const std::size_t written = std::size_t(dst - out.data());
-    std::size_t i = 0;
-    for (std::size_t u = 0; u < units.size(); ++u) {
-        std::size_t n = 0;
-        while (i + n < written && from[i + n] == int32_t(u))
-            ++n;
-        if (n < 1 || n > 2)
-            return false;
-        table[units[u]] = entryOf(out.data() + i, int(n));
-        i += n;
-    }
-    return i == written;
+    return CharsetBytes::encodeEach(conv, units, 2, [&table](UChar unit, const char *bytes, int n) {
+        table[unit] = entryOf(bytes, n);
+        return true;
+    });
 }
 
 const BmpTable &bmpTableOnce()
