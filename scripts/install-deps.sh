@@ -10,8 +10,9 @@ packages=(
   fonts-arphic-uming fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev ccache
   xvfb xdotool x11-utils openbox imagemagick desktop-file-utils xdg-utils time
-  # Faces for what AR PL UMing lacks: HanaMin has CJK Extension B (𠮷), DejaVu Sans the emoji.
-  fonts-hanazono fonts-dejavu-core
+  # Faces for what AR PL UMing lacks: HanaMin has CJK Extension B (𠮷), DejaVu Sans and Noto Color
+  # Emoji the emoji (DejaVu's few in black, the rest in colour).
+  fonts-hanazono fonts-dejavu-core fonts-noto-color-emoji
   dpkg-dev file appstream
   libespeak-ng-dev espeak-ng-data libsndfile1-dev qt6-multimedia-dev sox pulseaudio pulseaudio-utils
 )
