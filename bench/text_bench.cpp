@@ -91,7 +91,7 @@ void BM_WrapLongLine(benchmark::State &state)
     const QByteArray line = "a" + QByteArray("\xD6\xD0").repeated(5 * 1024 * 1024);
     for (auto _ : state) {
         qsizetype pieces = 0;
-        wrapLineRanges(line, PageModel::LineBytes, [&](qsizetype, qsizetype) { ++pieces; });
+        wrapLineRanges(line, kDisplayLineBytes, [&](qsizetype, qsizetype) { ++pieces; });
         benchmark::DoNotOptimize(pieces);
     }
     setBytes(state, line.size());

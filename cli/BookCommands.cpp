@@ -25,6 +25,24 @@ int cannotOpen(const QString &path, int code = EncodingUnreadable)
     return Commands::fail(QStringLiteral("无法打开文件 ") + path);
 }
 
+// "--width N" (columns, 2 to 1000) and "--avoid-punct", taken out of args into geometry's rules.
+bool takeWrapRules(QStringList &args, PageGeometry &geometry)
+{
+    geometry.wrap.avoidPunct = args.removeAll(QStringLiteral("--avoid-punct")) > 0;
+    const qsizetype at = args.indexOf(QStringLiteral("--width"));
+    if (at < 0)
+        return true;
+    bool ok = false;
+    const int width = at + 1 < args.size() ? args[at + 1].toInt(&ok) : 0;
+    if (!ok || width < 2 || width > 1000) {
+        Commands::fail(QStringLiteral("--width needs a number of columns from 2 to 1000"));
+        return false;
+    }
+    geometry.wrap.width = width;
+    args.remove(at, 2);
+    return true;
+}
+
 // One file and, optionally, "--encoding NAME"; the encoding is taken out of args.
 bool oneFile(QStringList &args, const char *usage, BookEncoding &encoding)
 {
@@ -158,15 +176,17 @@ int layout(const QStringList &arguments)
 {
     QStringList args = arguments;
     BookEncoding encoding;
-    if (!oneFile(args, "layout FILE [--encoding NAME]", encoding))
+    PageGeometry geometry;
+    if (!takeWrapRules(args, geometry) ||
+        !oneFile(args, "layout FILE [--encoding NAME] [--width COLUMNS] [--avoid-punct]", encoding))
         return 1;
     DecodedText text;
-    DisplayLines displayLines;
+    DisplayLines displayLines(geometry.wrap);
     if (const int code = loadTextFileAs(args.first(), encodingFor(encoding, args.first()), text, &displayLines);
         code < 0)
         return cannotOpen(args.first(), code);
     PageModel pages;
-    pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
+    pages.paginate(std::move(text), geometry, &displayLines);
     Out out;
     for (int p = 0; p < pages.pageCount(); ++p) {
         for (int n = 0; n < pages.lineCount(p); ++n) {

@@ -161,7 +161,7 @@ LoadedBook BookLoader::load()
     const BookBytes::Status status = BookBytes::open(m_request.path, file);
     loaded.size = file ? file->size() : -1;
     DecodedText text;
-    DisplayLines displayLines;
+    DisplayLines displayLines(m_request.geometry.wrap);
     std::optional<PageModel> ahead; // the pages, when they were laid out before the digest was made
     int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
     if (file && !m_request.openDigest.isEmpty() && loaded.size == m_request.openBookSize) {

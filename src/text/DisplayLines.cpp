@@ -13,7 +13,8 @@
 
 void DisplayLines::reserve(std::int64_t textBytes)
 {
-    m_pos.reserve(size_t(textBytes / 32 + 1));
+    // Usual lines fill a display line of 80 columns to about 40 per cent: a narrower one holds less.
+    m_pos.reserve(size_t(textBytes / 32 * kDisplayLineBytes / std::max(m_rules.width, 2) + 1));
     // Its first touch is most of its cost; the line-start table is small enough to leave alone.
     HugePages::prefer(m_pos.data(), m_pos.capacity() * sizeof(LinePosition));
 }
@@ -92,6 +93,11 @@ std::uint64_t trailBits(const char *p)
 // rare outside the few books that hold them, is cut and counted by the plain rules instead.
 void DisplayLines::addLine(int k, QByteArrayView line)
 {
+    if (m_rules.avoidPunct) {
+        addLineByRules(k, line);
+        return;
+    }
+    const qsizetype width = m_rules.width;
     const char *const p = line.data();
     const qsizetype len = line.size();
     const std::size_t firstPiece = m_pos.size();
@@ -100,7 +106,7 @@ void DisplayLines::addLine(int k, QByteArrayView line)
     std::int64_t chars = 0;
     bool exact = true;
     qsizetype start = 0;                        // the piece being cut
-    qsizetype last = kDisplayLineBytes - 1;     // the last byte a full piece would take
+    qsizetype last = width - 1;                 // the last byte a full piece would take
     std::uint64_t runGoesOn = 0, evenPhase = 0; // the run at the end of the previous block
     std::uint64_t opensAtEnd = 0;               // the previous block's last byte opens a character
     for (qsizetype base = 0; base < len; base += 64) {
@@ -135,9 +141,9 @@ void DisplayLines::addLine(int k, QByteArrayView line)
             exact = false;
         // Cuts in this block: a piece ends one byte short where its last byte would open a character.
         while (last < base + n && last + 1 < len) {
-            start += kDisplayLineBytes - qsizetype((opens >> (last - base)) & 1);
+            start += width - qsizetype((opens >> (last - base)) & 1);
             m_pos.push_back({std::int32_t(start), std::int32_t(k)});
-            last = start + kDisplayLineBytes - 1;
+            last = start + width - 1;
         }
         runGoesOn = lead >> 63;
         evenPhase = evenRuns >> 63;
@@ -160,7 +166,7 @@ void DisplayLines::addLineByRules(int k, QByteArrayView line)
 {
     m_totalChars += BookText::characterCount(line);
     // The decoder keeps every source line within 32-bit offsets.
-    wrapLineRanges(line, kDisplayLineBytes, [&](qsizetype offset, qsizetype) {
+    wrapLineRanges(line, m_rules, [&](qsizetype offset, qsizetype) {
         m_pos.push_back({std::int32_t(offset), std::int32_t(k)});
     });
     m_sourceLines = k + 1;

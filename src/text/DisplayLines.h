@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/LineWrapper.h"
+
 #include <QByteArrayView>
 #include <cstdint>
 #include <vector>
@@ -17,10 +19,16 @@ struct LinePosition
 class DisplayLines
 {
 public:
+    explicit DisplayLines(WrapRules rules = {}) : m_rules(rules) {}
+
+    const WrapRules &rules() const
+    {
+        return m_rules;
+    }
     // Room for the display lines of a text of textBytes bytes in usual lines (it grows beyond):
     // one reservation avoids the copies of a growing table, and pages never written cost nothing.
     void reserve(std::int64_t textBytes);
-    // Source line k (the next one); its pieces of at most kDisplayLineBytes columns are appended.
+    // Source line k (the next one); its pieces by the rules are appended.
     void addLine(int k, QByteArrayView line);
     void release();
 
@@ -46,6 +54,7 @@ private:
     // The same by the plain wrap and count, a character at a time.
     void addLineByRules(int k, QByteArrayView line);
 
+    WrapRules m_rules;
     std::vector<LinePosition> m_pos;
     std::int64_t m_totalChars = 0;
     int m_sourceLines = 0;

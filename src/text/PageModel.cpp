@@ -22,16 +22,25 @@ void PageModel::setUp(PageEntry &page, const PageGeometry &geometry)
 
 int PageModel::paginate(DecodedText text, const PageGeometry &geometry, DisplayLines *built)
 {
-    const int before = pageCount();
     m_text = std::move(text);
-    DisplayLines lines;
-    if (built && built->sourceLines() == m_text.lineCount()) {
-        lines = std::move(*built);
-    } else {
-        lines.reserve(m_text.textLength());
-        for (int k = 0; k < m_text.lineCount(); ++k)
-            lines.addLine(k, m_text.line(k));
-    }
+    if (built && built->sourceLines() == m_text.lineCount() && built->rules() == geometry.wrap)
+        return layOut(*built, geometry);
+    return rewrap(geometry);
+}
+
+int PageModel::rewrap(const PageGeometry &geometry)
+{
+    DisplayLines lines(geometry.wrap);
+    lines.reserve(m_text.textLength());
+    for (int k = 0; k < m_text.lineCount(); ++k)
+        lines.addLine(k, m_text.line(k));
+    return layOut(lines, geometry);
+}
+
+int PageModel::layOut(DisplayLines &lines, const PageGeometry &geometry)
+{
+    const int before = pageCount();
+    m_wrap = lines.rules();
     m_linePos = std::move(lines.positions());
     m_totalChars = lines.totalChars();
     const qsizetype displayLines = qsizetype(m_linePos.size());

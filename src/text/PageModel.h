@@ -18,6 +18,8 @@ struct PageGeometry
     int textWidth = 600;
     int textHeight = 15;
     int lineSpacing = 0;
+    // How the lines are cut: textWidth is the width of wrap.width columns.
+    WrapRules wrap;
 
     int pageWidth() const
     {
@@ -40,22 +42,29 @@ struct PageEntry
     std::unique_ptr<QList<QByteArray>> replaced;
 };
 
-// The pages of the open book: every source line cut into display lines of at most LineBytes
-// bytes and dealt into pages of LinesPerPage lines. A display line is a (source line, offset)
-// position into the one text buffer, so the model costs a few bytes per 80 bytes of text.
+// The pages of the open book: every source line cut into display lines by the wrap rules and dealt into pages of
+// LinesPerPage lines. A display line is a (source line, offset) position into the one text buffer, so the model costs a
+// few bytes per 80 bytes of text.
 class PageModel
 {
 public:
     static constexpr int LinesPerPage = 40;
-    static constexpr int LineBytes = kDisplayLineBytes;
     static constexpr int TopMargin = 92;
     static constexpr int BottomMargin = 92;
     static constexpr int LeftMargin = 60;
 
     // Replaces the pages with those of text. Gives how many page records of the previous book
     // were kept (the first min(old, new) pages): the caller frees its surfaces from there on.
-    // The display lines the decoder built for text (DecodeBook) are taken over, not built again.
+    // The display lines the decoder built for text (DecodeBook) are taken over, not built again,
+    // when they were cut by geometry's rules.
     int paginate(DecodedText text, const PageGeometry &geometry, DisplayLines *built = nullptr);
+    // Cuts the book's lines again by geometry's rules and deals them into pages of its size; every
+    // page shows its decoded lines. Gives the pages kept as paginate does.
+    int rewrap(const PageGeometry &geometry);
+    const WrapRules &wrapRules() const
+    {
+        return m_wrap;
+    }
     // Frees the last page; nothing on an empty model.
     void dropLastPage();
     // Frees every page and the book's text.
@@ -181,11 +190,13 @@ private:
         return qsizetype(page) * LinesPerPage + n;
     }
     void setUp(PageEntry &page, const PageGeometry &geometry);
+    int layOut(DisplayLines &lines, const PageGeometry &geometry);
     QByteArrayView decodedLine(int page, int n) const;
 
     DecodedText m_text;
     std::vector<LinePosition> m_linePos; // one per display line of the book, in order
     std::vector<PageEntry> m_pages;
+    WrapRules m_wrap;
     qint64 m_totalChars = 0;
 
     // Not taken over by a move, for the reason setMarks gives.

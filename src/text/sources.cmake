@@ -10,6 +10,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InPlaceDecoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineSplitter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LinePunctuation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineWrapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePositions.cpp

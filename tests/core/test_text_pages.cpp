@@ -2,6 +2,7 @@
 #include "platform/BookTextCodec.h"
 #include "platform/Cp936Codec.h"
 #include "text/PageModel.h"
+#include "text/PagePositions.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ QList<QByteArray> numbered(int n, const QByteArray &prefix = "line ")
 }
 
 const QByteArray kZhong("\xD6\xD0");
-const PageGeometry kGeometry{600, 15, 4};
+const PageGeometry kGeometry{600, 15, 4, {}};
 
 } // namespace
 
@@ -114,13 +115,13 @@ TEST(PageModel, SecondBookReplacesTheFirstKeepingOnlyItsPageCount)
 TEST(PageModel, GeometryAndResize)
 {
     PageModel m;
-    m.paginate(book(numbered(50)), PageGeometry{600, 15, 0});
+    m.paginate(book(numbered(50)), PageGeometry{600, 15, 0, {}});
     EXPECT_EQ(m.width(0), 725);
     EXPECT_EQ(m.height(1), 789);
     EXPECT_EQ(m.topMargin(1), 92);
     EXPECT_EQ(m.bottomMargin(1), 92);
     EXPECT_EQ(m.leftMargin(0), 60);
-    m.setGeometry(PageGeometry{720, 18, 6});
+    m.setGeometry(PageGeometry{720, 18, 6, {}});
     for (int p = 0; p < 2; ++p) {
         EXPECT_EQ(m.width(p), 845);
         EXPECT_EQ(m.height(p), 40 * 18 + 39 * 6 + 189);
@@ -246,4 +247,109 @@ TEST(PageModel, PageAtFindsThePageHoldingEachPlace)
         EXPECT_EQ(m.lineAt(c.page, c.place), c.line);
     }
     EXPECT_EQ(PageModel().pageAt(LinePosition{0, 0}), -1);
+}
+
+namespace {
+
+int columnsOf(QByteArrayView line)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(line.data());
+    int columns = 0;
+    for (qsizetype i = 0; i < line.size();) {
+        const int length = BookText::characterLength(p + i, line.size() - i);
+        columns += BookText::columnsOf(length);
+        i += length;
+    }
+    return columns;
+}
+
+// The first and last characters of a display line.
+QString firstCharacter(QByteArrayView line)
+{
+    const QString text = BookText::toUnicode(line);
+    return text.isEmpty() ? QString() : QString(text.front());
+}
+QString lastCharacter(QByteArrayView line)
+{
+    const QString text = BookText::toUnicode(line);
+    return text.isEmpty() ? QString() : QString(text.back());
+}
+
+} // namespace
+
+// A book laid out at other widths, with and without the marks kept off the edges: every byte on
+// exactly one display line, no line wider than the width, no cut line starting with a closing mark
+// or ending with an opening one, and the places bookmarks keep still found on the page that shows
+// them; laid out at 80 again, the pages are those of the first layout.
+TEST(PageModel, RewrapAtOtherWidthsKeepsEveryByteAndEveryPlace)
+{
+    QTemporaryDir dir;
+    DecodedText text;
+    ASSERT_EQ(loadTextFile(TestFiles::write(dir, QStringLiteral("novel.txt"), TestFiles::novelUtf8(7)), text), 3);
+    const QList<QByteArray> source = text.lines();
+    PageModel m;
+    m.paginate(std::move(text), kGeometry);
+    QList<LinePosition> marks;
+    for (int p = 3; p < m.pageCount(); p += 37)
+        marks.append(m.pageStart(p));
+    ASSERT_GT(marks.size(), 5);
+    const QVector<PageStart> startsAt80 = PagePositions::starts(m);
+    const QString closing = QStringLiteral("，。、；：？！）》」』】〕…—”’");
+    const QString opening = QStringLiteral("（《「『【〔“‘");
+
+    for (const bool avoid : {false, true}) {
+        for (const int width : {40, 56, 80, 120}) {
+            PageGeometry geometry = kGeometry;
+            geometry.wrap = WrapRules{width, avoid};
+            m.rewrap(geometry);
+            ASSERT_EQ(m.wrapRules(), geometry.wrap);
+            QList<QByteArray> rebuilt(source.size());
+            int badEdges = 0;
+            int moved = 0;
+            int hung = 0;
+            for (int p = 0; p < m.pageCount(); ++p) {
+                ASSERT_EQ(m.lineCount(p), p + 1 < m.pageCount() ? 40 : m.lineCount(p));
+                for (int n = 0; n < m.lineCount(p); ++n) {
+                    const LinePosition pos = m.linePos(p, n);
+                    const QByteArrayView l = m.line(p, n);
+                    ASSERT_LE(columnsOf(l), avoid ? width + 2 : width) << width;
+                    if (columnsOf(l) > width)
+                        ++hung;
+                    ASSERT_EQ(pos.Offset, rebuilt[pos.SourceLine].size()) << width; // no gap, no overlap
+                    rebuilt[pos.SourceLine] += l.toByteArray();
+                    const bool cutAfter = pos.Offset + l.size() < source[pos.SourceLine].size();
+                    if (pos.Offset > 0 && closing.contains(firstCharacter(l)))
+                        ++badEdges;
+                    if (cutAfter && opening.contains(lastCharacter(l)))
+                        ++badEdges;
+                    if (cutAfter && columnsOf(l) < width - 1)
+                        ++moved;
+                }
+            }
+            ASSERT_EQ(rebuilt, source) << width;
+            if (avoid) {
+                EXPECT_EQ(badEdges, 0) << width;
+                EXPECT_GT(moved, 0) << width;
+                EXPECT_LT(hung, moved / 10) << width; // hanging is the rare way out
+            } else {
+                EXPECT_GT(badEdges, 0) << width; // the plain rule cuts anywhere
+            }
+            for (const LinePosition mark : marks) {
+                const int page = m.pageAt(mark);
+                const int line = m.lineAt(page, mark);
+                const LinePosition at = m.linePos(page, line);
+                ASSERT_EQ(at.SourceLine, mark.SourceLine) << width;
+                ASSERT_LE(at.Offset, mark.Offset) << width;
+                ASSERT_LT(mark.Offset, at.Offset + qsizetype(m.line(page, line).size()) + (mark.Offset == 0 ? 1 : 0))
+                    << width;
+            }
+        }
+    }
+    m.rewrap(kGeometry);
+    const QVector<PageStart> again = PagePositions::starts(m);
+    ASSERT_EQ(again.size(), startsAt80.size());
+    for (qsizetype i = 0; i < again.size(); ++i) {
+        ASSERT_EQ(again[i].offset, startsAt80[i].offset) << i;
+        ASSERT_EQ(again[i].sourceLine, startsAt80[i].sourceLine) << i;
+    }
 }

@@ -237,3 +237,49 @@ TEST(DisplayLines, PiecesAndCharactersFollowTheRulesOnRandomLines)
     }
     EXPECT_EQ(lines.sourceLines(), 1200);
 }
+
+namespace {
+
+QByteArray gb(const char *utf8)
+{
+    return BookText::fromUtf8(utf8);
+}
+
+Pieces wrapAvoiding(const QByteArray &line, int width)
+{
+    Pieces out;
+    wrapLineRanges(line, WrapRules{width, true},
+                   [&](qsizetype offset, qsizetype length) { out.emplace_back(offset, length); });
+    return out;
+}
+
+} // namespace
+
+// With the marks kept off the edges, the characters before a closing mark go down with it, and an
+// opening mark goes down to the text it opens; where nothing can go down, a mark hangs.
+TEST(LineWrapper, MarksKeptOffLineEdgesByPullingCharactersDown)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray line;
+        int width;
+        Pieces plain;
+        Pieces avoiding;
+    };
+    const Case cases[] = {
+        {"a comma at the cut", gb("一二三四五，六七"), 10, {{0, 10}, {10, 6}}, {{0, 8}, {8, 8}}},
+        {"an opening quote before the cut", gb("一二三四“五六"), 10, {{0, 10}, {10, 4}}, {{0, 8}, {8, 6}}},
+        {"a full stop and a closing quote", gb("一二三。”四五"), 8, {{0, 8}, {8, 6}}, {{0, 4}, {4, 8}, {12, 2}}},
+        {"an ellipsis and a dash", gb("一二三四……——"), 8, {{0, 8}, {8, 8}}, {{0, 6}, {6, 10}}},
+        {"a mark hangs where nothing can go down", gb("一……——二"), 8, {{0, 8}, {8, 4}}, {{0, 10}, {10, 2}}},
+        {"marks alone are cut as ever", gb("。。。。。。"), 4, {{0, 4}, {4, 4}, {8, 4}}, {{0, 4}, {4, 4}, {8, 4}}},
+        {"an ASCII comma after a letter", "abcdefgh,ij", 8, {{0, 8}, {8, 3}}, {{0, 7}, {7, 4}}},
+        {"nothing to move", gb("一二三四五六七"), 8, {{0, 8}, {8, 6}}, {{0, 8}, {8, 6}}},
+        {"a mark as the line's last character", gb("一二三四。"), 8, {{0, 8}, {8, 2}}, {{0, 6}, {6, 4}}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(wrap(c.line, c.width), c.plain) << c.what;
+        EXPECT_EQ(wrapAvoiding(c.line, c.width), c.avoiding) << c.what;
+    }
+}
