@@ -14,17 +14,7 @@ mkdir -p "$work"
 
 # The books: the novels back to back until about BOOK_MB, in UTF-8, code page 936 and
 # UTF-16 LE with its mark, and the UTF-8 text with its line breaks removed (one line).
-utf8=$work/book-utf8.txt
-if [ ! -s "$utf8" ] || [ "$(($(stat -c %s "$utf8") / 1000000))" -lt "$((book_mb * 97 / 100))" ] \
-   || [ "$(($(stat -c %s "$utf8") / 1000000))" -gt "$((book_mb * 103 / 100))" ]; then
-  : >"$utf8"
-  while [ "$(stat -c %s "$utf8")" -lt "$((book_mb * 1000000))" ]; do
-    cat "$corpus"/*.txt >>"$utf8"
-  done
-  iconv -f UTF-8 -t CP936 "$utf8" >"$work/book-cp936.txt"
-  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$utf8"; } >"$work/book-utf16le.txt"
-  tr -d '\r\n' <"$utf8" >"$work/book-oneline.txt"
-fi
+bench_books "$corpus" "$work" "$book_mb"
 
 # Runs a command RUNS times; prints "median_wall_seconds peak_kib median_cpu_seconds".
 # CPU time (user + system, all threads) shows what the wall time hides when the cores are shared.

@@ -30,3 +30,26 @@ bench_cli() {
   fi
   echo "$cli"
 }
+
+# bench_books CORPUS_DIR WORK MB: the novels back to back until about MB in UTF-8, then the same
+# text in code page 936, in UTF-16 LE with its mark, and as one line, in WORK/book-KIND.txt
+# (kept while the UTF-8 one is within 3 % of the size).
+bench_books() {
+  local corpus=$1 work=$2 mb=$3
+  local utf8=$work/book-utf8.txt size
+  size=$( [ -s "$utf8" ] && stat -c %s "$utf8" || echo 0)
+  if [ "$((size / 1000000))" -ge "$((mb * 97 / 100))" ] && [ "$((size / 1000000))" -le "$((mb * 103 / 100))" ] \
+     && [ -s "$work/book-oneline.txt" ]; then
+    return 0
+  fi
+  # Made beside and renamed, so a run that stops half way leaves no short book behind.
+  : >"$utf8.part"
+  while [ "$(stat -c %s "$utf8.part")" -lt "$((mb * 1000000))" ]; do
+    cat "$corpus"/*.txt >>"$utf8.part"
+  done
+  iconv -f UTF-8 -t CP936 "$utf8.part" >"$work/book-cp936.txt.part"
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$utf8.part"; } >"$work/book-utf16le.txt.part"
+  tr -d '\r\n' <"$utf8.part" >"$work/book-oneline.txt.part"
+  local kind
+  for kind in cp936 utf16le oneline utf8; do mv "$work/book-$kind.txt.part" "$work/book-$kind.txt"; done
+}
