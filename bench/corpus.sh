@@ -53,3 +53,23 @@ bench_books() {
   local kind
   for kind in cp936 utf16le oneline utf8; do mv "$work/book-$kind.txt.part" "$work/book-$kind.txt"; done
 }
+
+# bench_sized_book CORPUS_DIR WORK KIND MB: prints the name of a book of about MB megabytes (at
+# least) in KIND (cp936, utf8 or utf16le, which starts with its mark): the novels back to back in
+# that encoding, repeated; made once in WORK/book-KIND-MBmb.txt.
+bench_sized_book() {
+  local corpus=$1 work=$2 kind=$3 mb=$4
+  local book=$work/book-$kind-${mb}mb.txt
+  if [ ! -s "$book" ]; then
+    case $kind in
+      cp936) cat "$corpus"/*.txt | iconv -f UTF-8 -t CP936 >"$book.unit" ;;
+      utf16le) cat "$corpus"/*.txt | iconv -f UTF-8 -t UTF-16LE >"$book.unit" ;;
+      *) cat "$corpus"/*.txt >"$book.unit" ;;
+    esac
+    if [ "$kind" = utf16le ]; then printf '\xff\xfe' >"$book.part"; else : >"$book.part"; fi
+    while [ "$(stat -c %s "$book.part")" -lt "$((mb * 1000000))" ]; do cat "$book.unit" >>"$book.part"; done
+    rm -f "$book.unit"
+    mv "$book.part" "$book"
+  fi
+  echo "$book"
+}

@@ -42,17 +42,8 @@ mkdir -p "$work"
 books=("$@")
 if [ ${#books[@]} -eq 0 ]; then
   corpus=$(bench_corpus "${CORPUS:-}") || exit 1
-  bench_books "$corpus" "$work" 100
-  books=("$work/book-cp936.txt" "$work/book-utf8.txt" "$work/book-utf16le.txt")
-  if [ "$big" = 1 ]; then
-    big_book=$work/book-cp936-1gb.txt
-    if [ ! -s "$big_book" ]; then
-      : >"$big_book.part"
-      for _ in $(seq 10); do cat "$work/book-cp936.txt" >>"$big_book.part"; done
-      mv "$big_book.part" "$big_book"
-    fi
-    books+=("$big_book")
-  fi
+  for kind in cp936 utf8 utf16le; do books+=("$(bench_sized_book "$corpus" "$work" "$kind" 100)"); done
+  [ "$big" = 1 ] && books+=("$(bench_sized_book "$corpus" "$work" cp936 1000)")
 fi
 for book in "${books[@]}"; do [ -f "$book" ] || { echo "no such book: $book" >&2; exit 1; }; done
 
