@@ -46,6 +46,9 @@ if [ ${#books[@]} -eq 0 ]; then
   [ "$big" = 1 ] && books+=("$(bench_sized_book "$corpus" "$work" cp936 1000)")
 fi
 for book in "${books[@]}"; do [ -f "$book" ] || { echo "no such book: $book" >&2; exit 1; }; done
+# A book just written is still dirty in the page cache, and its mapped pages would count as the
+# reader's private dirty memory.
+sync "${books[@]}"
 
 # A home of the run's own: the reader's data folder (PAGELARK_HOME), the user's folders and the
 # runtime folder all under a temporary folder, so nothing of the user's is read or written and no
@@ -126,12 +129,16 @@ for book in "${books[@]}"; do
     "$text" "$settled" "$md5"
   paste -d' ' <(field text_ms <"$scratch/reader") <(field exit_ms <"$scratch/md5") | awk '{print $1 / $2}' | median |
     awk '{printf "page text / md5sum wall = %.2f (median of the paired ratios)\n", $1}'
+  # Anonymous memory is what only the reader holds and no file backs (the figure to compare with
+  # the file's size); private dirty adds written copies of mapped pages, private clean the pages of
+  # files (the book, libraries) no other process maps, which the system may drop.
   for when in text settled; do
+    anon=$(field "${when}_anonymous_mib" <"$scratch/reader" | median)
     dirty=$(field "${when}_private_dirty_mib" <"$scratch/reader" | median)
     clean=$(field "${when}_private_clean_mib" <"$scratch/reader" | median)
     rss=$(field "${when}_rss_mib" <"$scratch/reader" | median)
-    awk -v w="$when" -v d="$dirty" -v c="$clean" -v r="$rss" -v s="$size" 'BEGIN {
-      printf "%-8s private dirty %7.1f MiB = %.3f x file   private clean %7.1f MiB   resident %7.1f MiB\n",
-        (w == "text" ? "at text" : "quiet"), d, d * 1048576 / s, c, r }'
+    awk -v w="$when" -v a="$anon" -v d="$dirty" -v c="$clean" -v r="$rss" -v s="$size" 'BEGIN {
+      printf "%-8s anonymous %7.1f MiB = %.3f x file   private dirty %7.1f   private clean %6.1f   resident %7.1f MiB\n",
+        (w == "text" ? "at text" : "quiet"), a, a * 1048576 / s, d, c, r }'
   done
 done
