@@ -10,7 +10,8 @@
 #   --reopen each book is opened once beforehand, moved near its end (End, two Page Up) and closed, so the
 #            timed runs reopen it at that stored page
 #   env: RUNS=5, WORK=/tmp/pagelark-bench, CORPUS=../shared/corpus, LINES=5 (text lines that count
-#        as the page shown), DISPLAY_NUMBER=77
+#        as the page shown), AREA=34,18,62,70 (the page area: left, top, width, height in hundredths
+#        of the window), DISPLAY_NUMBER=77
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/corpus.sh"
@@ -19,7 +20,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --big) big=1 ;;
     --reopen) reopen=1 ;;
-    --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option $1 (try --help)" >&2; exit 1 ;;
     *) break ;;
   esac
@@ -117,7 +118,8 @@ for book in "${books[@]}"; do
   : >"$scratch/reader" && : >"$scratch/md5"
   for _ in $(seq "$runs"); do
     fresh_home
-    PAGELARK_HOME=$scratch/pl "$watch" --settle --lines "${LINES:-5}" "$reader" "$book" >>"$scratch/reader"
+    PAGELARK_HOME=$scratch/pl "$watch" --settle --lines "${LINES:-5}" --area "${AREA:-34,18,62,70}" "$reader" "$book" \
+      >>"$scratch/reader"
     "$watch" --exit md5sum "$book" >>"$scratch/md5"
   done
   echo

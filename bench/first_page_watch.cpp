@@ -2,7 +2,7 @@
 // the caller runs), grabs the screen until the page shows text and prints the wall time from the
 // start, with the program's memory then and, with --settle, once it has gone quiet. With --exit it
 // times a plain command (md5sum) to its end the same way, so the two figures share one clock.
-// usage: pagelark_first_page_watch [--lines N] [--timeout S] [--settle] PROGRAM [ARG]...
+// usage: pagelark_first_page_watch [--lines N] [--area L,T,W,H] [--timeout S] [--settle] PROGRAM [ARG]...
 //        pagelark_first_page_watch --exit PROGRAM [ARG]...
 // Prints one line of "name value" pairs; exit 1 when the program ends or times out first.
 #include <QGuiApplication>
@@ -76,11 +76,14 @@ QRect windowRect(const QImage &screen)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// The page area: the window's right part below the tool bar, above the status bar.
+// The page area in hundredths of the window: by default its right part below the tool bar and
+// above the status bar (left, top, width, height); --area changes it for another layout.
+int g_area[4] = {34, 18, 62, 70};
+
 QRect pageArea(const QRect &window)
 {
-    return {window.left() + window.width() * 34 / 100, window.top() + window.height() * 18 / 100,
-            window.width() * 62 / 100, window.height() * 70 / 100};
+    return {window.left() + window.width() * g_area[0] / 100, window.top() + window.height() * g_area[1] / 100,
+            window.width() * g_area[2] / 100, window.height() * g_area[3] / 100};
 }
 
 // Lines of text in area of image: a row is text when it crosses at least four dark strokes, so
@@ -190,7 +193,7 @@ void printMemory(const char *when, const Memory &m)
 int usage(const char *self, int rc)
 {
     std::fprintf(rc ? stderr : stdout,
-                 "usage: %s [--lines N] [--timeout S] [--settle] PROGRAM [ARG]...\n"
+                 "usage: %s [--lines N] [--area L,T,W,H] [--timeout S] [--settle] PROGRAM [ARG]...\n"
                  "       %s --exit PROGRAM [ARG]...\n",
                  self, self);
     return rc;
@@ -211,6 +214,9 @@ int main(int argc, char *argv[])
             settle = true;
         else if (option == "--exit")
             untilExit = true;
+        else if (option == "--area" && first + 1 < argc &&
+                 std::sscanf(argv[first + 1], "%d,%d,%d,%d", &g_area[0], &g_area[1], &g_area[2], &g_area[3]) == 4)
+            ++first;
         else if (option == "--lines" && first + 1 < argc)
             lines = std::atoi(argv[++first]);
         else if (option == "--timeout" && first + 1 < argc)
