@@ -86,7 +86,7 @@ if [ -x "$reader_bench" ]; then
     : >"$tmp/open" && : >"$tmp/md5"
     for _ in $(seq "$runs"); do
       "$reader_bench" "$file" --open-only 2>/dev/null | tr '\n' ' ' |
-        sed -n 's/^open to first page: \([0-9.]*\) ms.*resident after open \([0-9.]*\) MiB *private after open: \([0-9.]*\) MiB.*$/\1 \2 \3/p' >>"$tmp/open"
+        sed -n 's/^open to first page: \([0-9.]*\) ms.*resident after open \([0-9.]*\) MiB *private after open: \([0-9.]*\) MiB.*$/\1 \2 \3/p' | awk 1 >>"$tmp/open"
       once "$tmp/md5" md5sum "$file"
     done
     open_ms=$(cut -d' ' -f1 "$tmp/open" | median)
