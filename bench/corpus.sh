@@ -30,3 +30,46 @@ bench_cli() {
   fi
   echo "$cli"
 }
+
+# bench_books CORPUS_DIR WORK MB: the novels back to back until about MB in UTF-8, then the same
+# text in code page 936, in UTF-16 LE with its mark, and as one line, in WORK/book-KIND.txt
+# (kept while the UTF-8 one is within 3 % of the size).
+bench_books() {
+  local corpus=$1 work=$2 mb=$3
+  local utf8=$work/book-utf8.txt size
+  size=$( [ -s "$utf8" ] && stat -c %s "$utf8" || echo 0)
+  if [ "$((size / 1000000))" -ge "$((mb * 97 / 100))" ] && [ "$((size / 1000000))" -le "$((mb * 103 / 100))" ] \
+     && [ -s "$work/book-oneline.txt" ]; then
+    return 0
+  fi
+  # Made beside and renamed, so a run that stops half way leaves no short book behind.
+  : >"$utf8.part"
+  while [ "$(stat -c %s "$utf8.part")" -lt "$((mb * 1000000))" ]; do
+    cat "$corpus"/*.txt >>"$utf8.part"
+  done
+  iconv -f UTF-8 -t CP936 "$utf8.part" >"$work/book-cp936.txt.part"
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$utf8.part"; } >"$work/book-utf16le.txt.part"
+  tr -d '\r\n' <"$utf8.part" >"$work/book-oneline.txt.part"
+  local kind
+  for kind in cp936 utf16le oneline utf8; do mv "$work/book-$kind.txt.part" "$work/book-$kind.txt"; done
+}
+
+# bench_sized_book CORPUS_DIR WORK KIND MB: prints the name of a book of about MB megabytes (at
+# least) in KIND (cp936, utf8 or utf16le, which starts with its mark): the novels back to back in
+# that encoding, repeated; made once in WORK/book-KIND-MBmb.txt.
+bench_sized_book() {
+  local corpus=$1 work=$2 kind=$3 mb=$4
+  local book=$work/book-$kind-${mb}mb.txt
+  if [ ! -s "$book" ]; then
+    case $kind in
+      cp936) cat "$corpus"/*.txt | iconv -f UTF-8 -t CP936 >"$book.unit" ;;
+      utf16le) cat "$corpus"/*.txt | iconv -f UTF-8 -t UTF-16LE >"$book.unit" ;;
+      *) cat "$corpus"/*.txt >"$book.unit" ;;
+    esac
+    if [ "$kind" = utf16le ]; then printf '\xff\xfe' >"$book.part"; else : >"$book.part"; fi
+    while [ "$(stat -c %s "$book.part")" -lt "$((mb * 1000000))" ]; do cat "$book.unit" >>"$book.part"; done
+    rm -f "$book.unit"
+    mv "$book.part" "$book"
+  fi
+  echo "$book"
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saving 100 pages of a corpus novel as pictures: `pagelark-cli export` (decode, lay out, draw and
-# encode every page) against ImageMagick's `convert` encoding the same 100 pages, given as BMP
-# files, in one process. PNG, then JPEG at quality 60; interleaved runs, medians.
+# encode every page) against ImageMagick's `mogrify` turning the same 100 pages, given as BMP files,
+# into pictures in one process, as a user would; the time and the bytes of each. PNG, then JPEG at
+# quality 60; interleaved runs, medians.
 # usage: bench/export_compare.sh [pagelark-cli] [CORPUS_DIR|novel.txt] [runs]
 # (defaults: build-release/bin/pagelark-cli, hongloumeng.txt of ../shared/corpus)
 set -euo pipefail
@@ -34,12 +35,14 @@ ours() { # format outdir
   rm -rf "$2" && mkdir -p "$2"
   timed "$work/ours.$1" "$cli" export "$work/book.txt" --pages 1-100 --format "$1" --dir "$2" --prefix p
 }
-theirs() { # format outdir [convert options]
+theirs() { # format outdir [mogrify options]
   local format=$1 dir=$2 ext=png
   shift 2
   [ "$format" = jpeg ] && ext=jpg
   rm -rf "$dir" && mkdir -p "$dir"
-  timed "$work/theirs.$format" convert "$work"/bmp/*.bmp "$@" -set filename:f '%t' +adjoin "$dir/%[filename:f].$ext"
+  cp "$work"/bmp/*.bmp "$dir"/
+  timed "$work/theirs.$format" mogrify -format "$ext" "$@" "$dir"/*.bmp
+  rm -f "$dir"/*.bmp
 }
 
 printf 'book: %s, pages 1-100 of %s; median of %s runs; %s cores, load %s\n' "$(basename "$novel")" \
@@ -57,7 +60,10 @@ for format in png jpeg; do
   wo=$(column_median "$work/ours.$format" 1); co=$(column_median "$work/ours.$format" 2)
   wt=$(column_median "$work/theirs.$format" 1); ct=$(column_median "$work/theirs.$format" 2)
   printf '%-44s %8.3f %8.3f\n' "pagelark-cli export --format $format (draws)" "$wo" "$co"
-  printf '%-44s %8.3f %8.3f\n' "convert 100 BMP -> $format ${opts[*]}" "$wt" "$ct"
+  printf '%-44s %8.3f %8.3f\n' "mogrify -format $format ${opts[*]} (100 BMP)" "$wt" "$ct"
   printf '%-44s %7.2fx %7.2fx  (goal <= 1)\n' "ratio" "$(echo "$wo / $wt" | bc -l)" "$(echo "$co / $ct" | bc -l)"
-  printf '%-44s %8s %8s\n' "bytes: ours / convert" "$(du -sb "$work/ours" | cut -f1)" "$(du -sb "$work/theirs" | cut -f1)"
+  bo=$(cat "$work"/ours/* | wc -c); bt=$(cat "$work"/theirs/* | wc -c)
+  goal=
+  [ "$format" = png ] && goal='  (goal <= 1.05)'
+  printf '%-44s %8s %8s  = %.3fx%s\n' "bytes: ours, mogrify" "$bo" "$bt" "$(echo "$bo / $bt" | bc -l)" "$goal"
 done

@@ -7,8 +7,9 @@
 class QImage;
 class QIODevice;
 
-// Writes a page picture, 24 bits per pixel: JPEG at quality 60 (libjpeg), PNG (libpng), GIF with
-// a palette of at most 256 colours made by libimagequant (giflib), BMP uncompressed by hand.
+// Writes a page picture: JPEG at quality 60 (libjpeg), PNG (libpng) in the smallest form that keeps
+// every pixel (8-bit grey, a palette of at most 256 colours, else 24-bit RGB), GIF with a palette of
+// at most 256 colours made by libimagequant (giflib), BMP 24 bits uncompressed by hand.
 // Failures come back as text; no exception and no library long jump leaves these functions.
 namespace PictureWriter {
 

@@ -15,7 +15,8 @@ gbk() { printf '%b' "$1" | iconv -f UTF-8 -t CP936; }
 # A book of 12 pages of 40 lines.
 for i in $(seq 480); do gbk "第${i}行 文字\r\n"; done >"$work/my.book.txt"
 size() { identify -format '%w %h' "$1" 2>/dev/null; }
-pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
+# The pixel as red, green and blue, whether the file holds grey samples, a palette or RGB.
+pixel() { convert "$1" -type TrueColor -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
 magic() { od -An -tx1 -N4 "$1" | tr -d ' \n'; }
 
 out=$("$cli" export "$work/my.book.txt" --pages "10,3" --format png --dir "$work/out" --prefix story); rc=$?

@@ -1,6 +1,5 @@
-#include "export/PictureWriter.h"
-
 #include "TestFiles.h"
+#include "export/PictureWriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,10 +10,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace {
@@ -128,11 +126,17 @@ const int kChrominance[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99
 class FullDevice : public QIODevice
 {
 public:
-    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit FullDevice(qint64 room) : m_room(room)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
     QByteArray data;
 
 protected:
-    qint64 readData(char *, qint64) override { return -1; }
+    qint64 readData(char *, qint64) override
+    {
+        return -1;
+    }
     qint64 writeData(const char *bytes, qint64 size) override
     {
         if (data.size() + size > m_room) {
@@ -152,12 +156,15 @@ QStringList filesIn(const QTemporaryDir &dir)
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-struct FormatCase {
+struct FormatCase
+{
     PictureFormat format;
     const char *name;
 };
-const FormatCase kFormats[] = {
-    {PictureFormat::Jpeg, "jpeg"}, {PictureFormat::Gif, "gif"}, {PictureFormat::Png, "png"}, {PictureFormat::Bmp, "bmp"}};
+const FormatCase kFormats[] = {{PictureFormat::Jpeg, "jpeg"},
+                               {PictureFormat::Gif, "gif"},
+                               {PictureFormat::Png, "png"},
+                               {PictureFormat::Bmp, "bmp"}};
 
 } // namespace
 
@@ -195,7 +202,7 @@ TEST(PictureWriter, JpegUsesTheQualitySixtyTables)
     EXPECT_EQ(tables.at(0), scaledStandardTable(kLuminance, 60));
     EXPECT_EQ(tables.at(1), scaledStandardTable(kChrominance, 60));
     EXPECT_NE(tables.at(0), scaledStandardTable(kLuminance, 75)); // the library default is not what we get
-    EXPECT_EQ(tables.at(0)[0], 13);                                // 16 * 0.8
+    EXPECT_EQ(tables.at(0)[0], 13);                               // 16 * 0.8
 }
 
 TEST(PictureWriter, GifHasAtMost256Colours)
@@ -209,8 +216,8 @@ TEST(PictureWriter, GifHasAtMost256Colours)
     EXPECT_EQ(le(gif, 6, 2), 200u);
     EXPECT_EQ(le(gif, 8, 2), 150u);
     const quint8 packed = quint8(gif[10]);
-    ASSERT_TRUE(packed & 0x80);                  // a global colour table
-    EXPECT_LE(2 << (packed & 0x07), 256);        // of at most 256 entries
+    ASSERT_TRUE(packed & 0x80);           // a global colour table
+    EXPECT_LE(2 << (packed & 0x07), 256); // of at most 256 entries
     const QImage back = readBack(path, "gif").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(back.size(), source.size());
     QSet<QRgb> colours;
@@ -246,6 +253,123 @@ TEST(PictureWriter, BmpIsUncompressed24BitsWithExactPixels)
     EXPECT_EQ(quint8(bmp[56]), qRed(bottomLeft));
     const QImage back = readBack(path, "bmp").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(back, source.convertToFormat(QImage::Format_RGB32));
+}
+
+// The chunks of a PNG file by type (the data of the last of each type); empty when not a PNG.
+std::map<QByteArray, QByteArray> pngChunks(const QByteArray &png)
+{
+    std::map<QByteArray, QByteArray> chunks;
+    if (!png.startsWith("\x89PNG\r\n\x1a\n"))
+        return chunks;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = (qsizetype(quint8(png[at])) << 24) | (quint8(png[at + 1]) << 16) |
+                                 (quint8(png[at + 2]) << 8) | quint8(png[at + 3]);
+        chunks[png.mid(at + 4, 4)] = png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+QSet<QRgb> coloursOf(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            colours.insert(rgb.pixel(x, y));
+    return colours;
+}
+
+// The page drawn in grey only: smoothed text keeps its 256 levels, every pixel has r == g == b.
+QImage greyPage()
+{
+    return pageLikeImage().convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+}
+
+// A grey page with 32 levels, a red bookmark glyph and blue text drawn unsmoothed: a few colours.
+QImage fewColourPage()
+{
+    QImage image = greyPage();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int v = qRed(row[x]) & 0xF8;
+            row[x] = qRgb(v, v, v);
+        }
+    }
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(QColor(210, 30, 40));
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(QPolygon({QPoint(300, 10), QPoint(330, 10), QPoint(330, 60), QPoint(315, 48), QPoint(300, 60)}));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(15);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    p.setPen(QColor(20, 60, 200));
+    p.drawText(24, 480, QStringLiteral("书签　第三回"));
+    return image;
+}
+
+// A smooth two-way gradient, like a photograph behind the text: thousands of colours.
+QImage photoLikePage()
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / 299, y * 255 / 199, (x + y) % 256));
+    return image;
+}
+
+// A row of n different colours, none of them grey.
+QImage distinctColours(int n)
+{
+    QImage image(n, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < n; ++x)
+            image.setPixel(x, y, qRgb(x % 256, 10 + x / 256, 200));
+    return image;
+}
+
+TEST(PictureWriter, PngTakesTheSmallestColourTypeThatKeepsEveryPixel)
+{
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        int colourType; // 0 grey, 3 palette, 2 RGB
+    };
+    const Case cases[] = {
+        {"grey page", greyPage(), 0},
+        {"white page", distinctColours(1).convertToFormat(QImage::Format_Grayscale8), 0},
+        {"few colours", fewColourPage(), 3},
+        {"256 colours", distinctColours(256), 3},
+        {"257 colours", distinctColours(257), 2},
+        {"photo-like", photoLikePage(), 2},
+    };
+    // The few-colour page holds the glyph's red and the text's blue beside its greys.
+    const QSet<QRgb> few = coloursOf(cases[2].image);
+    ASSERT_TRUE(few.contains(qRgb(210, 30, 40)) && few.contains(qRgb(20, 60, 200)));
+    for (const Case &c : cases) {
+        const QSet<QRgb> colours = coloursOf(c.image);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_EQ(PictureWriter::encode(c.image, PictureFormat::Png, buffer), QString()) << c.name;
+        const auto chunks = pngChunks(buffer.data());
+        ASSERT_EQ(chunks.count("IHDR"), 1u) << c.name;
+        const QByteArray header = chunks.at("IHDR");
+        EXPECT_EQ(quint8(header[8]), 8) << c.name; // bits per sample (or per index)
+        EXPECT_EQ(quint8(header[9]), c.colourType) << c.name << " with " << colours.size() << " colours";
+        if (c.colourType == 3)
+            EXPECT_EQ(chunks.count("PLTE") ? chunks.at("PLTE").size() : 0, 3 * colours.size()) << c.name;
+        else
+            EXPECT_EQ(chunks.count("PLTE"), 0u) << c.name;
+
+        // Every pixel as it was.
+        QImage back = QImage::fromData(buffer.data(), "png");
+        ASSERT_EQ(back.size(), c.image.size()) << c.name;
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), c.image.convertToFormat(QImage::Format_RGB32)) << c.name;
+    }
 }
 
 TEST(PictureWriter, SavingAgainReplacesThePicture)
