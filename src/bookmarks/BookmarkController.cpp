@@ -1,10 +1,10 @@
 #include "bookmarks/BookmarkController.h"
 
-#include "reader/BookmarkList.h"
 #include "bookmarks/ConfirmMarkDialog.h"
 #include "bookmarks/MarkRecord.h"
 #include "platform/MessageBoxes.h"
 #include "platform/StepTrace.h"
+#include "reader/BookmarkList.h"
 #include "reader/ReaderSession.h"
 #include "records/BookRecords.h"
 #include "settings/SettingsStore.h"
@@ -28,6 +28,35 @@ BookmarkController::BookmarkController(ReaderSession &session, const SettingsSto
 {
     connect(&session, &ReaderSession::bookClosing, this, &BookmarkController::closeBook);
     connect(&session, &ReaderSession::bookOpened, this, &BookmarkController::restoreMarks);
+    connect(&session, &ReaderSession::pagesAboutToRewrap, this, &BookmarkController::holdPlaces);
+    connect(&session, &ReaderSession::pagesRewrapped, this, &BookmarkController::placeMarksAgain);
+}
+
+QList<PageStart> BookmarkController::markPlaces() const
+{
+    const PageModel &pages = m_session.pages();
+    QList<PageStart> places;
+    for (int row = 0; row < m_marks.count(); ++row) {
+        const LinePosition start = pages.pageStart(m_marks.pageAt(row));
+        places.append(m_marks.placeAt(row).value_or(PageStart{start.Offset, start.SourceLine}));
+    }
+    return places;
+}
+
+void BookmarkController::holdPlaces()
+{
+    m_heldPlaces = markPlaces();
+}
+
+void BookmarkController::placeMarksAgain()
+{
+    // Each mark goes to the page that now holds its place, and keeps that place for the record.
+    const PageModel &pages = m_session.pages();
+    QList<int> marked;
+    for (const PageStart &place : std::as_const(m_heldPlaces))
+        marked.append(std::max(0, pages.pageAt(LinePosition{place.offset, place.sourceLine})));
+    m_marks.reset(marked, m_heldPlaces);
+    m_heldPlaces.clear();
 }
 
 void BookmarkController::saveMarks()
@@ -38,11 +67,17 @@ void BookmarkController::saveMarks()
     StepTrace::step(QStringLiteral("SaveBookMark ") + identity);
     const PageModel &pages = m_session.pages();
     QVector<bool> marked(pages.pageCount());
-    for (const int page : m_marks.pages()) {
-        if (page < marked.size())
-            marked[page] = true;
+    QHash<int, PageStart> places;
+    for (int row = 0; row < m_marks.count(); ++row) {
+        const int page = m_marks.pageAt(row);
+        if (page >= marked.size())
+            continue;
+        marked[page] = true;
+        if (const std::optional<PageStart> place = m_marks.placeAt(row))
+            places.insert(page, *place);
     }
-    const QByteArray record = MarkRecord::buildRecord(PagePositions::starts(pages), marked, m_session.currentPage());
+    const QByteArray record =
+        MarkRecord::buildRecord(PagePositions::starts(pages), marked, m_session.currentPage(), places);
 
     const BookmarkStore::SaveResult result =
         m_records.saveMarkRecord(identity, record, recordBytes(m_session.loadedMark()));
@@ -75,7 +110,7 @@ void BookmarkController::restoreMarks(bool noLocate)
     const MarkRecord::Restore plan =
         MarkRecord::planRestore(record, PagePositions::starts(pages), pages.lastSourceLine(), locate);
     // Tokens resolve to pages of this book; a page named twice by a hand-edited record counts once.
-    m_marks.reset(plan.markedPages);
+    m_marks.reset(plan.markedPages, plan.markedPlaces);
     if (plan.pageToShow >= 0)
         m_session.requestPage(plan.pageToShow);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "text/PagePositions.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -37,6 +40,11 @@ public:
 private:
     // The open book is about to be replaced: its record is kept and its marks leave the list.
     void closeBook();
+    // The place of every mark, and the marks put back on the pages holding them, around a new cut
+    // of the book's lines.
+    QList<PageStart> markPlaces() const;
+    void holdPlaces();
+    void placeMarksAgain();
     // The confirmation dialog; true on OK while the same book still shows page unmarked.
     bool confirmSetMark(int page) const;
 
@@ -46,4 +54,5 @@ private:
     BookmarkList &m_marks;
     QWidget *m_parent;
     bool m_writeFailureReported = false;
+    QList<PageStart> m_heldPlaces;
 };

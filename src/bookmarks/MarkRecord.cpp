@@ -37,7 +37,8 @@ QByteArray positionText(PagePosition position)
     return QByteArray::number(position.offset) + '/' + QByteArray::number(position.sourceLine);
 }
 
-QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bool> &bookmarked, int currentPage)
+QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bool> &bookmarked, int currentPage,
+                       const QHash<int, PagePosition> &markPlaces)
 {
     QByteArray record;
     const qsizetype marked = std::min(pageStarts.size(), bookmarked.size());
@@ -46,23 +47,33 @@ QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bo
             continue;
         if (!record.isEmpty())
             record += '|';
-        record += positionText(pageStarts[i]);
+        record += positionText(markPlaces.value(int(i), pageStarts[i]));
     }
     if (currentPage >= 2 && currentPage <= pageStarts.size())
         record += '^' + positionText(pageStarts[currentPage - 1]);
     return record;
 }
 
-int posToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStarts, int lastSourceLine)
+namespace {
+std::optional<PagePosition> parsePosition(QByteArrayView positionText)
 {
     const qsizetype slash = positionText.indexOf('/');
-    if (slash < 0 || pageStarts.isEmpty())
-        return -1;
+    if (slash < 0)
+        return std::nullopt;
     const std::optional<int> offset = positionPart(positionText.first(slash));
     const std::optional<int> line = positionPart(positionText.sliced(slash + 1));
     if (!offset || !line)
+        return std::nullopt;
+    return PagePosition{*offset, *line};
+}
+} // namespace
+
+int posToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStarts, int lastSourceLine)
+{
+    const std::optional<PagePosition> parsed = parsePosition(positionText);
+    if (!parsed || pageStarts.isEmpty())
         return -1;
-    const PagePosition position{*offset, *line};
+    const PagePosition position = *parsed;
     if (position.sourceLine > lastSourceLine)
         return -1;
     // The first page starting after the position; the page before it holds the position.
@@ -102,9 +113,12 @@ Restore planRestore(QByteArrayView record, const QVector<PagePosition> &pageStar
     if (parts.hasReadingPosition && locate)
         restore.pageToShow = posToPage(parts.readingPosition, pageStarts, lastSourceLine);
     while (!parts.marks.isEmpty()) {
-        const int page = posToPage(popMarkToken(parts.marks), pageStarts, lastSourceLine);
-        if (page >= 0 && page < pageStarts.size())
+        const QByteArray token = popMarkToken(parts.marks);
+        const int page = posToPage(token, pageStarts, lastSourceLine);
+        if (page >= 0 && page < pageStarts.size()) {
             restore.markedPages.append(page);
+            restore.markedPlaces.append(*parsePosition(token));
+        }
     }
     return restore;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QVector>
 
 // The record of one book in Mark.dat: bookmarked pages and the reading position, held as
@@ -19,8 +20,10 @@ QByteArray positionText(PagePosition position);
 
 // Marks in ascending page order joined by "|", then "^" and the position of the current page
 // when currentPage (1-based) is 2 or more and not above the page count. Reading on page 1 is
-// the default and is not stored. bookmarked[i] belongs to pageStarts[i].
-QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bool> &bookmarked, int currentPage);
+// the default and is not stored. bookmarked[i] belongs to pageStarts[i]. A mark found in
+// markPlaces is written at its place there (a place on its page) instead of the page's start.
+QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bool> &bookmarked, int currentPage,
+                       const QHash<int, PagePosition> &markPlaces = {});
 
 // 0-based index of the page holding the position, or -1: no "/" in the text, no pages, a
 // position before the first page's start or in a source line after lastSourceLine (the
@@ -47,6 +50,7 @@ Parts splitRecord(QByteArrayView record);
 struct Restore
 {
     QVector<int> markedPages;
+    QVector<PagePosition> markedPlaces; // the record's position of each marked page
     int pageToShow = 0;
 };
 Restore planRestore(QByteArrayView record, const QVector<PagePosition> &pageStarts, int lastSourceLine, bool locate);

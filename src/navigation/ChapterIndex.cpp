@@ -12,6 +12,7 @@ ChapterIndex::ChapterIndex(ReaderSession &session, QObject *parent)
     m_chapters = new ChapterListModel(this);
     connect(&session, &ReaderSession::bookShown, this, &ChapterIndex::bookShown);
     connect(&session, &ReaderSession::pagesResized, this, &ChapterIndex::pagesResized);
+    connect(&session, &ReaderSession::pagesRewrapped, this, &ChapterIndex::pagesResized);
 }
 
 ChapterIndex::~ChapterIndex()

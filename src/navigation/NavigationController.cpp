@@ -55,6 +55,7 @@ NavigationController::NavigationController(ReaderSession &session, const PageRen
     connect(&turner, &PageTurner::jumping, this, &NavigationController::leavePlace);
     connect(&session, &ReaderSession::currentPageChanged, this, &NavigationController::showChapterPlace);
     connect(&session, &ReaderSession::pagesResized, this, &NavigationController::showChapterPlace);
+    connect(&session, &ReaderSession::pagesRewrapped, this, &NavigationController::showChapterPlace);
     connect(m_chapters, &ChapterIndex::chaptersFound, this, &NavigationController::showChapterPlace);
     if (m_panes.pageMenu) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);

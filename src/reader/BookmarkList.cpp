@@ -55,7 +55,7 @@ bool BookmarkList::add(int page)
         return false;
     const int row = lowerBound(page);
     beginInsertRows(QModelIndex(), row, row);
-    m_marks.insert(row, Mark{page, captionOf(page)});
+    m_marks.insert(row, Mark{page, captionOf(page), std::nullopt});
     endInsertRows();
     emit markChanged(page);
     return true;
@@ -73,22 +73,28 @@ bool BookmarkList::remove(int page)
     return true;
 }
 
-void BookmarkList::reset(const QList<int> &pages)
+void BookmarkList::reset(const QList<int> &pages, const QList<PageStart> &places)
 {
-    QList<int> sorted;
-    for (const int page : pages) {
-        if (page >= 0)
-            sorted.append(page);
+    std::vector<std::pair<int, std::optional<PageStart>>> marks;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pages[i] >= 0)
+            marks.emplace_back(pages[i], i < places.size() ? std::optional(places[i]) : std::nullopt);
     }
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // The first of a page's marks is the one kept.
+    std::stable_sort(marks.begin(), marks.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    marks.erase(
+        std::unique(marks.begin(), marks.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+        marks.end());
+    QList<int> sorted;
+    for (const auto &mark : marks)
+        sorted.append(mark.first);
     const QList<int> before = this->pages();
     // Also with the same pages: the captions are the new book's.
     beginResetModel();
     m_marks.clear();
-    m_marks.reserve(sorted.size());
-    for (const int page : std::as_const(sorted))
-        m_marks.append(Mark{page, captionOf(page)});
+    m_marks.reserve(qsizetype(marks.size()));
+    for (const auto &[page, place] : marks)
+        m_marks.append(Mark{page, captionOf(page), place});
     endResetModel();
 
     // Every page whose mark came or went: those in one list and not the other.

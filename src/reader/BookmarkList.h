@@ -1,11 +1,13 @@
 #pragma once
 
 #include "text/PageMarks.h"
+#include "text/PagePositions.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The bookmarks of the open book: one row per marked page (0-based), in page order, each with the
 // caption its menu entries show. The one place the marks are held: the bookmark commands change
@@ -48,13 +50,20 @@ public:
     {
         return m_marks.at(row).caption;
     }
+    // The place in the text a mark keeps when it has one (the record's, or the one it was made at
+    // before the lines were cut again): it stays the mark's place whatever page holds it.
+    std::optional<PageStart> placeAt(int row) const
+    {
+        return m_marks.at(row).place;
+    }
 
     // Marks page at its place in page order; false when it is marked already (or negative).
     bool add(int page);
     // Removes the mark of page; false when it had none.
     bool remove(int page);
-    // The marks of a book as it opens, in place of all others; pages named twice count once.
-    void reset(const QList<int> &pages);
+    // The marks of a book as it opens (or as its lines were cut again), in place of all others;
+    // pages named twice count once. places, when given, holds the place of each page's mark.
+    void reset(const QList<int> &pages, const QList<PageStart> &places = {});
     void clear()
     {
         reset({});
@@ -75,6 +84,7 @@ private:
     {
         int page = 0;
         QString caption;
+        std::optional<PageStart> place;
     };
     // The row of page, or of the first later page (count() when none).
     int lowerBound(int page) const;

@@ -35,6 +35,8 @@ void PageLook::load(const Options &o)
     m_smooth = o.SmoothFont;
     m_showMarks = o.ShowMarkInPage;
     m_headerChapterTitle = o.HeaderChapterTitle;
+    m_avoidPunct = o.AvoidLineStartPunct;
+    m_fitWidth = o.FitWidth;
     m_sheet.BookName.clear();
     m_sheet.LineSpacing = o.LineSpacing;
     m_sheet.BgFile = o.BgFile;
@@ -119,9 +121,18 @@ PageLook::Change PageLook::apply(const Options &before, const Options &o)
     }
     if (fontDiffers(before, o)) {
         takeFont(m_font, o);
-        m_font.LineBytes = 80;
         // Measured in the regular style: the style flags change how lines are drawn, never the page size.
         FontMeasure::measureLineFont(m_font);
+        atLeast(Change::Relayout);
+    }
+    if (before.AvoidLineStartPunct != o.AvoidLineStartPunct || before.FitWidth != o.FitWidth) {
+        m_avoidPunct = o.AvoidLineStartPunct;
+        m_fitWidth = o.FitWidth;
+        // Whoever lays the pages out sets the width the view holds; without the option it is 80.
+        if (!m_fitWidth && m_font.LineBytes != kDisplayLineBytes) {
+            m_font.LineBytes = kDisplayLineBytes;
+            FontMeasure::measureLineFont(m_font);
+        }
         atLeast(Change::Relayout);
     }
     if (before.LineSpacing != o.LineSpacing) {
@@ -180,5 +191,27 @@ PageGeometry PageLook::geometry() const
     g.textWidth = m_font.TextWidth;
     g.textHeight = m_font.TextHeight;
     g.lineSpacing = m_sheet.LineSpacing;
+    g.wrap = WrapRules{m_font.LineBytes, m_avoidPunct};
     return g;
+}
+
+int PageLook::columnsFitting(int textWidth) const
+{
+    constexpr int kFewest = 16;
+    constexpr int kMost = 1000;
+    const QFontMetrics metrics(FontMeasure::regularFont(m_font.Name, m_font.Size));
+    const int pair = std::max(1, metrics.horizontalAdvance(QStringLiteral("一")));
+    int columns = std::clamp(2 * (textWidth / pair), kFewest, kMost);
+    // Advances need not add up exactly: the whole line is what must fit.
+    while (columns > kFewest && metrics.horizontalAdvance(FontMeasure::measureString(columns)) > textWidth)
+        columns -= 2;
+    return columns;
+}
+
+void PageLook::setLineColumns(int columns)
+{
+    if (columns == m_font.LineBytes)
+        return;
+    m_font.LineBytes = columns;
+    FontMeasure::measureLineFont(m_font);
 }

@@ -72,8 +72,18 @@ public:
     {
         return m_showMarks;
     }
-    // The page geometry of the present font and spacing.
+    // The page geometry of the present font, spacing, line width and wrap rules.
     PageGeometry geometry() const;
+    // The display line follows the page view's width (FitWidth) rather than 80 columns.
+    bool fitsWidth() const
+    {
+        return m_fitWidth;
+    }
+    // The widest display line, in even columns (16 at least), whose page fits textWidth pixels of
+    // text in the present font.
+    int columnsFitting(int textWidth) const;
+    // Display lines of columns from now on: the font is measured for them.
+    void setLineColumns(int columns);
     // One display line with its spacing: what a line key or an auto-scroll tick moves.
     int lineAdvance() const
     {
@@ -90,6 +100,8 @@ private:
     bool m_smooth = true;
     bool m_showMarks = true;
     bool m_headerChapterTitle = false;
+    bool m_avoidPunct = false;
+    bool m_fitWidth = false;
     // The day colours and picture as the settings hold them.
     int m_dayPaper = 0;
     int m_dayText = 0;

@@ -6,7 +6,9 @@
 
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 int PageRelayout::scaleHalfEven(int value, int newSize, int oldSize)
 {
@@ -33,6 +35,19 @@ void PageRelayout::fitPages(ReaderSession &session, PageView &view, const PageGe
     const QRect old = keepPage ? view.surfaceRect(c - 1) : QRect();
     const int oldW = pages.width(0);
     const int oldH = pages.height(0);
+    // Lines cut again move across pages: the place kept is the line at the view's top.
+    const bool rewrap = !(geometry.wrap == pages.wrapRules());
+    std::optional<LinePosition> topLine;
+    int topLineY = 0; // that line's top, from the view's top
+    if (keepPage && rewrap) {
+        const PageGeometry &before = session.pageGeometry();
+        const int advance = std::max(1, before.textHeight + before.lineSpacing);
+        const int page = c - 1;
+        const int pageTop = old.top() + pages.topMargin(page);
+        const int line = std::clamp((-pageTop) / advance, 0, std::max(0, pages.lineCount(page) - 1));
+        topLine = pages.linePos(page, line);
+        topLineY = pageTop + line * advance;
+    }
 
     // Passing through the top of the book on the way must neither create surfaces there nor make
     // page 1 current for a moment; the guard and the blocked signals are put back in every case.
@@ -57,7 +72,14 @@ void PageRelayout::fitPages(ReaderSession &session, PageView &view, const PageGe
     // range, a reader past the old end of the book would land on an earlier page.
     suspended = false;
     view.resumeRangeUpdates();
-    if (keepPage) {
+    if (topLine) {
+        const int page = std::max(0, pages.pageAt(*topLine));
+        const int line = std::max(0, pages.lineAt(page, *topLine));
+        const int lineTop = pages.topMargin(page) + line * (geometry.textHeight + geometry.lineSpacing);
+        view.ensurePageSurfaces(page);
+        view.setHorizontalPosition(0);
+        view.setVerticalPosition(view.slotTop(page) + lineTop - topLineY);
+    } else if (keepPage) {
         view.scrollPageIntoView(c - 1, scaleHalfEven(old.left(), pages.width(0), oldW),
                                 scaleHalfEven(old.top(), pages.height(0), oldH));
     }

@@ -16,6 +16,7 @@ PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageLi
     : QObject(parent), m_session(session), m_view(view), m_pageList(pageList), m_rows(rows)
 {
     connect(&session, &ReaderSession::bookOpened, this, &PageTurner::showBook);
+    connect(&session, &ReaderSession::pagesRewrapped, this, &PageTurner::showBook);
     connect(&session, &ReaderSession::pageRequested, this, &PageTurner::selectRow);
     connect(&session, &ReaderSession::bookShown, this, &PageTurner::settle);
     connect(&session, &ReaderSession::firstPageLinesAhead, this,

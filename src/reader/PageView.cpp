@@ -239,15 +239,25 @@ int PageView::imagesInView(int pageHeight) const
     return viewport()->height() / std::max(1, pageHeight + kGap) + 2;
 }
 
+bool PageView::fitsPage(const QImage &image) const
+{
+    return image.devicePixelRatio() == viewport()->devicePixelRatioF() &&
+           image.size() == (QSizeF(m_pageSize) * image.devicePixelRatio()).toSize();
+}
+
 QImage PageView::pageImage()
 {
     while (!m_spare.empty()) {
         QImage image = std::move(m_spare.back());
         m_spare.pop_back();
-        if (image.size() == m_pageSize && image.isDetached())
+        if (fitsPage(image) && image.isDetached())
             return image;
     }
-    return QImage(m_pageSize, QImage::Format_RGB32);
+    // Drawn in the screen's pixels, so text stays sharp on a scaled screen rather than enlarged.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QImage image((QSizeF(m_pageSize) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 void PageView::repaintKeepingDrawn()
@@ -344,7 +354,7 @@ void PageView::paintEvent(QPaintEvent *event)
             if (!r.intersects(exposed))
                 continue;
             QImage image = reuse ? m_drawn.take(k) : QImage();
-            if (image.size() != m_pageSize) {
+            if (image.isNull() || !fitsPage(image)) {
                 image = pageImage();
                 image.fill(m_viewColor);
                 m_painter(image, k);
@@ -383,6 +393,16 @@ void PageView::wheelEvent(QWheelEvent *event)
 {
     const QPoint pixels = event->pixelDelta();
     const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Ctrl and the wheel size the text, a notch a step, as browsers and readers do.
+        m_zoomRest += angle.y();
+        const int steps = m_zoomRest / 120;
+        m_zoomRest -= steps * 120;
+        if (steps != 0)
+            emit zoomRequested(steps);
+        event->accept();
+        return;
+    }
     if (!pixels.isNull() && pixels.y() != 0) {
         // A touchpad's pixel deltas move the view by their pixels.
         setVerticalPosition(verticalPosition() - pixels.y());

@@ -55,6 +55,8 @@ public:
     int pageLeft() const;
     // A page's rectangle in the viewport's client coordinates.
     QRect surfaceRect(int page) const;
+    // The top of page's slot in the scrolled area: 20 + page * (H + 20).
+    int slotTop(int page) const;
     int verticalPosition() const;
     int horizontalPosition() const;
     void setVerticalPosition(int y);
@@ -80,6 +82,8 @@ signals:
     void surfaceCreated(int page);
     // After every scroll and paint: the page across the middle line, when there is one.
     void pageAcrossMiddleChanged(int page);
+    // The wheel turned with Ctrl held: steps notches up (positive) or down.
+    void zoomRequested(int steps);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -94,8 +98,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    int slotTop(int page) const;
     void updateRanges();
+    // True when image is a page surface of the present size at the screen's pixel ratio.
+    bool fitsPage(const QImage &image) const;
     void afterScroll();
     void createSurface(int page);
     void forgetDrawn();
@@ -121,4 +126,5 @@ private:
     std::vector<QImage> m_spare;
     std::function<int()> m_lineHeight;
     int m_wheelRest = 0; // eighths of a degree not yet turned into pixels (fine-grained wheels)
+    int m_zoomRest = 0;  // eighths of a degree turned with Ctrl held, not yet a whole notch
 };

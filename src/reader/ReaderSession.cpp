@@ -230,9 +230,11 @@ void ReaderSession::takeBook()
     m_currentPage = 0;
     m_pageToShow = -1;
     m_pages = std::move(loaded.pages);
-    // The font or spacing may have changed while the book was laid out: it takes the page size now.
-    if (geometry.textWidth != m_geometry.textWidth || geometry.textHeight != m_geometry.textHeight ||
-        geometry.lineSpacing != m_geometry.lineSpacing)
+    // The font, spacing or width may have changed while the book was laid out: it takes them now.
+    if (geometry.wrap != m_geometry.wrap)
+        m_pages.rewrap(m_geometry);
+    else if (geometry.textWidth != m_geometry.textWidth || geometry.textHeight != m_geometry.textHeight ||
+             geometry.lineSpacing != m_geometry.lineSpacing)
         m_pages.setGeometry(m_geometry);
     // The script the book was last shown in marks its pages before any of them is drawn.
     m_shown.pagesReplaced(ShownText::fromName(loaded.scriptName));
@@ -256,8 +258,16 @@ void ReaderSession::relayout(const PageGeometry &geometry)
     m_geometry = geometry;
     if (m_pages.pageCount() == 0)
         return;
-    m_pages.setGeometry(geometry);
-    emit pagesResized();
+    if (geometry.wrap == m_pages.wrapRules()) {
+        m_pages.setGeometry(geometry);
+        emit pagesResized();
+        return;
+    }
+    emit pagesAboutToRewrap();
+    m_pages.rewrap(geometry);
+    // The script shown marks the new pages as it marked the old ones.
+    m_shown.pagesReplaced(m_shown.script());
+    emit pagesRewrapped();
 }
 
 void ReaderSession::finish(OpenResult result)

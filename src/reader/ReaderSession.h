@@ -41,8 +41,13 @@ public:
     {
         m_geometry = geometry;
     }
-    // Takes geometry for the next open and gives the open book's pages its size (they keep their
-    // lines); signals pagesResized when there are pages.
+    const PageGeometry &pageGeometry() const
+    {
+        return m_geometry;
+    }
+    // Takes geometry for the next open and gives the open book's pages its size: they keep their
+    // lines (pagesResized) unless its wrap rules differ, when the lines are cut again and dealt
+    // into new pages (pagesAboutToRewrap, pagesRewrapped).
     void relayout(const PageGeometry &geometry);
     // Where what is kept per book is found (AppPath's Data folder unless set).
     void setRecords(const BookRecords &records)
@@ -176,6 +181,11 @@ signals:
     void firstPageLinesAhead(const PageModel *pages, int fromLine, int toLine);
     // The pages took a new size (relayout): the same lines on the same pages.
     void pagesResized();
+    // The book's lines are about to be cut again (relayout to other wrap rules): the last moment
+    // the pages are those the observers know.
+    void pagesAboutToRewrap();
+    // The lines were cut again: other pages, as many as pageCount(), over the same text.
+    void pagesRewrapped();
     // The new book's first pages, laid out from its first lines while the rest of it is still being
     // decoded behind its digest: the views may draw ahead what they can (the fonts' glyphs).
     void firstPagesLaidOut(const PageModel *firstPages);

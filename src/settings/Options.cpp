@@ -53,6 +53,8 @@ const Key kKeys[] = {
     // Beyond the classic keys: written after them, so a classic file keeps its order.
     {"VIEWER", "ReopenLastBook", &Options::ReopenLastBook},
     {"VIEWER", "HeaderChapterTitle", &Options::HeaderChapterTitle},
+    {"VIEWER", "AvoidLineStartPunct", &Options::AvoidLineStartPunct},
+    {"VIEWER", "FitWidth", &Options::FitWidth},
     {"WINDOW", "Left", &Options::Left},
     {"WINDOW", "Top", &Options::Top},
     {"WINDOW", "Width", &Options::Width},

@@ -7,9 +7,9 @@
 #include <QString>
 
 // Every setting of Options.ini with its default, in the order it is written: the 21 classic keys,
-// then the keys added beside them (ReopenLastBook and HeaderChapterTitle appended to [VIEWER], a
-// [WINDOW] section for the window's place and the room it gives the page, [SAVEPIC] and [SPEECH]).
-// Colours are integers with red in the lowest byte (see platform/WinColor.h).
+// then the keys added beside them (ReopenLastBook, HeaderChapterTitle, AvoidLineStartPunct and FitWidth appended to
+// [VIEWER], a [WINDOW] section for the window's place and the room it gives the page, [SAVEPIC] and [SPEECH]). Colours
+// are integers with red in the lowest byte (see platform/WinColor.h).
 struct Options
 {
     // VIEWER
@@ -41,6 +41,10 @@ struct Options
     bool ReopenLastBook = true;
     // The page header shows the title of the chapter being read on the page instead of the file name.
     bool HeaderChapterTitle = false;
+    // 标点避头尾: no display line starts with a closing mark or ends with an opening one.
+    bool AvoidLineStartPunct = false;
+    // The display line is as wide as the page view holds rather than 80 columns.
+    bool FitWidth = false;
     // WINDOW: the normal (not maximised) geometry; a width or height of 0 means none is known yet.
     int Left = 0;
     int Top = 0;

@@ -11,6 +11,17 @@ QString measureString()
     return QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
 }
 
+QString measureString(int columns)
+{
+    static const QString numerals = QStringLiteral("一二三四五六七八九十");
+    QString text;
+    for (int i = 0; i < columns / 2; ++i)
+        text += numerals[i % numerals.size()];
+    if (columns % 2)
+        text += u' ';
+    return text;
+}
+
 QFont regularFont(const QString &family, int points)
 {
     QFont font(family);
@@ -27,7 +38,9 @@ QSize measure(const QString &family, int points, const QString &text)
 
 void measureLineFont(TextFont &font)
 {
-    const QSize size = measure(font.Name, font.Size, measureString());
+    if (font.LineBytes <= 0)
+        font.LineBytes = 80;
+    const QSize size = measure(font.Name, font.Size, measureString(font.LineBytes));
     font.TextWidth = size.width();
     font.TextHeight = size.height();
 }

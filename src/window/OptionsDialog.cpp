@@ -114,6 +114,8 @@ void OptionsDialog::createWidgets()
     m_reopenLastBookCheck = checkBox(reader, "CheckReopenLastBook", QStringLiteral("启动时打开上次阅读的书"), 16, 46);
     m_followDarkModeCheck = checkBox(reader, "CheckFollowDarkMode", QStringLiteral("跟随系统深色模式"), 16, 74);
     m_headerChapterTitleCheck = checkBox(reader, "CheckHeaderChapterTitle", QStringLiteral("页眉显示章节名"), 16, 102);
+    m_avoidLineStartPunctCheck = checkBox(reader, "CheckAvoidLineStartPunct", QStringLiteral("标点避头尾"), 16, 130);
+    m_fitWidthCheck = checkBox(reader, "CheckFitWidth", QStringLiteral("版式：适应窗口宽度"), 16, 158);
 
     QWidget *history = tabPage(tabs, "TabSheet4", QStringLiteral("历史记录"));
     label(history, "Label3", QStringLiteral("文件-历史记录数量"), 16, 20);
@@ -160,6 +162,8 @@ void OptionsDialog::fill(const OptionsDialogValues &v)
     m_reopenLastBookCheck->setChecked(o.ReopenLastBook);
     m_followDarkModeCheck->setChecked(o.FollowDarkMode);
     m_headerChapterTitleCheck->setChecked(o.HeaderChapterTitle);
+    m_avoidLineStartPunctCheck->setChecked(o.AvoidLineStartPunct);
+    m_fitWidthCheck->setChecked(o.FitWidth);
     listPagePictures(AppPaths::pagePicFolder());
     m_viewColorSwatch->setColor(colorFromInt(o.ViewColor));
     m_pageColorSwatch->setColor(colorFromInt(o.PageColor));
@@ -193,6 +197,8 @@ OptionsDialogValues OptionsDialog::values() const
     o.ReopenLastBook = m_reopenLastBookCheck->isChecked();
     o.FollowDarkMode = m_followDarkModeCheck->isChecked();
     o.HeaderChapterTitle = m_headerChapterTitleCheck->isChecked();
+    o.AvoidLineStartPunct = m_avoidLineStartPunctCheck->isChecked();
+    o.FitWidth = m_fitWidthCheck->isChecked();
     o.ViewColor = int(colorToInt(m_viewColorSwatch->color()));
     o.PageColor = int(colorToInt(m_pageColorSwatch->color()));
     o.UseBg = m_useBackgroundCheck->isChecked();

@@ -72,6 +72,8 @@ private:
     QCheckBox *m_reopenLastBookCheck = nullptr;
     QCheckBox *m_followDarkModeCheck = nullptr;
     QCheckBox *m_headerChapterTitleCheck = nullptr;
+    QCheckBox *m_avoidLineStartPunctCheck = nullptr;
+    QCheckBox *m_fitWidthCheck = nullptr;
     ColorSwatch *m_pageColorSwatch = nullptr;
     ColorSwatch *m_viewColorSwatch = nullptr;
     QComboBox *m_pictureCombo = nullptr;

@@ -379,6 +379,18 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     optionsMenu->addAction(sidePanelAction);
     optionsMenu->addAction(fullScreenAction);
     optionsMenu->addAction(nightPaperAction);
+    // Behind another separator: the font size a step at a time, as the tool bar's slider moves it.
+    addSeparator(optionsMenu, QStringLiteral("N_Zoom"));
+    zoomInAction = newAction(window, QStringLiteral("M_ZoomIn"), QStringLiteral("放大字体(&I)"));
+    zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    zoomOutAction = newAction(window, QStringLiteral("M_ZoomOut"), QStringLiteral("缩小字体(&D)"));
+    zoomOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    zoomResetAction = newAction(window, QStringLiteral("M_ZoomReset"), QStringLiteral("默认字号(&0)"));
+    zoomResetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    for (QAction *zoom : {zoomInAction, zoomOutAction, zoomResetAction}) {
+        zoom->setShortcutContext(Qt::WindowShortcut);
+        optionsMenu->addAction(zoom);
+    }
     addSeparator(optionsMenu, QStringLiteral("N_Encoding"));
     encodingMenu = optionsMenu->addMenu(QStringLiteral("编码"));
     encodingMenu->setObjectName(QStringLiteral("M_Encoding"));

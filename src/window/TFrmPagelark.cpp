@@ -22,6 +22,7 @@
 #include "reader/AutoScroller.h"
 #include "reader/BookmarkList.h"
 #include "reader/EncodingMenu.h"
+#include "reader/LineWidthFitter.h"
 #include "reader/OpenStatus.h"
 #include "reader/PageKeys.h"
 #include "reader/PageListModel.h"
@@ -95,8 +96,8 @@ TFrmPagelark::TFrmPagelark(QWidget *parent) : QMainWindow(parent)
     windowFont.setPixelSize(FontSupport::pointsToPixels(9));
     setFont(windowFont);
     setAutoFillBackground(true);
-    setMinimumSize(720, 520);
-    resize(720, 520);
+    setMinimumSize(WindowRoom::kLeastSize);
+    resize(WindowRoom::kLeastSize);
 
     AppPaths::appPath(); // decided by main(), or by a test, before the window exists
     StepTrace::step(QStringLiteral("FormCreate"));
@@ -234,6 +235,9 @@ void TFrmPagelark::connectRenderer()
         m_ui.pageView->setViewColor(m_renderer->look().viewColor());
         m_ui.pageView->redrawAll();
     });
+    m_widthFitter = new LineWidthFitter(*m_ui.pageView, m_renderer->look(), this);
+    connect(m_widthFitter, &LineWidthFitter::widthChanged, this, &TFrmPagelark::relayout);
+    connect(m_ui.pageView, &PageView::zoomRequested, this, &TFrmPagelark::zoom);
     connect(m_renderer, &PageRenderer::relayoutNeeded, this, [this] {
         m_ui.pageView->setViewColor(m_renderer->look().viewColor());
         relayout();
@@ -300,6 +304,9 @@ void TFrmPagelark::connectCommands()
     connect(ui.filePropertiesAction, &QAction::triggered, m_fileList, &FileListController::showFileItemProperties);
     connect(ui.sidePanelAction, &QAction::triggered, m_room, &WindowRoom::toggleSidePanel);
     connect(ui.fullScreenAction, &QAction::triggered, m_room, &WindowRoom::toggleFullScreen);
+    connect(ui.zoomInAction, &QAction::triggered, this, [this] { zoom(1); });
+    connect(ui.zoomOutAction, &QAction::triggered, this, [this] { zoom(-1); });
+    connect(ui.zoomResetAction, &QAction::triggered, this, [this] { zoom(0); });
     connect(ui.nightPaperAction, &QAction::triggered, this,
             [this](bool on) { m_settings->update([on](Options &s) { s.NightPaper = on; }); });
     connect(ui.findTextAction, &QAction::triggered, m_navigation, &NavigationController::find);
@@ -347,6 +354,13 @@ void TFrmPagelark::connectSliders()
     setSliderQuietly(m_ui.speedSlider, m_autoScroller->interval() - kSlowestSpeedOffset);
     m_ui.speedLabel->setText(speedLabelText(m_ui.speedSlider->value()));
     m_settings->update([this](Options &o) { o.ScrollSpeed = m_ui.speedSlider->value() + kSlowestSpeedOffset; });
+}
+
+void TFrmPagelark::zoom(int steps)
+{
+    // The slider's range and steps, whatever the settings held; 0 is the default size.
+    const int size = steps == 0 ? Options().FontSize : m_ui.fontSizeSlider->value() + kSmallestFontSize + steps;
+    m_ui.fontSizeSlider->setValue(size - kSmallestFontSize);
 }
 
 void TFrmPagelark::setSliderQuietly(QSlider *slider, int position)
@@ -432,10 +446,12 @@ void TFrmPagelark::relayout()
 {
     StepTrace::step(QStringLiteral("Relayout"));
     PageLook &look = m_renderer->look();
+    m_widthFitter->fit();
     look.rebuildSheet();
-    m_session->setPageGeometry(look.geometry());
-    if (m_session->pages().pageCount() == 0)
+    if (m_session->pages().pageCount() == 0) {
+        m_session->setPageGeometry(look.geometry());
         return;
+    }
     PageRelayout::fitPages(*m_session, *m_ui.pageView, look.geometry());
     m_ui.pageView->redrawAll();
 }

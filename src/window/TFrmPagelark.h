@@ -14,6 +14,7 @@ class BookmarkList;
 class EncodingMenu;
 class FileListController;
 class Histories;
+class LineWidthFitter;
 class NavigationController;
 class PageKeys;
 class PageRenderer;
@@ -71,6 +72,8 @@ public:
     // Fits the open book's pages and the page sheet to the current text metrics and spacing,
     // keeping the page being read at the same proportional spot; with no book, only the sheet.
     void relayout();
+    // The font size steps up or down as the slider moves it; 0 goes back to the default size.
+    void zoom(int steps);
     // True while the save-as-pictures dialog is open, its run included: auto-scroll waits.
     bool isSavingPictures() const
     {
@@ -133,6 +136,7 @@ private:
     ScriptCommand *m_script = nullptr;
     NavigationController *m_navigation = nullptr;
     WindowRoom *m_room = nullptr;
+    LineWidthFitter *m_widthFitter = nullptr;
     WindowPalette *m_palette = nullptr;
     EncodingMenu *m_encodingMenu = nullptr;
     SpeechEngine *m_speechEngine = nullptr;

@@ -33,10 +33,41 @@ WindowRoom::WindowRoom(QMainWindow &window, QAction *sidePanelAction, QAction *f
     connect(m_pointerWatch, &QTimer::timeout, this, [this] { followPointer(QCursor::pos()); });
 }
 
+QSize WindowRoom::minimumFor(const QRect &available, const QSize &frame)
+{
+    // The window's own least size, unless the screen (less the frame around the window) is
+    // smaller: a scaled screen of 1366 x 768 at 1.5 leaves 910 x 512.
+    const QSize room = (available.size() - frame).expandedTo(QSize(160, 120));
+    return kLeastSize.boundedTo(room);
+}
+
+void WindowRoom::fitScreen()
+{
+    const QScreen *screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize frame = m_window.isVisible()
+                            ? (m_window.frameGeometry().size() - m_window.size()).expandedTo(QSize(0, 0))
+                            : QSize(0, 0);
+    const QRect available = screen->availableGeometry();
+    m_window.setMinimumSize(minimumFor(available, frame));
+    // A kept size larger than the screen now is (a lower resolution, a larger scale) is cut to it.
+    if (!m_window.isMaximized() && !m_window.isFullScreen()) {
+        QRect place = m_window.geometry();
+        const QSize most = (available.size() - frame).expandedTo(m_window.minimumSize());
+        place.setSize(place.size().boundedTo(most));
+        if (!available.contains(place))
+            place.moveTopLeft(QPoint(std::clamp(place.left(), available.left(), available.right() - place.width()),
+                                     std::clamp(place.top(), available.top(), available.bottom() - place.height())));
+        m_window.setGeometry(place);
+    }
+}
+
 void WindowRoom::restore(const Options &stored)
 {
     m_maximizedAtStart = stored.Maximized;
     m_fullScreenAtStart = stored.FullScreen;
+    fitScreen();
     if (stored.hasGeometry()) {
         QRect place(stored.Left, stored.Top, stored.Width, stored.Height);
         // A place on a screen that is gone (a second monitor unplugged) comes back on the first.
@@ -46,6 +77,7 @@ void WindowRoom::restore(const Options &stored)
         if (!onScreen && QGuiApplication::primaryScreen())
             place.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
         m_window.setGeometry(place);
+        fitScreen();
     }
     if (stored.SidePanelWidth > 0) {
         const QList<int> sizes = m_mainSplitter->sizes();
@@ -64,6 +96,17 @@ void WindowRoom::restore(const Options &stored)
 
 void WindowRoom::showAtStart()
 {
+    // The least size follows the screen the window is on, and its scale.
+    m_window.winId();
+    if (QWindow *handle = m_window.windowHandle()) {
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen *screen) {
+            fitScreen();
+            if (screen)
+                connect(screen, &QScreen::availableGeometryChanged, this, &WindowRoom::fitScreen, Qt::UniqueConnection);
+        });
+        if (QScreen *screen = handle->screen())
+            connect(screen, &QScreen::availableGeometryChanged, this, &WindowRoom::fitScreen, Qt::UniqueConnection);
+    }
     m_maximizedBeforeFullScreen = m_maximizedAtStart;
     if (m_fullScreenAtStart) {
         enterPageAlone();

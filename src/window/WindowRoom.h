@@ -2,6 +2,8 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QRect>
+#include <QSize>
 
 struct Options;
 class QAction;
@@ -24,6 +26,12 @@ public:
     WindowRoom(QMainWindow &window, QAction *sidePanelAction, QAction *fullScreenAction, QSplitter *mainSplitter,
                QSplitter *sidePanel, QWidget *pageView, QWidget *toolBar);
 
+    // The window's least size: 720 x 520, or what the available screen less the window's frame
+    // holds when that is smaller.
+    static constexpr QSize kLeastSize{720, 520};
+    static QSize minimumFor(const QRect &available, const QSize &frame);
+    // Fits the least size and a normal window's size and place to the screen the window is on.
+    void fitScreen();
     // Puts the stored size, place, splitters and side panel on the window before it shows.
     void restore(const Options &stored);
     // Shows the window as it was left: full screen, maximised (also at the first start) or normal.

@@ -50,7 +50,7 @@ mkdir -p "$data/Data"
 printf '%s=%s\r\n' "$id" "$record" >"$data/Data/Mark.dat"
 check "the first run ends on SIGTERM" 'run_reader "$book"'
 check "the user's data folder is prepared" '[ -f "$data/Mark.bmp" ] && ls "$data"/PagePic/*.bmp >/dev/null'
-check "settings are written there" '[ "$(grep -c "=" "$data/Options.ini")" -eq 40 ]'
+check "settings are written there" '[ "$(grep -c "=" "$data/Options.ini")" -eq 42 ]'
 check "the book enters the file history" '[ "$(tr -d "\r" <"$data/Files.his")" = "$book" ]'
 check "the bookmark record is kept" '[ "$(cat "$data/Data/Mark.dat")" = "$(printf "%s=%s\r" "$id" "$record")" ]'
 # The second start must not reopen the book: at 14 points its reading position would be stored anew.

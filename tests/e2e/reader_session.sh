@@ -144,7 +144,7 @@ check "Mark.dat holds the first book with a bookmark and a reading position" \
 check "Files.his lists the second book, then the first" \
   '[ "$(tr -d "\r" <"$home/Files.his")" = "$(printf "%s\n%s" "$books/02-second.txt" "$books/01-first.txt")" ]'
 check "Folders.his holds the folder" '[ "$(tr -d "\r" <"$home/Folders.his")" = "$books/" ]'
-check "Options.ini has its 21 keys and the 19 beyond them" '[ "$(grep -c "=" "$home/Options.ini")" -eq 40 ]'
+check "Options.ini has its 21 keys and the 21 beyond them" '[ "$(grep -c "=" "$home/Options.ini")" -eq 42 ]'
 check "the window's place is kept, maximised" 'grep -q "^Maximized=1" "$home/Options.ini" && grep -q "^\[WINDOW\]" "$home/Options.ini"'
 
 [ "$fails" -eq 0 ] || { cat "$work/reader.log"; exit 1; }

@@ -2,10 +2,10 @@
 #include "GuiTestSupport.h"
 #include "ReaderFixture.h"
 #include "bookmarks/BookmarkController.h"
-#include "reader/BookmarkList.h"
 #include "bookmarks/ConfirmMarkDialog.h"
 #include "platform/Cp936Codec.h"
 #include "platform/ModalDialogs.h"
+#include "reader/BookmarkList.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
 #include "window/TFrmPagelark.h"
@@ -513,6 +513,39 @@ private slots:
                         Qt::ControlModifier);
         QCOMPARE(yes.requests.size(), 1);
         QVERIFY(r.marksAre({}));
+    }
+
+    // Lines cut at another width move the marks to the pages now holding their places; the record
+    // keeps those places, not the new pages' starts, so no width ever moves a mark's text. Back at
+    // 80 columns the marks are on their first pages again.
+    void marksKeepTheirPlacesWhenTheLinesAreCutAgain()
+    {
+        Reader r;
+        const QString novel = r.file(QStringLiteral("novel.txt"), TestFiles::novelUtf8());
+        const QString other = r.file(QStringLiteral("other.txt"), bookOfPages(3));
+        QVERIFY(openBook(r.window(), novel, false));
+        QVERIFY(r.mark(40));
+        QVERIFY(r.mark(9));
+        const LinePosition first = pages(r.window()).pageStart(8);
+        const LinePosition second = pages(r.window()).pageStart(39);
+        auto text = [](LinePosition p) {
+            return QByteArray::number(p.Offset) + '/' + QByteArray::number(p.SourceLine);
+        };
+        for (const int width : {600, 760, 1300}) {
+            r.window().resize(width, 700);
+            changeOptions(r.window(), [](Options &o) { o.FitWidth = true; });
+            QTRY_COMPARE(textFont(r.window()).LineBytes, pages(r.window()).wrapRules().width);
+            const PageModel &m = pages(r.window());
+            QVERIFY(r.marksAre({m.pageAt(first), m.pageAt(second)}));
+            QVERIFY(m.pageAt(first) != 8 || m.pageAt(second) != 39);
+        }
+        QVERIFY(openBook(r.window(), other, false));
+        const QByteArray record = TestFiles::read(r.markFile());
+        QVERIFY2(record.contains('=' + text(first) + '|' + text(second) + '^'), record.constData());
+
+        changeOptions(r.window(), [](Options &o) { o.FitWidth = false; });
+        QVERIFY(openBook(r.window(), novel, false));
+        QVERIFY(r.marksAre({8, 39}));
     }
 
     void aRoundTripThroughTheWindowBringsEverythingBack()

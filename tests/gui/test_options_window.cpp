@@ -52,7 +52,8 @@ QByteArray classicBytes(const QString &path)
             continue;
         if (line.startsWith('['))
             addedSection = line.startsWith("[WINDOW]") || line.startsWith("[SAVEPIC]") || line.startsWith("[SPEECH]");
-        if (!addedSection && !line.startsWith("ReopenLastBook=") && !line.startsWith("HeaderChapterTitle="))
+        if (!addedSection && !line.startsWith("ReopenLastBook=") && !line.startsWith("HeaderChapterTitle=") &&
+            !line.startsWith("AvoidLineStartPunct=") && !line.startsWith("FitWidth="))
             out += line + '\n';
     }
     return out;

@@ -81,7 +81,9 @@ private slots:
         QCOMPARE(entries(child<QMenu>(w, QStringLiteral("M_Option"))),
                  (QStringList{QStringLiteral("字体(&F)"), QStringLiteral("行间距(&H)"), QStringLiteral("设置(&O)"),
                               QStringLiteral("-"), QStringLiteral("显示侧栏(&P)"), QStringLiteral("全屏(&U)"),
-                              QStringLiteral("夜间纸张(&N)"), QStringLiteral("-"), QStringLiteral("编码>")}));
+                              QStringLiteral("夜间纸张(&N)"), QStringLiteral("-"), QStringLiteral("放大字体(&I)"),
+                              QStringLiteral("缩小字体(&D)"), QStringLiteral("默认字号(&0)"), QStringLiteral("-"),
+                              QStringLiteral("编码>")}));
         QCOMPARE(
             entries(child<QMenu>(w, QStringLiteral("M_Aplay"))),
             (QStringList{QStringLiteral("自动滚屏(&S)"), QStringLiteral("朗读(&R)"), QStringLiteral("停止朗读(&T)"),
@@ -123,8 +125,8 @@ private slots:
             {"M_File", {"M_Open", "M_OpenFolder", "N9", "M_SaveAs", "N1", "M_HisFile", "M_HisFolder", "N3", "M_Close"}},
             {"M_Mark", {"M_SetMark", "N11", "M_GoToMark", "M_DelAllMark"}},
             {"M_Option",
-             {"M_Font", "M_LineSpace", "M_Options", "N_Room", "M_SidePanel", "M_FullScreen", "M_NightPaper",
-              "N_Encoding", "M_Encoding"}},
+             {"M_Font", "M_LineSpace", "M_Options", "N_Room", "M_SidePanel", "M_FullScreen", "M_NightPaper", "N_Zoom",
+              "M_ZoomIn", "M_ZoomOut", "M_ZoomReset", "N_Encoding", "M_Encoding"}},
             {"M_Encoding",
              {"M_Encoding_auto", "M_Encoding_gbk", "M_Encoding_gb18030", "M_Encoding_big5", "M_Encoding_utf-8",
               "M_Encoding_utf-16le", "M_Encoding_utf-16be"}},

@@ -8,10 +8,10 @@
 #include "platform/WinColor.h"
 #include "reader/NightPaper.h"
 #include "reader/PageView.h"
-#include "window/TFrmPagelark.h"
-#include "window/WindowRoom.h"
 #include "settings/IniFile.h"
 #include "window/OptionsDialog.h"
+#include "window/TFrmPagelark.h"
+#include "window/WindowRoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -405,6 +405,9 @@ private slots:
     {
         ReaderFixture::Reader r;
         TFrmPagelark &w = r.window();
+        // The least size the window asks for on a screen that holds it (the offscreen screen at
+        // scale 2 is smaller, and the window gives way to it).
+        w.setMinimumSize(WindowRoom::kLeastSize);
         w.resize(w.minimumSize());
         QTRY_COMPARE(w.width(), w.minimumWidth());
         child<QSlider>(w, QStringLiteral("TrackBarSpeed"))
