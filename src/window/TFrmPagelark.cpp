@@ -64,9 +64,11 @@
 #include <QStyleHints>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 const QString kAppTitle = QStringLiteral("Pagelark V" PAGELARK_VERSION_TEXT);
@@ -514,10 +516,35 @@ void TFrmPagelark::skipReopenAtStart()
     m_reopenAsked = true;
 }
 
+void TFrmPagelark::openPathsOnceShown(const QStringList &paths)
+{
+    onceShown([this, paths] { openPaths(paths); });
+}
+
+void TFrmPagelark::onceShown(std::function<void()> call)
+{
+    m_shownCalls.append(std::move(call));
+    if (windowHandle() && windowHandle()->isExposed())
+        QMetaObject::invokeMethod(this, &TFrmPagelark::runShownCalls, Qt::QueuedConnection);
+}
+
+void TFrmPagelark::runShownCalls()
+{
+    const QList<std::function<void()>> calls = std::exchange(m_shownCalls, {});
+    for (const std::function<void()> &call : calls)
+        call();
+}
+
 void TFrmPagelark::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_ui.pageList->setFocus(Qt::OtherFocusReason);
+    // The window is painted before a book's open starts: the open takes both cores for a while,
+    // and until its first expose the window is not on the screen at all.
+    if (!m_watchingExpose && windowHandle()) {
+        m_watchingExpose = true;
+        windowHandle()->installEventFilter(this);
+    }
     if (!m_startReported) {
         m_startReported = true;
         // Said once, at start: at the close it would be too late to keep anything.
@@ -533,8 +560,7 @@ void TFrmPagelark::showEvent(QShowEvent *event)
     if (!m_reopenAsked) {
         m_reopenAsked = true;
         if (m_settings->options().ReopenLastBook)
-            QMetaObject::invokeMethod(
-                this, [this] { m_fileList->reopenLastBook(); }, Qt::QueuedConnection);
+            onceShown([this] { m_fileList->reopenLastBook(); });
     }
 }
 
@@ -574,6 +600,10 @@ void TFrmPagelark::closeOnce()
 
 bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
 {
+    // Seen before the window paints what the expose asks for: the calls come in the turn after.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() &&
+        !m_shownCalls.isEmpty())
+        QMetaObject::invokeMethod(this, &TFrmPagelark::runShownCalls, Qt::QueuedConnection);
     if (event->type() == QEvent::MouseButtonPress && watched == m_ui.pageList->viewport()) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint pos = mouse->position().toPoint();

@@ -8,10 +8,11 @@
 #include "platform/WinColor.h"
 #include "reader/NightPaper.h"
 #include "reader/PageView.h"
-#include "window/TFrmPagelark.h"
-#include "window/WindowRoom.h"
+#include "reader/ReaderSession.h"
 #include "settings/IniFile.h"
 #include "window/OptionsDialog.h"
+#include "window/TFrmPagelark.h"
+#include "window/WindowRoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -165,6 +167,40 @@ private slots:
         QCOMPARE(FileListController::rowPath(child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->currentItem()),
                  path);
         ::unlink(native.constData());
+    }
+
+    // The window is on the screen before a book's open starts, whether the last book comes back or
+    // a book is given at start: a large book's open would otherwise keep it from showing at all.
+    void theWindowShowsBeforeTheBookOpens()
+    {
+        for (const bool given : {false, true}) {
+            Restarts r;
+            const QString b = r.book(QStringLiteral("b.txt"), 30);
+            {
+                TFrmPagelark &w = r.start();
+                QVERIFY(openBook(w, b, false));
+                r.close();
+            }
+            TFrmPagelark &w = r.create();
+            int opens = 0;
+            bool exposedAtOpen = false;
+            QString statusAtOpen;
+            QObject::connect(&w.session(), &ReaderSession::openStarted, &w, [&] {
+                ++opens;
+                exposedAtOpen = w.windowHandle() && w.windowHandle()->isExposed();
+                statusAtOpen = w.statusBar()->currentMessage();
+            });
+            if (given)
+                w.skipReopenAtStart();
+            w.showAtStart();
+            if (given)
+                w.openPathsOnceShown({b});
+            QTRY_COMPARE(openBookPath(w), b);
+            QCOMPARE(opens, 1);
+            QVERIFY2(exposedAtOpen, given ? "given at start" : "the last book");
+            QVERIFY(statusAtOpen.startsWith(QStringLiteral("正在打开 b.txt")));
+            r.close();
+        }
     }
 
     void missingLastBookOpensNothingAndIsNamedInTheStatusBar()
