@@ -539,12 +539,6 @@ void TFrmPagelark::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_ui.pageList->setFocus(Qt::OtherFocusReason);
-    // The window is painted before a book's open starts: the open takes both cores for a while,
-    // and until its first expose the window is not on the screen at all.
-    if (!m_watchingExpose && windowHandle()) {
-        m_watchingExpose = true;
-        windowHandle()->installEventFilter(this);
-    }
     if (!m_startReported) {
         m_startReported = true;
         // Said once, at start: at the close it would be too late to keep anything.
@@ -560,7 +554,11 @@ void TFrmPagelark::showEvent(QShowEvent *event)
     if (!m_reopenAsked) {
         m_reopenAsked = true;
         if (m_settings->options().ReopenLastBook)
-            onceShown([this] { m_fileList->reopenLastBook(); });
+            onceShown([this] {
+                // A book the user opened meanwhile stays.
+                if (!m_session->isOpen() && !m_session->isOpening())
+                    m_fileList->reopenLastBook();
+            });
     }
 }
 
@@ -600,7 +598,9 @@ void TFrmPagelark::closeOnce()
 
 bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
 {
-    // Seen before the window paints what the expose asks for: the calls come in the turn after.
+    // A book's open waits for the window's first expose (seen here before the window paints what it
+    // asks for, so the calls come in the turn after): the open takes both cores for a while, and
+    // until then the window is not on the screen at all.
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() &&
         !m_shownCalls.isEmpty())
         QMetaObject::invokeMethod(this, &TFrmPagelark::runShownCalls, Qt::QueuedConnection);

@@ -150,7 +150,6 @@ private:
     bool m_closed = false;
     bool m_reopenAsked = false;
     bool m_startReported = false;
-    bool m_watchingExpose = false;
     QList<std::function<void()>> m_shownCalls;
     bool m_quietSliders = false;
 };
