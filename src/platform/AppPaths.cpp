@@ -177,6 +177,11 @@ QString scriptFile()
     return dataFolder() + QStringLiteral("Script.dat");
 }
 
+QString identityFile()
+{
+    return dataFolder() + QStringLiteral("Identity.dat");
+}
+
 QString chapterRulesFile()
 {
     return appPath() + QStringLiteral("ChapterRules.txt");

@@ -47,6 +47,7 @@ QString dataFolder();         // Data/, with its trailing separator: the per-boo
 QString markFile();           // Data/Mark.dat
 QString encodingFile();       // Data/Encoding.dat
 QString scriptFile();         // Data/Script.dat
+QString identityFile();       // Data/Identity.dat
 QString chapterRulesFile();   // ChapterRules.txt
 QString pagePicFolder();      // PagePic/, with its trailing separator
 QString markBitmapFile();     // Mark.bmp
