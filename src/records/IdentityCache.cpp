@@ -1,9 +1,6 @@
 #include "records/IdentityCache.h"
 
-#include "platform/NativePath.h"
 #include "records/DigestNameFile.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -11,15 +8,6 @@ DigestNameFile identities(const QString &path)
 {
     return DigestNameFile(path, QStringLiteral("无法读取书的标识记录文件：\r\n"),
                           QStringLiteral("无法写入书的标识记录文件：\r\n"));
-}
-
-QByteArray keyOfStat(const struct stat &st)
-{
-    if (!S_ISREG(st.st_mode))
-        return {};
-    const qint64 nanoseconds = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return QByteArray::number(quint64(st.st_dev), 16) + '-' + QByteArray::number(quint64(st.st_ino), 16) + '-' +
-           QByteArray::number(qint64(st.st_size), 16) + '-' + QByteArray::number(nanoseconds, 16);
 }
 
 bool isDigest(QByteArrayView text)
@@ -36,12 +24,6 @@ bool isDigest(QByteArrayView text)
 } // namespace
 
 IdentityCache::IdentityCache(QString filePath) : m_path(std::move(filePath)) {}
-
-QByteArray IdentityCache::keyOf(const QString &path)
-{
-    struct stat st = {};
-    return ::stat(NativePath::encode(path).constData(), &st) == 0 ? keyOfStat(st) : QByteArray();
-}
 
 QString IdentityCache::digest(QByteArrayView key) const
 {

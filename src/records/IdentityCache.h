@@ -4,8 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Data/Identity.dat: the identity digest last made of a book's file, found by what the system says
-// of the file (device, inode, size and modification time) without reading it, so a book opened
+// Data/Identity.dat: the identity digest last made of a book's file, found by its FileKey (what the
+// system says of the file) without reading it, so a book opened
 // before finds its records at once. One "key=digest" line per file, newest first, at most
 // DigestNameFile::MaxLines lines. A hint, never the truth: the digest is made all the same, and
 // a file changed without a new modification time is found out then.
@@ -13,10 +13,6 @@ class IdentityCache final
 {
 public:
     explicit IdentityCache(QString filePath);
-
-    // The key of the file at path ("device-inode-size-nanoseconds", in hexadecimal); empty when
-    // the system cannot tell them.
-    static QByteArray keyOf(const QString &path);
 
     // The digest kept for key: 32 hexadecimal digits, or empty when there is none (or the line is
     // damaged, or the file cannot be read).

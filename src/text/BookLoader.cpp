@@ -1,6 +1,7 @@
 #include "text/BookLoader.h"
 
 #include "platform/BookBytes.h"
+#include "platform/FileKey.h"
 #include "text/BookDecoder.h"
 #include "text/ConcurrentDigest.h"
 #include "text/DisplayLines.h"
@@ -14,6 +15,7 @@
 namespace {
 // Progress is told about a hundred times over a book, not at every block the decoder asks for.
 constexpr int kProgressSteps = 100;
+
 } // namespace
 
 BookLoader::BookLoader(BookLoadRequest request, QObject *parent) : QObject(parent), m_request(std::move(request)) {}
@@ -69,8 +71,57 @@ void BookLoader::deliverFinished()
         return;
     if (m_thread.joinable())
         m_thread.join(); // the thread has posted its last call: this is at once
+    deliverHandOver();   // waited for, its call is still to come
     m_finishedDelivered = true;
     emit finished();
+}
+
+void BookLoader::deliverHandOver()
+{
+    if (m_handOverDelivered || m_finishedDelivered || m_cancelled)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        if (!m_hasHandedOver)
+            return;
+    }
+    m_handOverDelivered = true;
+    emit handedOver();
+}
+
+LoadedBook BookLoader::takeHandedOver()
+{
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    LoadedBook taken = std::move(m_handedOver);
+    m_handedOver = LoadedBook();
+    return taken;
+}
+
+bool BookLoader::handOver(std::optional<PageModel> &ahead, const QString &knownDigest, int code, qint64 size,
+                          const QByteArray &fileKey)
+{
+    // Only a book shown as it was recognised: one with an encoding kept for it is decoded again.
+    if (knownDigest.isEmpty() || m_cancelled || m_request.encoding ||
+        (m_request.keptEncoding && m_request.keptEncoding(knownDigest.toLatin1()) != BookEncoding::Auto))
+        return false;
+    LoadedBook book;
+    book.outcome = LoadedBook::Outcome::Opened;
+    book.pages = std::move(*ahead);
+    ahead.reset();
+    book.digest = knownDigest;
+    book.size = size;
+    book.encodingCode = code;
+    if (m_request.keptScript)
+        book.scriptName = m_request.keptScript(knownDigest.toLatin1());
+    book.fileKey = fileKey;
+    book.digestPending = true;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        m_handedOver = std::move(book);
+        m_hasHandedOver = true;
+    }
+    post([this] { deliverHandOver(); });
+    return true;
 }
 
 LoadedBook BookLoader::takeResult()
@@ -82,7 +133,7 @@ LoadedBook BookLoader::takeResult()
 }
 
 int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &text, DisplayLines &displayLines,
-                              std::optional<PageModel> &ahead, QString &digest)
+                              std::optional<PageModel> &ahead, QString &digest, const QByteArray &fileKey, bool &handed)
 {
     // A file of another size cannot be the open book: the digest runs on a second core while the
     // book decodes, converted where it lies behind the digest's reading.
@@ -127,6 +178,10 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
                 ahead.reset();
                 code = EncodingTooLarge; // the open book stays as it was and is told so
             }
+            // A file opened before need not wait for its digest: its records are found by the
+            // digest last made of it, and the digest made now tells whether it is still that book.
+            if (ahead && !fileKey.isEmpty() && m_request.knownDigest && !pending.isReady())
+                handed = handOver(ahead, m_request.knownDigest(fileKey), *code, size, fileKey);
         }
         digest = pending.result();
     }
@@ -155,14 +210,15 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
 LoadedBook BookLoader::load()
 {
     LoadedBook loaded;
+    loaded.fileKey = FileKey::of(m_request.path);
     // An unreadable file gives no digest; it is not taken for the open book, but reported like any
     // file that cannot be decoded. The digest and the decoder both read the bytes held in memory.
-    std::shared_ptr<BookBytes> file;
-    const BookBytes::Status status = BookBytes::open(m_request.path, file);
-    loaded.size = file ? file->size() : -1;
     DecodedText text;
     DisplayLines displayLines;
     std::optional<PageModel> ahead; // the pages, when they were laid out before the digest was made
+    std::shared_ptr<BookBytes> file;
+    const BookBytes::Status status = BookBytes::open(m_request.path, file);
+    loaded.size = file ? file->size() : -1;
     int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
     if (file && !m_request.openDigest.isEmpty() && loaded.size == m_request.openBookSize) {
         loaded.digest = bytesDigest(file->view());
@@ -172,7 +228,12 @@ LoadedBook BookLoader::load()
         }
         code = decodeBook(file, text, &displayLines);
     } else if (file) {
-        code = decodeNewBook(file, text, displayLines, ahead, loaded.digest);
+        bool handed = false;
+        code = decodeNewBook(file, text, displayLines, ahead, loaded.digest, loaded.fileKey, handed);
+        if (handed) {
+            loaded.outcome = LoadedBook::Outcome::Verified;
+            return loaded;
+        }
     }
     file.reset();
     if (m_cancelled)

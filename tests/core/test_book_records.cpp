@@ -1,10 +1,10 @@
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "platform/AppPaths.h"
+#include "platform/FileKey.h"
 #include "platform/WholeFile.h"
 #include "records/BookRecords.h"
 #include "records/DigestNameFile.h"
-#include "records/IdentityCache.h"
 #include "text/FileDigest.h"
 
 #include <QDateTime>
@@ -283,27 +283,27 @@ TEST(BookRecords, IdentityFileFindsADigestOnlyWhileTheFileIsUnchanged)
     QFile file(book);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    const QByteArray key = IdentityCache::keyOf(book);
+    const QByteArray key = FileKey::of(book);
     ASSERT_FALSE(key.isEmpty());
     EXPECT_EQ(records.knownDigest(key), QString()); // no file yet
     EXPECT_EQ(records.rememberDigest(key, digest.toLower()), QString());
     EXPECT_EQ(TestFiles::read(records.identityFile()), key + '=' + digest.toLower().toLatin1() + "\r\n");
-    EXPECT_EQ(records.knownDigest(IdentityCache::keyOf(book)), digest);
-    EXPECT_EQ(IdentityCache::keyOf(dir.filePath(QStringLiteral("missing.txt"))), QByteArray());
-    EXPECT_EQ(IdentityCache::keyOf(dir.path()), QByteArray()); // a folder is no book
+    EXPECT_EQ(records.knownDigest(FileKey::of(book)), digest);
+    EXPECT_EQ(FileKey::of(dir.filePath(QStringLiteral("missing.txt"))), QByteArray());
+    EXPECT_EQ(FileKey::of(dir.path()), QByteArray()); // a folder is no book
 
     // Another modification time, or another size with the same time: another file.
     ASSERT_TRUE(file.setFileTime(modified.addSecs(-60), QFileDevice::FileModificationTime));
-    EXPECT_EQ(records.knownDigest(IdentityCache::keyOf(book)), QString());
+    EXPECT_EQ(records.knownDigest(FileKey::of(book)), QString());
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    EXPECT_EQ(records.knownDigest(IdentityCache::keyOf(book)), digest);
+    EXPECT_EQ(records.knownDigest(FileKey::of(book)), digest);
     ASSERT_TRUE(file.seek(file.size()));
     ASSERT_EQ(file.write("more\r\n"), 6);
     file.flush();
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     file.close();
-    EXPECT_NE(IdentityCache::keyOf(book), key);
-    EXPECT_EQ(records.knownDigest(IdentityCache::keyOf(book)), QString());
+    EXPECT_NE(FileKey::of(book), key);
+    EXPECT_EQ(records.knownDigest(FileKey::of(book)), QString());
 
     // Damaged lines: no digest, and nothing that is not a digest is kept.
     const QList<QByteArray> damaged{"k1=0123456789ABCDEF0123456789ABCDE",  "k2=0123456789ABCDEF0123456789ABCDEFF",
