@@ -182,6 +182,12 @@ QString identityFile()
     return dataFolder() + QStringLiteral("Identity.dat");
 }
 
+QString convertedCopiesFolder()
+{
+    return withTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                 QStringLiteral("/pagelark"));
+}
+
 QString chapterRulesFile()
 {
     return appPath() + QStringLiteral("ChapterRules.txt");

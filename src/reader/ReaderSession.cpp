@@ -1,5 +1,6 @@
 #include "reader/ReaderSession.h"
 
+#include "platform/AppPaths.h"
 #include "text/BookLoader.h"
 
 #include <utility>
@@ -70,6 +71,7 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
         return records.scriptChoice(QString::fromLatin1(identity));
     };
     request.knownDigest = [records = m_records](QByteArrayView fileKey) { return records.knownDigest(fileKey); };
+    request.copiesFolder = AppPaths::convertedCopiesFolder();
     dropVerifier();
     m_loader = new BookLoader(std::move(request), this);
     m_noLocate = noLocate;

@@ -2,8 +2,10 @@
 
 #include "platform/BookBytes.h"
 #include "platform/FileKey.h"
+#include "platform/NativePath.h"
 #include "text/BookDecoder.h"
 #include "text/ConcurrentDigest.h"
+#include "text/ConvertedCopies.h"
 #include "text/DisplayLines.h"
 #include "text/FileDigest.h"
 #include "text/InPlaceDecoding.h"
@@ -16,7 +18,25 @@ namespace {
 // Progress is told about a hundred times over a book, not at every block the decoder asks for.
 constexpr int kProgressSteps = 100;
 
+// A copy's encoding part: the encoding chosen, or the recognition's.
+QByteArray copyEncoding(std::optional<BookEncoding> encoding)
+{
+    return BookEncodings::name(encoding.value_or(BookEncoding::Auto));
+}
 } // namespace
+
+void BookLoader::keepCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, int code, DecodedText &text)
+{
+    // Failing, the text stays in memory as it is: nothing is lost but the saving.
+    if (!m_request.copiesFolder.isEmpty() && !m_cancelled)
+        ConvertedCopies(m_request.copiesFolder).keep(fileKey, copyEncoding(encoding), code, text);
+}
+
+bool BookLoader::findCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, DecodedText &text, int &code)
+{
+    return !m_request.copiesFolder.isEmpty() &&
+           ConvertedCopies(m_request.copiesFolder).find(fileKey, copyEncoding(encoding), text, code);
+}
 
 BookLoader::BookLoader(BookLoadRequest request, QObject *parent) : QObject(parent), m_request(std::move(request)) {}
 
@@ -169,6 +189,8 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
             }
         };
         code = decodeBookInPlace(file, text, &displayLines, read, firstLines);
+        if (code && *code > EncodingAnsi)
+            keepCopy(fileKey, std::nullopt, *code, text);
         // Most books decode sooner than their digest is made: the pages are laid out meanwhile.
         if (code && *code >= 0 && !pending.isReady() && !m_cancelled) {
             try {
@@ -196,9 +218,13 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
     digest.clear();
     file.reset();
     switch (BookBytes::open(m_request.path, file)) {
-    case BookBytes::Status::Ok:
+    case BookBytes::Status::Ok: {
         digest = bytesDigest(file->view());
-        return decodeBook(file, text, &displayLines);
+        const int decoded = decodeBook(file, text, &displayLines);
+        if (decoded > EncodingAnsi)
+            keepCopy(fileKey, std::nullopt, decoded, text);
+        return decoded;
+    }
     case BookBytes::Status::TooLarge:
         return EncodingTooLarge;
     case BookBytes::Status::Unreadable:
@@ -217,22 +243,39 @@ LoadedBook BookLoader::load()
     DisplayLines displayLines;
     std::optional<PageModel> ahead; // the pages, when they were laid out before the digest was made
     std::shared_ptr<BookBytes> file;
-    const BookBytes::Status status = BookBytes::open(m_request.path, file);
-    loaded.size = file ? file->size() : -1;
-    int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
-    if (file && !m_request.openDigest.isEmpty() && loaded.size == m_request.openBookSize) {
-        loaded.digest = bytesDigest(file->view());
+    int code = EncodingUnreadable;
+    int copied = 0;
+    // A book converted before is read from its copy, and its file only for the digest.
+    const bool fromCopy = findCopy(loaded.fileKey, m_request.encoding, text, copied);
+    if (fromCopy) {
+        loaded.size = NativePath::fileSize(m_request.path);
+        loaded.digest = fileDigest(m_request.path);
         if (!loaded.digest.isEmpty() && loaded.digest == m_request.openDigest && !m_request.sameBookAgain) {
             loaded.outcome = LoadedBook::Outcome::AlreadyOpen;
             return loaded;
         }
-        code = decodeBook(file, text, &displayLines);
-    } else if (file) {
-        bool handed = false;
-        code = decodeNewBook(file, text, displayLines, ahead, loaded.digest, loaded.fileKey, handed);
-        if (handed) {
-            loaded.outcome = LoadedBook::Outcome::Verified;
-            return loaded;
+        code = loaded.digest.isEmpty() ? EncodingUnreadable : copied;
+    } else {
+        const BookBytes::Status status = BookBytes::open(m_request.path, file);
+        loaded.size = file ? file->size() : -1;
+        if (status == BookBytes::Status::TooLarge)
+            code = EncodingTooLarge;
+        if (file && !m_request.openDigest.isEmpty() && loaded.size == m_request.openBookSize) {
+            loaded.digest = bytesDigest(file->view());
+            if (!loaded.digest.isEmpty() && loaded.digest == m_request.openDigest && !m_request.sameBookAgain) {
+                loaded.outcome = LoadedBook::Outcome::AlreadyOpen;
+                return loaded;
+            }
+            code = decodeBook(file, text, &displayLines);
+            if (code > EncodingAnsi)
+                keepCopy(loaded.fileKey, std::nullopt, code, text);
+        } else if (file) {
+            bool handed = false;
+            code = decodeNewBook(file, text, displayLines, ahead, loaded.digest, loaded.fileKey, handed);
+            if (handed) {
+                loaded.outcome = LoadedBook::Outcome::Verified;
+                return loaded;
+            }
         }
     }
     file.reset();
@@ -243,11 +286,15 @@ LoadedBook BookLoader::load()
     const BookEncoding choice = m_request.encoding       ? *m_request.encoding
                                 : m_request.keptEncoding ? m_request.keptEncoding(loaded.digest.toLatin1())
                                                          : BookEncoding::Auto;
-    if (code >= 0 && choice != BookEncoding::Auto) {
+    if (code >= 0 && choice != BookEncoding::Auto && !(fromCopy && m_request.encoding)) {
         // The lines wrapped during the recognising decode belong to the text it gave.
         displayLines.release();
         ahead.reset();
-        code = loadTextFileAs(m_request.path, choice, text);
+        if (!findCopy(loaded.fileKey, choice, text, code)) {
+            code = loadTextFileAs(m_request.path, choice, text);
+            if (code >= 0)
+                keepCopy(loaded.fileKey, choice, code, text);
+        }
     }
     if (code < 0) {
         loaded.outcome = code == EncodingTooLarge ? LoadedBook::Outcome::TooLarge : LoadedBook::Outcome::Unreadable;

@@ -35,6 +35,8 @@ struct BookLoadRequest
     std::function<QByteArray(QByteArrayView identity)> keptScript;
     // The digest last made of the file with a FileKey (empty for none); called on the loader's thread.
     std::function<QString(QByteArrayView fileKey)> knownDigest;
+    // Where converted books are kept as files (ConvertedCopies); none when empty.
+    QString copiesFolder;
 };
 
 // What an open gave. The pages are the book's whole layout, ready to be taken over by the session.
@@ -110,6 +112,10 @@ private:
     LoadedBook load();
     int decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &text, DisplayLines &displayLines,
                       std::optional<PageModel> &ahead, QString &digest, const QByteArray &fileKey, bool &handed);
+    // The converted text's copy, kept as a file and mapped instead of the text's own memory.
+    void keepCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, int code, DecodedText &text);
+    // The text of a copy kept before; false when there is none.
+    bool findCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, DecodedText &text, int &code);
     void deliverFinished();
     void deliverHandOver();
     // Hands the pages over with the digest known for the file, when nothing else is to be done to them.
