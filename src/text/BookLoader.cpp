@@ -25,17 +25,28 @@ QByteArray copyEncoding(std::optional<BookEncoding> encoding)
 }
 } // namespace
 
-void BookLoader::keepCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, int code, DecodedText &text)
+void BookLoader::keepCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, int code,
+                          const QString &digest, DecodedText &text)
 {
     // Failing, the text stays in memory as it is: nothing is lost but the saving.
     if (!m_request.copiesFolder.isEmpty() && !m_cancelled)
-        ConvertedCopies(m_request.copiesFolder).keep(fileKey, copyEncoding(encoding), code, text);
+        ConvertedCopies(m_request.copiesFolder).keep(fileKey, copyEncoding(encoding), code, digest, text);
 }
 
-bool BookLoader::findCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, DecodedText &text, int &code)
+bool BookLoader::findCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, DecodedText &text, int &code,
+                          QString &digest)
 {
-    return !m_request.copiesFolder.isEmpty() &&
-           ConvertedCopies(m_request.copiesFolder).find(fileKey, copyEncoding(encoding), text, code);
+    QString made;
+    if (m_request.copiesFolder.isEmpty() ||
+        !ConvertedCopies(m_request.copiesFolder).find(fileKey, copyEncoding(encoding), text, code, made))
+        return false;
+    // A copy of another file under the same key (changed without a new size or time) is not the text.
+    if (!digest.isEmpty() && made.compare(digest, Qt::CaseInsensitive) != 0) {
+        text.clear();
+        return false;
+    }
+    digest = made;
+    return true;
 }
 
 BookLoader::BookLoader(BookLoadRequest request, QObject *parent) : QObject(parent), m_request(std::move(request)) {}
@@ -189,10 +200,10 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
             }
         };
         code = decodeBookInPlace(file, text, &displayLines, read, firstLines);
-        if (code && *code > EncodingAnsi)
-            keepCopy(fileKey, std::nullopt, *code, text);
-        // Most books decode sooner than their digest is made: the pages are laid out meanwhile.
-        if (code && *code >= 0 && !pending.isReady() && !m_cancelled) {
+        // Most books decode sooner than their digest is made: the pages are laid out meanwhile. A
+        // converted book waits for the digest instead, which its copy is kept with.
+        const bool copied = code && *code > EncodingAnsi && !m_request.copiesFolder.isEmpty();
+        if (code && *code >= 0 && !copied && !pending.isReady() && !m_cancelled) {
             try {
                 ahead.emplace();
                 ahead->paginate(std::move(text), m_request.geometry, &displayLines);
@@ -218,13 +229,9 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
     digest.clear();
     file.reset();
     switch (BookBytes::open(m_request.path, file)) {
-    case BookBytes::Status::Ok: {
+    case BookBytes::Status::Ok:
         digest = bytesDigest(file->view());
-        const int decoded = decodeBook(file, text, &displayLines);
-        if (decoded > EncodingAnsi)
-            keepCopy(fileKey, std::nullopt, decoded, text);
-        return decoded;
-    }
+        return decodeBook(file, text, &displayLines);
     case BookBytes::Status::TooLarge:
         return EncodingTooLarge;
     case BookBytes::Status::Unreadable:
@@ -244,9 +251,11 @@ LoadedBook BookLoader::load()
     std::optional<PageModel> ahead; // the pages, when they were laid out before the digest was made
     std::shared_ptr<BookBytes> file;
     int code = EncodingUnreadable;
-    int copied = 0;
-    // A book converted before is read from its copy, and its file only for the digest.
-    const bool fromCopy = findCopy(loaded.fileKey, m_request.encoding, text, copied);
+    int copyCode = 0;
+    // A book converted before is read from its copy, and its file only for the digest; a copy made
+    // of other bytes (the file changed under the same key) is not used.
+    QString copyDigest;
+    bool fromCopy = findCopy(loaded.fileKey, m_request.encoding, text, copyCode, copyDigest);
     if (fromCopy) {
         loaded.size = NativePath::fileSize(m_request.path);
         loaded.digest = fileDigest(m_request.path);
@@ -254,8 +263,13 @@ LoadedBook BookLoader::load()
             loaded.outcome = LoadedBook::Outcome::AlreadyOpen;
             return loaded;
         }
-        code = loaded.digest.isEmpty() ? EncodingUnreadable : copied;
-    } else {
+        fromCopy = !loaded.digest.isEmpty() && loaded.digest.compare(copyDigest, Qt::CaseInsensitive) == 0;
+        if (fromCopy)
+            code = copyCode;
+        else
+            text.clear();
+    }
+    if (!fromCopy) {
         const BookBytes::Status status = BookBytes::open(m_request.path, file);
         loaded.size = file ? file->size() : -1;
         if (status == BookBytes::Status::TooLarge)
@@ -267,8 +281,6 @@ LoadedBook BookLoader::load()
                 return loaded;
             }
             code = decodeBook(file, text, &displayLines);
-            if (code > EncodingAnsi)
-                keepCopy(loaded.fileKey, std::nullopt, code, text);
         } else if (file) {
             bool handed = false;
             code = decodeNewBook(file, text, displayLines, ahead, loaded.digest, loaded.fileKey, handed);
@@ -277,6 +289,9 @@ LoadedBook BookLoader::load()
                 return loaded;
             }
         }
+        // A converted text not yet laid out goes to its copy, kept with the digest just made.
+        if (code > EncodingAnsi && !ahead && !loaded.digest.isEmpty())
+            keepCopy(loaded.fileKey, std::nullopt, code, loaded.digest, text);
     }
     file.reset();
     if (m_cancelled)
@@ -290,10 +305,11 @@ LoadedBook BookLoader::load()
         // The lines wrapped during the recognising decode belong to the text it gave.
         displayLines.release();
         ahead.reset();
-        if (!findCopy(loaded.fileKey, choice, text, code)) {
+        QString chosenDigest = loaded.digest;
+        if (!findCopy(loaded.fileKey, choice, text, code, chosenDigest)) {
             code = loadTextFileAs(m_request.path, choice, text);
             if (code >= 0)
-                keepCopy(loaded.fileKey, choice, code, text);
+                keepCopy(loaded.fileKey, choice, code, loaded.digest, text);
         }
     }
     if (code < 0) {

@@ -113,9 +113,12 @@ private:
     int decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &text, DisplayLines &displayLines,
                       std::optional<PageModel> &ahead, QString &digest, const QByteArray &fileKey, bool &handed);
     // The converted text's copy, kept as a file and mapped instead of the text's own memory.
-    void keepCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, int code, DecodedText &text);
-    // The text of a copy kept before; false when there is none.
-    bool findCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, DecodedText &text, int &code);
+    void keepCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, int code, const QString &digest,
+                  DecodedText &text);
+    // The text of a copy kept before of the file whose digest is digest (the copy's when empty);
+    // false when there is none.
+    bool findCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, DecodedText &text, int &code,
+                  QString &digest);
     void deliverFinished();
     void deliverHandOver();
     // Hands the pages over with the digest known for the file, when nothing else is to be done to them.

@@ -18,11 +18,12 @@ namespace {
 struct Trailer
 {
     char magic[8];
+    char digest[32];
     qint64 code;
     qint64 textLength;
     qint64 lineCount;
 };
-constexpr char kMagic[8] = {'P', 'L', 'C', 'O', 'P', 'Y', '0', '1'};
+constexpr char kMagic[8] = {'P', 'L', 'C', 'O', 'P', 'Y', '0', '2'};
 
 qint64 padded(qint64 n)
 {
@@ -46,7 +47,8 @@ QString ConvertedCopies::copyFile(QByteArrayView fileKey, QByteArrayView encodin
     return m_folder + QString::fromLatin1(fileKey) + u'-' + QString::fromLatin1(encoding) + QStringLiteral(".copy");
 }
 
-bool ConvertedCopies::find(QByteArrayView fileKey, QByteArrayView encoding, DecodedText &out, int &code) const
+bool ConvertedCopies::find(QByteArrayView fileKey, QByteArrayView encoding, DecodedText &out, int &code,
+                           QString &digest) const
 {
     if (m_folder.isEmpty() || fileKey.isEmpty())
         return false;
@@ -74,17 +76,19 @@ bool ConvertedCopies::find(QByteArrayView fileKey, QByteArrayView encoding, Deco
     copy->truncate(t.textLength);
     out = DecodedText(std::move(copy), std::move(bounds));
     code = int(t.code);
+    digest = QString::fromLatin1(t.digest, sizeof t.digest);
     // Used now: the copies least recently used go first.
     ::utimensat(AT_FDCWD, NativePath::encode(path).constData(), nullptr, 0);
     return true;
 }
 
-bool ConvertedCopies::keep(QByteArrayView fileKey, QByteArrayView encoding, int code, DecodedText &text) const
+bool ConvertedCopies::keep(QByteArrayView fileKey, QByteArrayView encoding, int code, const QString &digest,
+                           DecodedText &text) const
 {
     const std::vector<qsizetype> *bounds = text.bounds();
     const qint64 length = text.textLength();
     if (m_folder.isEmpty() || fileKey.isEmpty() || !bounds || length <= 0 || length > text.bytes().size() ||
-        code < EncodingAnsi)
+        code < EncodingAnsi || digest.size() != 32)
         return false;
     // What the user reads is theirs alone.
     if (!QDir().mkpath(m_folder) ||
@@ -92,6 +96,7 @@ bool ConvertedCopies::keep(QByteArrayView fileKey, QByteArrayView encoding, int 
         return false;
     Trailer t;
     std::memcpy(t.magic, kMagic, sizeof kMagic);
+    std::memcpy(t.digest, digest.toLatin1().constData(), sizeof t.digest);
     t.code = code;
     t.textLength = length;
     t.lineCount = qint64(bounds->size()) - 1;

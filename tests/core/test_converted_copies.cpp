@@ -137,6 +137,27 @@ TEST(ConvertedCopies, AConvertedBookIsHeldInItsCopyAndOpensFromItAgain)
     EXPECT_TRUE(shownLines(session) == expectedLines(path));
     EXPECT_EQ(shownLines(session).last(), QByteArray("\xd0\xc2\xb5\xc4\xd2\xbb\xd0\xd0"));
     EXPECT_TRUE(mappedFrom(session.pages().line(0, 0).data(), after));
+
+    // Changed in place, keeping its size and time (the same key): the copy is of other bytes and
+    // is made anew from the book as it is.
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1700000000);
+    QFile book(path);
+    ASSERT_TRUE(book.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(book.setFileTime(modified, QFileDevice::FileModificationTime));
+    ASSERT_EQ(openBook(session, other), ReaderSession::OpenResult::Opened);
+    ASSERT_EQ(openBook(session, path), ReaderSession::OpenResult::Opened);
+    const QByteArray key = FileKey::of(path);
+    ASSERT_TRUE(book.seek(0));
+    ASSERT_EQ(book.write(QStringLiteral("改").toUtf8()), 3); // over the first character, three bytes too
+    book.flush();
+    ASSERT_TRUE(book.setFileTime(modified, QFileDevice::FileModificationTime));
+    book.close();
+    ASSERT_EQ(FileKey::of(path), key);
+    ASSERT_EQ(openBook(session, other), ReaderSession::OpenResult::Opened);
+    ASSERT_EQ(openBook(session, path), ReaderSession::OpenResult::Opened);
+    EXPECT_EQ(session.digest(), fileDigest(path));
+    EXPECT_TRUE(shownLines(session) == expectedLines(path));
+    EXPECT_EQ(shownLines(session).first().left(2), QByteArray("\xb8\xc4"));
 }
 
 // A copy that is damaged or cut short is not used: the book is converted again, the same text.
@@ -153,12 +174,13 @@ TEST(ConvertedCopies, ADamagedCopyIsConvertedAgain)
     const QByteArray whole = TestFiles::read(copy);
     ASSERT_GT(whole.size(), 64);
     QByteArray wrongTable = whole;
-    wrongTable[whole.size() - 34] = char(0x7f); // the last line start, far past the text
+    wrongTable[whole.size() - 66] = char(0x7f); // the last line start, far past the text
     for (const QByteArray &damaged : {whole.left(whole.size() - 1), whole.left(40), wrongTable, QByteArray()}) {
         TestFiles::writeFile(copy, damaged);
         DecodedText found;
         int code = -9;
-        EXPECT_FALSE(copies.find(FileKey::of(path), "auto", found, code)) << damaged.size();
+        QString madeFrom;
+        EXPECT_FALSE(copies.find(FileKey::of(path), "auto", found, code, madeFrom)) << damaged.size();
         ASSERT_TRUE(session.reopen());
         ASSERT_EQ(session.waitForOpen(), ReaderSession::OpenResult::Opened);
         EXPECT_TRUE(shownLines(session) == expected);
@@ -197,11 +219,13 @@ TEST(ConvertedCopies, TheLeastRecentlyUsedCopyGoesFirst)
     const QString folder = dir.filePath(QStringLiteral("copies"));
     QList<QString> books;
     QList<DecodedText> texts;
+    QStringList digests;
     for (unsigned i = 0; i < 3; ++i) {
         books.append(TestFiles::write(dir, QStringLiteral("b%1.txt").arg(i), utf8Book(10 + i, 20000)));
         DecodedText text;
         ASSERT_EQ(decodeText(TestFiles::read(books.last()), text), EncodingUtf8);
         texts.append(text);
+        digests.append(fileDigest(books.last()));
     }
     // Room for two copies, not three.
     const qint64 one = texts[0].textLength() + 8 * (texts[0].lineCount() + 1) + 64;
@@ -212,17 +236,19 @@ TEST(ConvertedCopies, TheLeastRecentlyUsedCopyGoesFirst)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
     };
-    ASSERT_TRUE(copies.keep(FileKey::of(books[0]), "auto", EncodingUtf8, texts[0]));
-    ASSERT_TRUE(copies.keep(FileKey::of(books[1]), "auto", EncodingUtf8, texts[1]));
+    ASSERT_TRUE(copies.keep(FileKey::of(books[0]), "auto", EncodingUtf8, digests[0], texts[0]));
+    ASSERT_TRUE(copies.keep(FileKey::of(books[1]), "auto", EncodingUtf8, digests[1], texts[1]));
     age(0, 300);
     age(1, 200);
     // The older one is read again: now the newer of the two.
     DecodedText found;
     int code = 0;
-    ASSERT_TRUE(copies.find(FileKey::of(books[0]), "auto", found, code));
+    QString madeFrom;
+    ASSERT_TRUE(copies.find(FileKey::of(books[0]), "auto", found, code, madeFrom));
     EXPECT_EQ(code, EncodingUtf8);
+    EXPECT_EQ(madeFrom, digests[0]);
     EXPECT_EQ(found.lines(), texts[0].lines());
-    ASSERT_TRUE(copies.keep(FileKey::of(books[2]), "auto", EncodingUtf8, texts[2]));
+    ASSERT_TRUE(copies.keep(FileKey::of(books[2]), "auto", EncodingUtf8, digests[2], texts[2]));
     EXPECT_TRUE(QFileInfo::exists(copyOf(0)));
     EXPECT_FALSE(QFileInfo::exists(copyOf(1)));
     EXPECT_TRUE(QFileInfo::exists(copyOf(2)));
@@ -231,7 +257,7 @@ TEST(ConvertedCopies, TheLeastRecentlyUsedCopyGoesFirst)
     const ConvertedCopies tiny(folder, 100);
     DecodedText text = texts[1];
     const char *before = text.line(0).data();
-    EXPECT_FALSE(tiny.keep(FileKey::of(books[1]), "auto", EncodingUtf8, text));
+    EXPECT_FALSE(tiny.keep(FileKey::of(books[1]), "auto", EncodingUtf8, digests[1], text));
     EXPECT_EQ(text.line(0).data(), before);
     EXPECT_FALSE(QFileInfo::exists(copyOf(1)));
 }
