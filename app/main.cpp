@@ -102,8 +102,7 @@ int main(int argc, char *argv[])
         window.skipReopenAtStart();
     window.showAtStart();
     if (!paths.isEmpty())
-        QMetaObject::invokeMethod(
-            &window, [&window, paths] { window.openPaths(paths); }, Qt::QueuedConnection);
+        window.openPathsOnceShown(paths);
     const int rc = QApplication::exec();
     window.close(); // runs the closing sequence if the loop ended some other way; it runs only once
     return rc;

@@ -1,15 +1,14 @@
 #include "Commands.h"
-#include "platform/BookBytes.h"
 #include "records/BookRecords.h"
 #include "text/BookDecoder.h"
 #include "text/BookFigures.h"
+#include "text/BookLoader.h"
 #include "text/FileDigest.h"
 #include "text/PageModel.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdio>
-#include <future>
 
 namespace {
 
@@ -127,28 +126,31 @@ int info(const QStringList &arguments)
             break;
         }
     }
-    // Digest and decode read the same bytes in memory, once: the digest runs on the second core.
-    std::shared_ptr<const BookBytes> file;
-    const BookBytes::Status status = BookBytes::open(path, file, BookBytes::Use::OnePass);
-    if (status != BookBytes::Status::Ok)
-        return cannotOpen(path, status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable);
-    std::future<QString> digest = std::async(std::launch::async, [file] { return bytesDigest(file->view()); });
-    DecodedText text;
-    DisplayLines displayLines;
-    int code =
-        encoding == BookEncoding::Auto ? decodeBook(file, text, &displayLines) : loadTextFileAs(path, encoding, text);
-    file.reset();
-    figures.digest = digest.get();
-    if (const BookEncoding choice = kept.encodingChoice(figures.digest);
-        code >= 0 && encoding == BookEncoding::Auto && choice != BookEncoding::Auto) {
-        displayLines.release();
-        code = loadTextFileAs(path, choice, text);
+    // Opened as the reader opens it: a converted book is converted where it lies, in the memory it
+    // was read into, while its digest is made on the second core.
+    BookLoadRequest request;
+    request.path = path;
+    request.geometry = kDefaultGeometry;
+    if (encoding != BookEncoding::Auto)
+        request.encoding = encoding;
+    request.keptEncoding = [kept](QByteArrayView identity) {
+        return kept.encodingChoice(QString::fromLatin1(identity));
+    };
+    BookLoader loader(std::move(request));
+    loader.start();
+    loader.waitForFinished();
+    const LoadedBook loaded = loader.takeResult();
+    switch (loaded.outcome) {
+    case LoadedBook::Outcome::Opened:
+        break;
+    case LoadedBook::Outcome::TooLarge:
+        return cannotOpen(path, EncodingTooLarge);
+    default:
+        return cannotOpen(path, EncodingUnreadable);
     }
-    if (code < 0)
-        return cannotOpen(path, code);
-    PageModel pages;
-    pages.paginate(std::move(text), kDefaultGeometry, &displayLines);
-    figures.encoding = code;
+    const PageModel &pages = loaded.pages;
+    figures.digest = loaded.digest;
+    figures.encoding = loaded.encodingCode;
     figures.sourceLines = pages.sourceLineCount();
     figures.pages = pages.pageCount();
     figures.chars = pages.totalChars();

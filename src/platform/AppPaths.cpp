@@ -177,6 +177,17 @@ QString scriptFile()
     return dataFolder() + QStringLiteral("Script.dat");
 }
 
+QString identityFile()
+{
+    return dataFolder() + QStringLiteral("Identity.dat");
+}
+
+QString convertedCopiesFolder()
+{
+    return withTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                 QStringLiteral("/pagelark"));
+}
+
 QString chapterRulesFile()
 {
     return appPath() + QStringLiteral("ChapterRules.txt");

@@ -47,8 +47,13 @@ QString dataFolder();         // Data/, with its trailing separator: the per-boo
 QString markFile();           // Data/Mark.dat
 QString encodingFile();       // Data/Encoding.dat
 QString scriptFile();         // Data/Script.dat
-QString chapterRulesFile();   // ChapterRules.txt
-QString pagePicFolder();      // PagePic/, with its trailing separator
-QString markBitmapFile();     // Mark.bmp
+QString identityFile();       // Data/Identity.dat
+// The folder of the converted copies of books read in another encoding than code page 936, in the
+// user's cache folder ($XDG_CACHE_HOME/pagelark/), with its trailing separator: nothing there is
+// kept, only saved work.
+QString convertedCopiesFolder();
+QString chapterRulesFile(); // ChapterRules.txt
+QString pagePicFolder();    // PagePic/, with its trailing separator
+QString markBitmapFile();   // Mark.bmp
 
 } // namespace AppPaths

@@ -130,6 +130,11 @@ void setBeforeReplaceHook(std::function<void(const QString &path)> hook)
 
 bool write(const QString &path, QByteArrayView bytes, QString *error)
 {
+    return write(path, {bytes}, error);
+}
+
+bool write(const QString &path, std::initializer_list<QByteArrayView> parts, QString *error)
+{
     const auto fail = [error](int code) {
         if (error)
             *error = reason(code);
@@ -166,7 +171,10 @@ bool write(const QString &path, QByteArrayView bytes, QString *error)
     struct stat old;
     if (::lstat(native.constData(), &old) == 0 && S_ISREG(old.st_mode))
         (void)fchmod(fd, old.st_mode & 07777);
-    const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
+    bool written = true;
+    for (const QByteArrayView part : parts)
+        written = written && writeAll(fd, part);
+    written = written && fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 && written)
         return discard(errno);

@@ -144,6 +144,28 @@ void BookBytes::releaseSpare()
         m_spareReleased = true;
 }
 
+BookBytes::Status BookBytes::map(const QString &path, std::shared_ptr<BookBytes> &out)
+{
+    out.reset();
+    const RegularFile file(NativePath::encode(path));
+    const qint64 size = file.size();
+    if (!file.isOpen() || size <= 0 || quint64(size) > quint64(std::numeric_limits<qsizetype>::max()))
+        return Status::Unreadable;
+    void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, file.fd(), 0);
+    if (map == MAP_FAILED)
+        return Status::Unreadable;
+    if (!MappedRanges::add(map, size_t(size))) {
+        ::munmap(map, size_t(size));
+        return Status::Unreadable;
+    }
+    std::shared_ptr<BookBytes> bytes(new BookBytes());
+    bytes->m_data = static_cast<const char *>(map);
+    bytes->m_size = size;
+    bytes->m_mapLength = size_t(size);
+    out = std::move(bytes);
+    return Status::Ok;
+}
+
 BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<const BookBytes> &out, Use use)
 {
     std::shared_ptr<BookBytes> bytes;
@@ -164,8 +186,10 @@ BookBytes::Status BookBytes::open(const QString &path, std::shared_ptr<BookBytes
     const bool readFirst =
         size > 0 && (use == Use::OnePass || looksConverted(file.fd())) && AvailableMemory::fits(size);
     if (size > 0 && !readFirst && quint64(size) <= quint64(std::numeric_limits<qsizetype>::max())) {
-        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd(), 0);
+        // Not populated whole: the decoder reads it in order, and the system reads ahead for it.
+        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, file.fd(), 0);
         if (map != MAP_FAILED) {
+            ::madvise(map, size_t(size), MADV_WILLNEED);
             if (MappedRanges::add(map, size_t(size))) {
                 bytes->m_data = static_cast<const char *>(map);
                 bytes->m_size = size;

@@ -32,6 +32,9 @@ public:
     // system can give.
     static Status open(const QString &path, std::shared_ptr<const BookBytes> &out, Use use = Use::Keep);
     static Status open(const QString &path, std::shared_ptr<BookBytes> &out, Use use = Use::Keep);
+    // Maps the regular file at path read-only, its pages read as they are first touched (a copy kept
+    // by the reader itself, never read whole); Unreadable when it cannot be mapped.
+    static Status map(const QString &path, std::shared_ptr<BookBytes> &out);
 
     const char *data() const
     {

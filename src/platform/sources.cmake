@@ -11,6 +11,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Cp936Codec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HugePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MappedRanges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileKey.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativePath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepTrace.cpp

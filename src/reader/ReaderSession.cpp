@@ -1,6 +1,9 @@
 #include "reader/ReaderSession.h"
 
+#include "platform/AppPaths.h"
 #include "text/BookLoader.h"
+
+#include <utility>
 
 namespace {
 constexpr int kLinesAheadPerTurn = 8;
@@ -25,6 +28,8 @@ ReaderSession::~ReaderSession()
     // Nobody is told: the observers are going too. The loader, a child, waits for its thread.
     if (m_loader)
         m_loader->cancel();
+    if (m_verifier)
+        m_verifier->cancel();
     ++m_stepGeneration;
 }
 
@@ -65,12 +70,16 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
     request.keptScript = [records = m_records](QByteArrayView identity) {
         return records.scriptChoice(QString::fromLatin1(identity));
     };
+    request.knownDigest = [records = m_records](QByteArrayView fileKey) { return records.knownDigest(fileKey); };
+    request.copiesFolder = AppPaths::convertedCopiesFolder();
+    dropVerifier();
     m_loader = new BookLoader(std::move(request), this);
     m_noLocate = noLocate;
     BookLoader *loader = m_loader;
     connect(loader, &BookLoader::progress, this, &ReaderSession::openProgress);
     connect(loader, &BookLoader::firstPagesReady, this,
             [this](const std::shared_ptr<const PageModel> &firstPages) { drawFirstPagesAhead(firstPages); });
+    connect(loader, &BookLoader::handedOver, this, [this, loader] { takeHandedOver(loader); });
     connect(loader, &BookLoader::finished, this, [this, loader] { loadFinished(loader); });
     // The open it replaces ends while this one already runs, so its observers know another follows.
     if (previous)
@@ -100,14 +109,68 @@ void ReaderSession::retire(BookLoader *loader)
 
 ReaderSession::OpenResult ReaderSession::waitForOpen()
 {
-    if (m_loader)
-        m_loader->waitForFinished();
+    // A book handed over is waited for to its digest, which may open it again as another.
+    while (m_loader || m_verifier) {
+        if (m_loader)
+            m_loader->waitForFinished();
+        else
+            m_verifier->waitForFinished();
+    }
     settleShow(true);
     return m_lastResult;
 }
 
+void ReaderSession::dropVerifier()
+{
+    if (!m_verifier)
+        return;
+    BookLoader *verifier = std::exchange(m_verifier, nullptr);
+    verifier->cancel();
+    disconnect(verifier, nullptr, this, nullptr);
+    connect(verifier, &BookLoader::finished, verifier, &QObject::deleteLater);
+}
+
+void ReaderSession::takeHandedOver(BookLoader *loader)
+{
+    if (loader != m_loader)
+        return;
+    LoadedBook book = loader->takeHandedOver();
+    m_loader = nullptr;
+    m_verifier = loader;
+    disconnect(loader, &BookLoader::progress, this, nullptr);
+    disconnect(loader, &BookLoader::firstPagesReady, this, nullptr);
+    showIncoming(std::move(book), loader->request().path, loader->request().geometry);
+}
+
+void ReaderSession::verified(BookLoader *loader)
+{
+    const LoadedBook made = loader->takeResult();
+    m_verifier = nullptr;
+    loader->deleteLater();
+    // The book handed over is in place and shown first, whatever the digest says.
+    settleShow(true);
+    if (made.outcome != LoadedBook::Outcome::Verified || made.digest.isEmpty() || made.digest == m_digest)
+        return;
+    // The file changed without a new size or time: it opens again as the book it is now, found by
+    // its new digest.
+    m_records.rememberDigest(made.fileKey, made.digest);
+    startLoad(m_path, false, std::nullopt, true);
+}
+
+void ReaderSession::showIncoming(LoadedBook loaded, const QString &path, const PageGeometry &geometry)
+{
+    m_incoming = std::make_unique<Incoming>(Incoming{std::move(loaded), path, geometry, m_noLocate});
+    m_step = ShowStep::DrawAhead;
+    m_aheadLine = 0;
+    scheduleStep();
+}
+
 void ReaderSession::loadFinished(BookLoader *loader)
 {
+    if (loader == m_verifier) {
+        verified(loader);
+        return;
+    }
     if (loader != m_loader)
         return;
     LoadedBook loaded = loader->takeResult();
@@ -117,15 +180,13 @@ void ReaderSession::loadFinished(BookLoader *loader)
     loader->deleteLater();
     switch (loaded.outcome) {
     case LoadedBook::Outcome::Opened:
-        m_incoming = std::make_unique<Incoming>(Incoming{std::move(loaded), path, geometry, m_noLocate});
-        m_step = ShowStep::DrawAhead;
-        m_aheadLine = 0;
-        scheduleStep();
+        showIncoming(std::move(loaded), path, geometry);
         return;
     case LoadedBook::Outcome::AlreadyOpen:
         finish(OpenResult::AlreadyOpen);
         return;
     case LoadedBook::Outcome::Cancelled:
+    case LoadedBook::Outcome::Verified: // only a verifier gives it
         finish(OpenResult::Cancelled);
         return;
     case LoadedBook::Outcome::Unreadable:
@@ -183,7 +244,10 @@ void ReaderSession::nextStep()
     case ShowStep::Take:
         m_step = ShowStep::Request;
         takeBook();
-        break;
+        // A stored page is asked for in the same turn: a paint between them would show page 1 first.
+        if (m_pageToShow < 0)
+            break;
+        [[fallthrough]];
     case ShowStep::Request:
         m_step = ShowStep::Show;
         if (m_pageToShow >= 0 && m_pageToShow < m_pages.pageCount())
@@ -208,6 +272,7 @@ void ReaderSession::settleShow(bool keepIncoming)
     if (!keepIncoming && (m_step == ShowStep::DrawAhead || m_step == ShowStep::Take)) {
         m_step = ShowStep::None;
         m_incoming.reset();
+        dropVerifier();
         ++m_stepGeneration;
         finish(OpenResult::Cancelled);
         return;
@@ -244,6 +309,10 @@ void ReaderSession::takeBook()
     m_path = incoming->path;
     m_digest = loaded.digest;
     m_bookSize = loaded.size;
+    // The digest made is kept for the file, so its next open finds its records before making it.
+    // A cache: a Data folder that cannot be written was said at start.
+    if (!loaded.digestPending && !loaded.fileKey.isEmpty())
+        m_records.rememberDigest(loaded.fileKey, loaded.digest);
     emit bookOpened(incoming->noLocate);
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 class BookLoader;
+struct LoadedBook;
 
 // The open book and the reading of it: its path, identity digest, pages, encoding, the page being
 // read and the bookmark record it was opened with. Runs the open of a book on a loader's thread
@@ -194,6 +195,12 @@ private:
     void startLoad(const QString &path, bool noLocate, std::optional<BookEncoding> encoding, bool sameBookAgain);
     void loadFinished(BookLoader *loader);
     void retire(BookLoader *loader);
+    // A book handed over before its digest was made takes its place as any other; the loader stays
+    // (the verifier) until the digest tells whether the file is still the book it was taken for.
+    void takeHandedOver(BookLoader *loader);
+    void verified(BookLoader *loader);
+    void dropVerifier();
+    void showIncoming(LoadedBook loaded, const QString &path, const PageGeometry &geometry);
     // The new book takes its place over a few turns of the event loop: the first page drawn ahead,
     // the book in place (bookOpened), the page asked for, the book shown.
     enum class ShowStep { None, DrawAhead, Take, Request, Show };
@@ -220,7 +227,8 @@ private:
     int m_currentPage = 0;
     BookEncoding m_encoding = BookEncoding::Auto;
     int m_encodingCode = 0;
-    BookLoader *m_loader = nullptr; // the open that runs, a child of the session
+    BookLoader *m_loader = nullptr;   // the open that runs, a child of the session
+    BookLoader *m_verifier = nullptr; // the digest of a book handed over, still being made
     bool m_noLocate = false;
     bool m_swapping = false; // the new book is in place and its page not yet asked for
     ShowStep m_step = ShowStep::None;

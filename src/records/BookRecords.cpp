@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "records/DigestNameFile.h"
 #include "records/EncodingChoiceStore.h"
+#include "records/IdentityCache.h"
 
 BookRecords::BookRecords() : BookRecords(AppPaths::dataFolder()) {}
 
@@ -26,6 +27,21 @@ QString BookRecords::scriptFile() const
 QString BookRecords::chapterFile() const
 {
     return m_folder + QStringLiteral("Chapters.dat");
+}
+
+QString BookRecords::identityFile() const
+{
+    return m_folder + QStringLiteral("Identity.dat");
+}
+
+QString BookRecords::knownDigest(QByteArrayView key) const
+{
+    return IdentityCache(identityFile()).digest(key);
+}
+
+QString BookRecords::rememberDigest(QByteArrayView key, const QString &digest) const
+{
+    return IdentityCache(identityFile()).remember(key, digest);
 }
 
 QByteArray BookRecords::markRecord(const QString &identity) const

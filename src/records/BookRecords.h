@@ -10,7 +10,8 @@
 // Everything the reader keeps per book, keyed by the book's identity digest (the hexadecimal text
 // the session holds), in the files of one data folder: the bookmark record in Mark.dat, the
 // chosen encoding in Encoding.dat, the script the book is shown in in Script.dat and the reader's
-// chapter verdicts in Chapters.dat. The file formats are those of BookmarkStore,
+// chapter verdicts in Chapters.dat, and in Identity.dat the digest last made of each file (IdentityCache).
+// The file formats are those of BookmarkStore,
 // EncodingChoiceStore, DigestNameFile and ChapterVerdictStore, which do the reading and writing; the
 // next per-book record joins them here.
 //
@@ -34,6 +35,7 @@ public:
     QString encodingFile() const;
     QString scriptFile() const;
     QString chapterFile() const;
+    QString identityFile() const;
 
     // The bookmark record kept for the book (letter case of the identity ignored); empty when there
     // is none or the file cannot be read.
@@ -65,6 +67,11 @@ public:
     // Keeps verdicts for the book (empty ones forget them). Empty when done, else a message for the
     // user naming the file and the system's reason; the old file is then left whole.
     QString keepChapterVerdicts(const QString &identity, const ChapterVerdicts &verdicts) const;
+
+    // The digest last made of the file whose IdentityCache key is key; empty when none is kept.
+    QString knownDigest(QByteArrayView key) const;
+    // Keeps digest for the file's key (IdentityCache::remember).
+    QString rememberDigest(QByteArrayView key, const QString &digest) const;
 
 private:
     QString m_folder;

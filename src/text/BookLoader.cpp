@@ -1,8 +1,11 @@
 #include "text/BookLoader.h"
 
 #include "platform/BookBytes.h"
+#include "platform/FileKey.h"
+#include "platform/NativePath.h"
 #include "text/BookDecoder.h"
 #include "text/ConcurrentDigest.h"
+#include "text/ConvertedCopies.h"
 #include "text/DisplayLines.h"
 #include "text/FileDigest.h"
 #include "text/InPlaceDecoding.h"
@@ -14,7 +17,37 @@
 namespace {
 // Progress is told about a hundred times over a book, not at every block the decoder asks for.
 constexpr int kProgressSteps = 100;
+
+// A copy's encoding part: the encoding chosen, or the recognition's.
+QByteArray copyEncoding(std::optional<BookEncoding> encoding)
+{
+    return BookEncodings::name(encoding.value_or(BookEncoding::Auto));
+}
 } // namespace
+
+void BookLoader::keepCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, int code,
+                          const QString &digest, DecodedText &text)
+{
+    // Failing, the text stays in memory as it is: nothing is lost but the saving.
+    if (!m_request.copiesFolder.isEmpty() && !m_cancelled)
+        ConvertedCopies(m_request.copiesFolder).keep(fileKey, copyEncoding(encoding), code, digest, text);
+}
+
+bool BookLoader::findCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, DecodedText &text, int &code,
+                          QString &digest)
+{
+    QString made;
+    if (m_request.copiesFolder.isEmpty() ||
+        !ConvertedCopies(m_request.copiesFolder).find(fileKey, copyEncoding(encoding), text, code, made))
+        return false;
+    // A copy of another file under the same key (changed without a new size or time) is not the text.
+    if (!digest.isEmpty() && made.compare(digest, Qt::CaseInsensitive) != 0) {
+        text.clear();
+        return false;
+    }
+    digest = made;
+    return true;
+}
 
 BookLoader::BookLoader(BookLoadRequest request, QObject *parent) : QObject(parent), m_request(std::move(request)) {}
 
@@ -69,8 +102,57 @@ void BookLoader::deliverFinished()
         return;
     if (m_thread.joinable())
         m_thread.join(); // the thread has posted its last call: this is at once
+    deliverHandOver();   // waited for, its call is still to come
     m_finishedDelivered = true;
     emit finished();
+}
+
+void BookLoader::deliverHandOver()
+{
+    if (m_handOverDelivered || m_finishedDelivered || m_cancelled)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        if (!m_hasHandedOver)
+            return;
+    }
+    m_handOverDelivered = true;
+    emit handedOver();
+}
+
+LoadedBook BookLoader::takeHandedOver()
+{
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    LoadedBook taken = std::move(m_handedOver);
+    m_handedOver = LoadedBook();
+    return taken;
+}
+
+bool BookLoader::handOver(std::optional<PageModel> &ahead, const QString &knownDigest, int code, qint64 size,
+                          const QByteArray &fileKey)
+{
+    // Only a book shown as it was recognised: one with an encoding kept for it is decoded again.
+    if (knownDigest.isEmpty() || m_cancelled || m_request.encoding ||
+        (m_request.keptEncoding && m_request.keptEncoding(knownDigest.toLatin1()) != BookEncoding::Auto))
+        return false;
+    LoadedBook book;
+    book.outcome = LoadedBook::Outcome::Opened;
+    book.pages = std::move(*ahead);
+    ahead.reset();
+    book.digest = knownDigest;
+    book.size = size;
+    book.encodingCode = code;
+    if (m_request.keptScript)
+        book.scriptName = m_request.keptScript(knownDigest.toLatin1());
+    book.fileKey = fileKey;
+    book.digestPending = true;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        m_handedOver = std::move(book);
+        m_hasHandedOver = true;
+    }
+    post([this] { deliverHandOver(); });
+    return true;
 }
 
 LoadedBook BookLoader::takeResult()
@@ -82,7 +164,7 @@ LoadedBook BookLoader::takeResult()
 }
 
 int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &text, DisplayLines &displayLines,
-                              std::optional<PageModel> &ahead, QString &digest)
+                              std::optional<PageModel> &ahead, QString &digest, const QByteArray &fileKey, bool &handed)
 {
     // A file of another size cannot be the open book: the digest runs on a second core while the
     // book decodes, converted where it lies behind the digest's reading.
@@ -118,8 +200,10 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
             }
         };
         code = decodeBookInPlace(file, text, &displayLines, read, firstLines);
-        // Most books decode sooner than their digest is made: the pages are laid out meanwhile.
-        if (code && *code >= 0 && !pending.isReady() && !m_cancelled) {
+        // Most books decode sooner than their digest is made: the pages are laid out meanwhile. A
+        // converted book waits for the digest instead, which its copy is kept with.
+        const bool copied = code && *code > EncodingAnsi && !m_request.copiesFolder.isEmpty();
+        if (code && *code >= 0 && !copied && !pending.isReady() && !m_cancelled) {
             try {
                 ahead.emplace();
                 ahead->paginate(std::move(text), m_request.geometry, &displayLines);
@@ -127,6 +211,10 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
                 ahead.reset();
                 code = EncodingTooLarge; // the open book stays as it was and is told so
             }
+            // A file opened before need not wait for its digest: its records are found by the
+            // digest last made of it, and the digest made now tells whether it is still that book.
+            if (ahead && !fileKey.isEmpty() && m_request.knownDigest && !pending.isReady())
+                handed = handOver(ahead, m_request.knownDigest(fileKey), *code, size, fileKey);
         }
         digest = pending.result();
     }
@@ -155,24 +243,55 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
 LoadedBook BookLoader::load()
 {
     LoadedBook loaded;
+    loaded.fileKey = FileKey::of(m_request.path);
     // An unreadable file gives no digest; it is not taken for the open book, but reported like any
     // file that cannot be decoded. The digest and the decoder both read the bytes held in memory.
-    std::shared_ptr<BookBytes> file;
-    const BookBytes::Status status = BookBytes::open(m_request.path, file);
-    loaded.size = file ? file->size() : -1;
     DecodedText text;
     DisplayLines displayLines(m_request.geometry.wrap);
     std::optional<PageModel> ahead; // the pages, when they were laid out before the digest was made
-    int code = status == BookBytes::Status::TooLarge ? EncodingTooLarge : EncodingUnreadable;
-    if (file && !m_request.openDigest.isEmpty() && loaded.size == m_request.openBookSize) {
-        loaded.digest = bytesDigest(file->view());
+    std::shared_ptr<BookBytes> file;
+    int code = EncodingUnreadable;
+    int copyCode = 0;
+    // A book converted before is read from its copy, and its file only for the digest; a copy made
+    // of other bytes (the file changed under the same key) is not used.
+    QString copyDigest;
+    bool fromCopy = findCopy(loaded.fileKey, m_request.encoding, text, copyCode, copyDigest);
+    if (fromCopy) {
+        loaded.size = NativePath::fileSize(m_request.path);
+        loaded.digest = fileDigest(m_request.path);
         if (!loaded.digest.isEmpty() && loaded.digest == m_request.openDigest && !m_request.sameBookAgain) {
             loaded.outcome = LoadedBook::Outcome::AlreadyOpen;
             return loaded;
         }
-        code = decodeBook(file, text, &displayLines);
-    } else if (file) {
-        code = decodeNewBook(file, text, displayLines, ahead, loaded.digest);
+        fromCopy = !loaded.digest.isEmpty() && loaded.digest.compare(copyDigest, Qt::CaseInsensitive) == 0;
+        if (fromCopy)
+            code = copyCode;
+        else
+            text.clear();
+    }
+    if (!fromCopy) {
+        const BookBytes::Status status = BookBytes::open(m_request.path, file);
+        loaded.size = file ? file->size() : -1;
+        if (status == BookBytes::Status::TooLarge)
+            code = EncodingTooLarge;
+        if (file && !m_request.openDigest.isEmpty() && loaded.size == m_request.openBookSize) {
+            loaded.digest = bytesDigest(file->view());
+            if (!loaded.digest.isEmpty() && loaded.digest == m_request.openDigest && !m_request.sameBookAgain) {
+                loaded.outcome = LoadedBook::Outcome::AlreadyOpen;
+                return loaded;
+            }
+            code = decodeBook(file, text, &displayLines);
+        } else if (file) {
+            bool handed = false;
+            code = decodeNewBook(file, text, displayLines, ahead, loaded.digest, loaded.fileKey, handed);
+            if (handed) {
+                loaded.outcome = LoadedBook::Outcome::Verified;
+                return loaded;
+            }
+        }
+        // A converted text not yet laid out goes to its copy, kept with the digest just made.
+        if (code > EncodingAnsi && !ahead && !loaded.digest.isEmpty())
+            keepCopy(loaded.fileKey, std::nullopt, code, loaded.digest, text);
     }
     file.reset();
     if (m_cancelled)
@@ -182,11 +301,16 @@ LoadedBook BookLoader::load()
     const BookEncoding choice = m_request.encoding       ? *m_request.encoding
                                 : m_request.keptEncoding ? m_request.keptEncoding(loaded.digest.toLatin1())
                                                          : BookEncoding::Auto;
-    if (code >= 0 && choice != BookEncoding::Auto) {
+    if (code >= 0 && choice != BookEncoding::Auto && !(fromCopy && m_request.encoding)) {
         // The lines wrapped during the recognising decode belong to the text it gave.
         displayLines.release();
         ahead.reset();
-        code = loadTextFileAs(m_request.path, choice, text);
+        QString chosenDigest = loaded.digest;
+        if (!findCopy(loaded.fileKey, choice, text, code, chosenDigest)) {
+            code = loadTextFileAs(m_request.path, choice, text);
+            if (code >= 0)
+                keepCopy(loaded.fileKey, choice, code, loaded.digest, text);
+        }
     }
     if (code < 0) {
         loaded.outcome = code == EncodingTooLarge ? LoadedBook::Outcome::TooLarge : LoadedBook::Outcome::Unreadable;

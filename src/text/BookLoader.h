@@ -33,6 +33,10 @@ struct BookLoadRequest
     std::function<BookEncoding(QByteArrayView identity)> keptEncoding;
     // The name of the script kept for a book's identity (empty for none); called on the loader's thread.
     std::function<QByteArray(QByteArrayView identity)> keptScript;
+    // The digest last made of the file with a FileKey (empty for none); called on the loader's thread.
+    std::function<QString(QByteArrayView fileKey)> knownDigest;
+    // Where converted books are kept as files (ConvertedCopies); none when empty.
+    QString copiesFolder;
 };
 
 // What an open gave. The pages are the book's whole layout, ready to be taken over by the session.
@@ -44,6 +48,8 @@ struct LoadedBook
         Unreadable,
         TooLarge,
         Cancelled,
+        // The digest made of a book handed over before it was made (handedOver()): pages empty.
+        Verified,
     };
     Outcome outcome = Outcome::Cancelled;
     PageModel pages;
@@ -52,6 +58,10 @@ struct LoadedBook
     BookEncoding encoding = BookEncoding::Auto;
     int encodingCode = 0;
     QByteArray scriptName; // the script kept for the book, as keptScript gave it
+    QByteArray fileKey;    // the file's FileKey when the open began (empty when the system could not tell)
+    // The digest is the one known for fileKey, handed over before the digest was made: the loader's
+    // finished() gives the digest made (Verified), which tells whether the file is the book it was.
+    bool digestPending = false;
 };
 
 // One open of a book, run on a thread of its own: reads the file, recognises and decodes it while its
@@ -83,28 +93,48 @@ public:
     void waitForFinished();
     // The result, once finished() came; taken once.
     LoadedBook takeResult();
+    // The book handed over, once handedOver() came; taken once.
+    LoadedBook takeHandedOver();
 
 signals:
     // Bytes of the book read by the recognition so far, of its size.
     void progress(qint64 done, qint64 total);
     // The first pages, laid out from the book's first lines while the rest is still being decoded.
     void firstPagesReady(std::shared_ptr<const PageModel> firstPages);
+    // A book whose file was known laid out before its digest was made: it is handed over with the
+    // digest known for the file (takeHandedOver) while the digest is made, and finished() follows
+    // with it (Verified).
+    void handedOver();
     void finished();
 
 private:
     void run();
     LoadedBook load();
     int decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &text, DisplayLines &displayLines,
-                      std::optional<PageModel> &ahead, QString &digest);
+                      std::optional<PageModel> &ahead, QString &digest, const QByteArray &fileKey, bool &handed);
+    // The converted text's copy, kept as a file and mapped instead of the text's own memory.
+    void keepCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, int code, const QString &digest,
+                  DecodedText &text);
+    // The text of a copy kept before of the file whose digest is digest (the copy's when empty);
+    // false when there is none.
+    bool findCopy(const QByteArray &fileKey, std::optional<BookEncoding> encoding, DecodedText &text, int &code,
+                  QString &digest);
     void deliverFinished();
+    void deliverHandOver();
+    // Hands the pages over with the digest known for the file, when nothing else is to be done to them.
+    bool handOver(std::optional<PageModel> &ahead, const QString &knownDigest, int code, qint64 size,
+                  const QByteArray &fileKey);
     void post(std::function<void()> call);
 
     BookLoadRequest m_request;
     std::atomic<bool> m_cancelled{false};
     std::mutex m_resultMutex;
-    LoadedBook m_result; // guarded by m_resultMutex until finished()
+    LoadedBook m_result;     // guarded by m_resultMutex until finished()
+    LoadedBook m_handedOver; // guarded by m_resultMutex until handedOver()
     bool m_started = false;
     bool m_finishedDelivered = false;
+    bool m_hasHandedOver = false; // guarded by m_resultMutex
+    bool m_handOverDelivered = false;
     qint64 m_progressStep = 0;
     std::thread m_thread;
 };

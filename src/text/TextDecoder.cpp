@@ -29,6 +29,12 @@ DecodedText::DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsiz
 {
 }
 
+void DecodedText::moveText(std::shared_ptr<const BookBytes> text)
+{
+    m_text = std::move(text);
+    m_data = m_text ? m_text->data() : nullptr;
+}
+
 QByteArrayView DecodedText::bytes() const
 {
     return m_text ? m_text->view() : QByteArrayView();

@@ -56,6 +56,13 @@ public:
     }
     // The text the lines point into, breaks included.
     QByteArrayView bytes() const;
+    // The line table (lineCount() + 1 bounds), or nullptr when there are no lines.
+    const std::vector<qsizetype> *bounds() const
+    {
+        return m_bounds.get();
+    }
+    // The same bytes, held elsewhere (a copy of them mapped from a file): the lines point into them.
+    void moveText(std::shared_ptr<const BookBytes> text);
     // A copy of every line as its own string (tests, small books).
     QList<QByteArray> lines() const;
     void clear();

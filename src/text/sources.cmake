@@ -6,6 +6,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BookFigures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BookLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConcurrentDigest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConvertedCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplayLines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InPlaceDecoding.cpp

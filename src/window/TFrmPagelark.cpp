@@ -65,9 +65,11 @@
 #include <QStyleHints>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 const QString kAppTitle = QStringLiteral("Pagelark V" PAGELARK_VERSION_TEXT);
@@ -530,6 +532,25 @@ void TFrmPagelark::skipReopenAtStart()
     m_reopenAsked = true;
 }
 
+void TFrmPagelark::openPathsOnceShown(const QStringList &paths)
+{
+    onceShown([this, paths] { openPaths(paths); });
+}
+
+void TFrmPagelark::onceShown(std::function<void()> call)
+{
+    m_shownCalls.append(std::move(call));
+    if (windowHandle() && windowHandle()->isExposed())
+        QMetaObject::invokeMethod(this, &TFrmPagelark::runShownCalls, Qt::QueuedConnection);
+}
+
+void TFrmPagelark::runShownCalls()
+{
+    const QList<std::function<void()>> calls = std::exchange(m_shownCalls, {});
+    for (const std::function<void()> &call : calls)
+        call();
+}
+
 void TFrmPagelark::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -549,8 +570,11 @@ void TFrmPagelark::showEvent(QShowEvent *event)
     if (!m_reopenAsked) {
         m_reopenAsked = true;
         if (m_settings->options().ReopenLastBook)
-            QMetaObject::invokeMethod(
-                this, [this] { m_fileList->reopenLastBook(); }, Qt::QueuedConnection);
+            onceShown([this] {
+                // A book the user opened meanwhile stays.
+                if (!m_session->isOpen() && !m_session->isOpening())
+                    m_fileList->reopenLastBook();
+            });
     }
 }
 
@@ -590,6 +614,12 @@ void TFrmPagelark::closeOnce()
 
 bool TFrmPagelark::eventFilter(QObject *watched, QEvent *event)
 {
+    // A book's open waits for the window's first expose (seen here before the window paints what it
+    // asks for, so the calls come in the turn after): the open takes both cores for a while, and
+    // until then the window is not on the screen at all.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() &&
+        !m_shownCalls.isEmpty())
+        QMetaObject::invokeMethod(this, &TFrmPagelark::runShownCalls, Qt::QueuedConnection);
     if (event->type() == QEvent::MouseButtonPress && watched == m_ui.pageList->viewport()) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint pos = mouse->position().toPoint();

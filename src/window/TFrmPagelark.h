@@ -4,8 +4,10 @@
 #include "records/BookRecords.h"
 #include "window/ReaderWindowUi.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class AutoScroller;
@@ -68,6 +70,9 @@ public:
     void showAtStart();
     // Books given at start take the place of the last book read.
     void skipReopenAtStart();
+    // Files and folders from the command line, opened as openPaths does once the window is on the
+    // screen: a large book's open must not keep the window from showing.
+    void openPathsOnceShown(const QStringList &paths);
 
     // Fits the open book's pages and the page sheet to the current text metrics and spacing,
     // keeping the page being read at the same proportional spot; with no book, only the sheet.
@@ -119,6 +124,9 @@ private:
     void chooseLineSpacing();
     void savePictures();
     void closeOnce();
+    // Runs call in a turn of its own once the window is on the screen and painted (at once if it is).
+    void onceShown(std::function<void()> call);
+    void runShownCalls();
     bool pageKey(QObject *watched, QKeyEvent *event);
 
     ReaderWindowUi m_ui;
@@ -146,5 +154,6 @@ private:
     bool m_closed = false;
     bool m_reopenAsked = false;
     bool m_startReported = false;
+    QList<std::function<void()>> m_shownCalls;
     bool m_quietSliders = false;
 };

@@ -1,10 +1,13 @@
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "platform/AppPaths.h"
+#include "platform/FileKey.h"
 #include "platform/WholeFile.h"
 #include "records/BookRecords.h"
+#include "records/DigestNameFile.h"
 #include "text/FileDigest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -262,4 +265,73 @@ TEST(BookRecords, ChapterVerdictsThatCannotBeKeptSayWhyAndLeaveTheFileWhole)
     EXPECT_FALSE(lines[2].isEmpty()); // the system's reason
     EXPECT_TRUE(QFileInfo(records.chapterFile()).isDir());
     EXPECT_TRUE(records.chapterVerdicts(QStringLiteral("AB")).empty());
+}
+
+// Data/Identity.dat finds a file's digest by what the system says of the file: the same file
+// finds it, a file whose size or modification time changed does not, and a damaged line is no
+// digest at all.
+TEST(BookRecords, IdentityFileFindsADigestOnlyWhileTheFileIsUnchanged)
+{
+    QTemporaryDir dir;
+    const BookRecords records(dir.filePath(QStringLiteral("Data")));
+    ASSERT_TRUE(QDir().mkpath(records.dataFolder()));
+    ASSERT_EQ(records.identityFile(), dir.filePath(QStringLiteral("Data/Identity.dat")));
+    const QString book = TestFiles::write(dir, QStringLiteral("b.txt"), "first words\r\n");
+    const QString digest = fileDigest(book);
+    // A time the file can be given back exactly (the system keeps nanoseconds, QDateTime milliseconds).
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1700000000);
+    QFile file(book);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    const QByteArray key = FileKey::of(book);
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(records.knownDigest(key), QString()); // no file yet
+    EXPECT_EQ(records.rememberDigest(key, digest.toLower()), QString());
+    EXPECT_EQ(TestFiles::read(records.identityFile()), key + '=' + digest.toLower().toLatin1() + "\r\n");
+    EXPECT_EQ(records.knownDigest(FileKey::of(book)), digest);
+    EXPECT_EQ(FileKey::of(dir.filePath(QStringLiteral("missing.txt"))), QByteArray());
+    EXPECT_EQ(FileKey::of(dir.path()), QByteArray()); // a folder is no book
+
+    // Another modification time, or another size with the same time: another file.
+    ASSERT_TRUE(file.setFileTime(modified.addSecs(-60), QFileDevice::FileModificationTime));
+    EXPECT_EQ(records.knownDigest(FileKey::of(book)), QString());
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    EXPECT_EQ(records.knownDigest(FileKey::of(book)), digest);
+    ASSERT_TRUE(file.seek(file.size()));
+    ASSERT_EQ(file.write("more\r\n"), 6);
+    file.flush();
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_NE(FileKey::of(book), key);
+    EXPECT_EQ(records.knownDigest(FileKey::of(book)), QString());
+
+    // Damaged lines: no digest, and nothing that is not a digest is kept.
+    const QList<QByteArray> damaged{"k1=0123456789ABCDEF0123456789ABCDE",  "k2=0123456789ABCDEF0123456789ABCDEFF",
+                                    "k3=0123456789ABCDEF0123456789ABCDEG", "k4",
+                                    "=0123456789ABCDEF0123456789ABCDEF",   QByteArray("k5=\0\xff", 5)};
+    TestFiles::writeFile(records.identityFile(), joined(damaged) + key + "=0123456789abcdef0123456789abcdef\r\n");
+    for (const char *bad : {"k1", "k2", "k3", "k4", "k5", ""})
+        EXPECT_EQ(records.knownDigest(bad), QString()) << bad;
+    EXPECT_EQ(records.knownDigest(key), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    const QByteArray before = TestFiles::read(records.identityFile());
+    EXPECT_EQ(records.rememberDigest("k6", QStringLiteral("not a digest")), QString());
+    EXPECT_EQ(TestFiles::read(records.identityFile()), before);
+}
+
+// The file keeps the newest lines: a full file drops its oldest line for a new one.
+TEST(BookRecords, IdentityFileKeepsItsNewestLines)
+{
+    QTemporaryDir dir;
+    const BookRecords records(dir.path());
+    QList<QByteArray> lines;
+    for (int i = 0; i < DigestNameFile::MaxLines; ++i)
+        lines.append("key" + QByteArray::number(i) + '=' + QByteArray::number(i).rightJustified(32, '0'));
+    TestFiles::writeFile(records.identityFile(), joined(lines));
+    EXPECT_EQ(records.knownDigest("key999"), QString::fromLatin1(QByteArray::number(999).rightJustified(32, '0')));
+    EXPECT_EQ(records.rememberDigest("new", QStringLiteral("ABCDEF0123456789ABCDEF0123456789")), QString());
+    lines.prepend("new=ABCDEF0123456789ABCDEF0123456789");
+    lines.removeLast();
+    EXPECT_EQ(TestFiles::read(records.identityFile()), joined(lines));
+    EXPECT_EQ(records.knownDigest("key999"), QString());
+    EXPECT_EQ(records.knownDigest("key998"), QString::fromLatin1(QByteArray::number(998).rightJustified(32, '0')));
 }

@@ -1,6 +1,8 @@
 #include "TestFiles.h"
 #include "platform/Cp936Codec.h"
+#include "platform/FileKey.h"
 #include "reader/ReaderSession.h"
+#include "records/BookRecords.h"
 #include "records/EncodingChoiceStore.h"
 #include "text/BookDecoder.h"
 #include "text/FileDigest.h"
@@ -219,4 +221,52 @@ TEST(ReaderSession, TheWindowsThreadRunsWhileABookOpensAndAnotherOpenOrACancelRe
     EXPECT_EQ(events, expected);
     expectPages(session, smallPages, "after the cancels");
     EXPECT_EQ(session.digest(), fileDigest(small));
+}
+
+// A book opened before is found by its file (Data/Identity.dat) before its digest is made; the
+// digest made all the same keeps the entry true. A file changed under the same size and time is
+// found out by its digest and ends as the book it is now.
+TEST(ReaderSession, ABookOpenedBeforeIsFoundByItsFileAndAChangedOneByItsDigest)
+{
+    TestFiles::TempAppHome home(false);
+    QTemporaryDir dir;
+    const QString path = TestFiles::write(dir, QStringLiteral("known.txt"), bigBook(24 << 20, 4));
+    const QString other = TestFiles::write(dir, QStringLiteral("other.txt"), bigBook(1 << 20, 5));
+    const QString digest = fileDigest(path);
+    const QByteArray key = FileKey::of(path);
+    ASSERT_FALSE(key.isEmpty());
+    const BookRecords records;
+    const Expected e = expectedPages(path, BookEncoding::Auto);
+    ReaderSession session;
+    QStringList digestsOpened;
+    QObject::connect(&session, &ReaderSession::bookOpened, [&] { digestsOpened << session.digest(); });
+
+    // The first open keeps the digest for the file; the next finds it and opens as the same book.
+    for (int round = 0; round < 2; ++round) {
+        digestsOpened.clear();
+        ASSERT_EQ(openBook(session, path), ReaderSession::OpenResult::Opened);
+        EXPECT_EQ(session.waitForOpen(), ReaderSession::OpenResult::Opened);
+        EXPECT_EQ(digestsOpened, QStringList{digest}) << round;
+        EXPECT_EQ(session.digest(), digest);
+        expectPages(session, e, "known");
+        EXPECT_EQ(records.knownDigest(key), digest);
+        ASSERT_EQ(openBook(session, other), ReaderSession::OpenResult::Opened);
+        session.waitForOpen();
+    }
+
+    // An entry that is no longer true (the file rewritten keeping its size and time): the book may
+    // be shown as the book it was, but ends as the one it is, and the entry is put right.
+    const QString stale = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    ASSERT_EQ(records.rememberDigest(key, stale), QString());
+    digestsOpened.clear();
+    ASSERT_EQ(openBook(session, path), ReaderSession::OpenResult::Opened);
+    EXPECT_EQ(session.waitForOpen(), ReaderSession::OpenResult::Opened);
+    ASSERT_FALSE(digestsOpened.isEmpty());
+    EXPECT_EQ(digestsOpened.last(), digest);
+    EXPECT_TRUE(digestsOpened == QStringList{digest} || digestsOpened == (QStringList{stale, digest}))
+        << digestsOpened.join(u',').toStdString();
+    EXPECT_EQ(session.digest(), digest);
+    expectPages(session, e, "changed");
+    EXPECT_EQ(records.knownDigest(key), digest);
+    std::printf("handed over before the digest: %s\n", digestsOpened.size() == 2 ? "yes" : "no");
 }

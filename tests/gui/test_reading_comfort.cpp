@@ -3,12 +3,16 @@
 #include "ReaderFixture.h"
 #include "library/FileListController.h"
 #include "platform/AppPaths.h"
+#include "platform/FileKey.h"
 #include "platform/ModalDialogs.h"
 #include "platform/NativePath.h"
 #include "platform/WinColor.h"
 #include "reader/NightPaper.h"
 #include "reader/PageView.h"
+#include "reader/ReaderSession.h"
+#include "records/BookRecords.h"
 #include "settings/IniFile.h"
+#include "text/FileDigest.h"
 #include "window/OptionsDialog.h"
 #include "window/TFrmPagelark.h"
 #include "window/WindowRoom.h"
@@ -28,6 +32,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -165,6 +170,68 @@ private slots:
         QCOMPARE(FileListController::rowPath(child<QTreeWidget>(w, QStringLiteral("RzListViewFiles"))->currentItem()),
                  path);
         ::unlink(native.constData());
+    }
+
+    // The window is on the screen before a book's open starts, whether the last book comes back or
+    // a book is given at start: a large book's open would otherwise keep it from showing at all.
+    void theWindowShowsBeforeTheBookOpens()
+    {
+        for (const bool given : {false, true}) {
+            Restarts r;
+            const QString b = r.book(QStringLiteral("b.txt"), 30);
+            {
+                TFrmPagelark &w = r.start();
+                QVERIFY(openBook(w, b, false));
+                r.close();
+            }
+            TFrmPagelark &w = r.create();
+            int opens = 0;
+            bool exposedAtOpen = false;
+            QString statusAtOpen;
+            QObject::connect(&w.session(), &ReaderSession::openStarted, &w, [&] {
+                ++opens;
+                exposedAtOpen = w.windowHandle() && w.windowHandle()->isExposed();
+                statusAtOpen = w.statusBar()->currentMessage();
+            });
+            if (given)
+                w.skipReopenAtStart();
+            w.showAtStart();
+            if (given)
+                w.openPathsOnceShown({b});
+            QTRY_COMPARE(openBookPath(w), b);
+            QCOMPARE(opens, 1);
+            QVERIFY2(exposedAtOpen, given ? "given at start" : "the last book");
+            QVERIFY(statusAtOpen.startsWith(QStringLiteral("正在打开 b.txt")));
+            r.close();
+        }
+    }
+
+    // The last book comes back at its page, found by its file before its digest is made: the
+    // first page the window takes is the stored one, never page 1 before it.
+    void lastBookComesBackAtItsPageFoundByItsFile()
+    {
+        Restarts r;
+        const QString b = r.book(QStringLiteral("b.txt"), 400);
+        {
+            TFrmPagelark &w = r.start();
+            QVERIFY(openBook(w, b, false));
+            goToPage(w, 299);
+            QTRY_COMPARE(currentPage(w), 300);
+            r.close();
+        }
+        const QString digest = fileDigest(b);
+        QCOMPARE(BookRecords(r.home.file(QStringLiteral("Data"))).knownDigest(FileKey::of(b)), digest);
+        TFrmPagelark &w = r.create();
+        QList<int> pagesTaken;
+        QObject::connect(&w.session(), &ReaderSession::currentPageChanged, &w,
+                         [&](int, int current) { pagesTaken << current; });
+        w.showAtStart();
+        QTRY_COMPARE(openBookPath(w), b);
+        QTRY_COMPARE(currentPage(w), 300);
+        QCOMPARE(w.session().digest(), digest);
+        QCOMPARE(pagesTaken.value(0), 300);
+        QVERIFY(!pagesTaken.contains(1));
+        r.close();
     }
 
     void missingLastBookOpensNothingAndIsNamedInTheStatusBar()

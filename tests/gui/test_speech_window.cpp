@@ -108,8 +108,9 @@ private slots:
         QCOMPARE(ReaderAccess::currentPage(r.window()), 3);
 
         r.close();
+        // The last book opens once the window is on the screen.
         r.start();
-        QCOMPARE(ReaderAccess::currentPage(r.window()), 3);
+        QTRY_COMPARE(ReaderAccess::currentPage(r.window()), 3);
         QCOMPARE(r.window().speechReader().state(), SpeechReader::State::Stopped);
     }
 

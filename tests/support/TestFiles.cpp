@@ -67,10 +67,18 @@ TempAppHome::TempAppHome(bool withAssets)
     m_previousHome = qgetenv("PAGELARK_HOME");
     qputenv("PAGELARK_HOME", QFile::encodeName(m_dir.path()));
     AppPaths::setAppPath(m_dir.path());
+    // The converted copies of the books a test opens go with the home, not to the user's cache.
+    m_hadCache = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    m_previousCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
 }
 
 TempAppHome::~TempAppHome()
 {
+    if (m_hadCache)
+        qputenv("XDG_CACHE_HOME", m_previousCache);
+    else
+        qunsetenv("XDG_CACHE_HOME");
     if (m_hadHome)
         qputenv("PAGELARK_HOME", m_previousHome);
     else

@@ -33,6 +33,8 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_previousHome; // PAGELARK_HOME before, restored at the end
+    bool m_hadCache = false;
+    QByteArray m_previousCache;
     bool m_hadHome = false;
 };
 
