@@ -183,7 +183,7 @@ int layout(const QStringList &arguments)
         !oneFile(args, "layout FILE [--encoding NAME] [--width COLUMNS] [--avoid-punct]", encoding))
         return 1;
     DecodedText text;
-    DisplayLines displayLines(geometry.wrap);
+    DisplayLines displayLines(geometry.wrap, PageModel::LinesPerPage);
     if (const int code = loadTextFileAs(args.first(), encodingFor(encoding, args.first()), text, &displayLines);
         code < 0)
         return cannotOpen(args.first(), code);

@@ -247,7 +247,7 @@ LoadedBook BookLoader::load()
     // An unreadable file gives no digest; it is not taken for the open book, but reported like any
     // file that cannot be decoded. The digest and the decoder both read the bytes held in memory.
     DecodedText text;
-    DisplayLines displayLines(m_request.geometry.wrap);
+    DisplayLines displayLines(m_request.geometry.wrap, PageModel::LinesPerPage);
     std::optional<PageModel> ahead; // the pages, when they were laid out before the digest was made
     std::shared_ptr<BookBytes> file;
     int code = EncodingUnreadable;

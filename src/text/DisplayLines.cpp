@@ -14,7 +14,7 @@
 void DisplayLines::reserve(std::int64_t textBytes)
 {
     // Usual lines fill a display line of 80 columns to about 40 per cent: a narrower one holds less.
-    m_pos.reserve(size_t(textBytes / 32 * kDisplayLineBytes / std::max(m_rules.width, 2) + 1));
+    m_pos.reserve(size_t(textBytes / 32 * kDisplayLineBytes / std::max(m_rules.width, 2) / m_keepEvery + 1));
     // Its first touch is most of its cost; the line-start table is small enough to leave alone.
     HugePages::prefer(m_pos.data(), m_pos.capacity() * sizeof(LinePosition));
 }
@@ -101,7 +101,9 @@ void DisplayLines::addLine(int k, QByteArrayView line)
     const char *const p = line.data();
     const qsizetype len = line.size();
     const std::size_t firstPiece = m_pos.size();
-    m_pos.push_back({0, std::int32_t(k)});
+    const std::int64_t firstCount = m_lineCount;
+    const int firstUntilKept = m_untilKept;
+    keep({0, std::int32_t(k)});
     m_sourceLines = k + 1;
     std::int64_t chars = 0;
     bool exact = true;
@@ -132,6 +134,8 @@ void DisplayLines::addLine(int k, QByteArrayView line)
         chars += n - bitCount((lead & ~opens) | taken); // the bytes that open no character
         if (taken & b.digit) {
             m_pos.resize(firstPiece);
+            m_lineCount = firstCount;
+            m_untilKept = firstUntilKept;
             addLineByRules(k, line);
             return;
         }
@@ -142,7 +146,7 @@ void DisplayLines::addLine(int k, QByteArrayView line)
         // Cuts in this block: a piece ends one byte short where its last byte would open a character.
         while (last < base + n && last + 1 < len) {
             start += width - qsizetype((opens >> (last - base)) & 1);
-            m_pos.push_back({std::int32_t(start), std::int32_t(k)});
+            keep({std::int32_t(start), std::int32_t(k)});
             last = start + width - 1;
         }
         runGoesOn = lead >> 63;
@@ -166,15 +170,15 @@ void DisplayLines::addLineByRules(int k, QByteArrayView line)
 {
     m_totalChars += BookText::characterCount(line);
     // The decoder keeps every source line within 32-bit offsets.
-    wrapLineRanges(line, m_rules, [&](qsizetype offset, qsizetype) {
-        m_pos.push_back({std::int32_t(offset), std::int32_t(k)});
-    });
+    wrapLineRanges(line, m_rules, [&](qsizetype offset, qsizetype) { keep({std::int32_t(offset), std::int32_t(k)}); });
     m_sourceLines = k + 1;
 }
 
 void DisplayLines::release()
 {
     m_pos = {};
+    m_lineCount = 0;
+    m_untilKept = 0;
     m_totalChars = 0;
     m_sourceLines = 0;
 }

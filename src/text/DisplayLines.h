@@ -3,6 +3,7 @@
 #include "text/LineWrapper.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,20 @@ struct LinePosition
 class DisplayLines
 {
 public:
-    explicit DisplayLines(WrapRules rules = {}) : m_rules(rules) {}
+    // Keeps the position of every keepEvery-th display line (the first of each page when it is
+    // the lines a page holds), counting them all.
+    explicit DisplayLines(WrapRules rules = {}, int keepEvery = 1) : m_rules(rules), m_keepEvery(std::max(1, keepEvery))
+    {
+    }
+    int keepEvery() const
+    {
+        return m_keepEvery;
+    }
+    // Display lines of every source line added.
+    std::int64_t lineCount() const
+    {
+        return m_lineCount;
+    }
 
     const WrapRules &rules() const
     {
@@ -53,9 +67,20 @@ public:
 private:
     // The same by the plain wrap and count, a character at a time.
     void addLineByRules(int k, QByteArrayView line);
+    void keep(LinePosition position)
+    {
+        ++m_lineCount;
+        if (m_untilKept-- == 0) {
+            m_pos.push_back(position);
+            m_untilKept = m_keepEvery - 1;
+        }
+    }
 
     WrapRules m_rules;
-    std::vector<LinePosition> m_pos;
+    int m_keepEvery = 1;
+    int m_untilKept = 0; // lines to count before the next one kept
+    std::int64_t m_lineCount = 0;
+    std::vector<LinePosition> m_pos; // the lines kept
     std::int64_t m_totalChars = 0;
     int m_sourceLines = 0;
 };

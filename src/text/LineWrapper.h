@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 // The width of a display line in columns: bytes of code page 936 text.
@@ -52,6 +53,17 @@ inline qsizetype pieceEnd(const unsigned char *p, qsizetype start, qsizetype len
     return len;
 }
 
+// Gives a piece to sink; false when the sink wants no more (a sink that returns nothing takes all).
+template <typename Sink> bool give(Sink &sink, qsizetype offset, qsizetype length)
+{
+    if constexpr (std::is_same_v<std::invoke_result_t<Sink &, qsizetype, qsizetype>, bool>) {
+        return sink(offset, length);
+    } else {
+        sink(offset, length);
+        return true;
+    }
+}
+
 // A cut at offset cut (start < cut < len) moved back so that the next line does not start with a
 // closing mark nor this one end with an opening mark: the characters before it go down with the
 // mark. Where nothing can go down, one closing mark hangs past the width (two columns at most);
@@ -61,14 +73,15 @@ qsizetype keepMarksOffEdges(const unsigned char *p, qsizetype start, qsizetype c
 } // namespace LineWrap
 
 // Cuts a source line of book text into display lines by rules without splitting a character,
-// calling sink(offset, length) for each piece in order. An empty line gives one empty piece.
+// calling sink(offset, length) for each piece in order until it returns false, if it returns a
+// bool. An empty line gives one empty piece.
 // Wrapping the rest of a line from any of its cuts gives the same pieces as wrapping the whole
 // line. Linear in the line's length.
 template <typename Sink> void wrapLineRanges(QByteArrayView line, const WrapRules &rules, Sink &&sink)
 {
     const qsizetype len = line.size();
     if (rules.width >= len) {
-        sink(qsizetype(0), len);
+        LineWrap::give(sink, qsizetype(0), len);
         return;
     }
     const auto *p = reinterpret_cast<const unsigned char *>(line.data());
@@ -76,14 +89,13 @@ template <typename Sink> void wrapLineRanges(QByteArrayView line, const WrapRule
     for (;;) {
         qsizetype end = LineWrap::pieceEnd(p, start, len, rules.width);
         if (end == len) {
-            sink(start, len - start);
+            LineWrap::give(sink, start, len - start);
             return;
         }
         if (rules.avoidPunct)
             end = LineWrap::keepMarksOffEdges(p, start, end, len);
-        sink(start, end - start);
-        if (end == len)
-            return; // a mark hung at the line's end
+        if (!LineWrap::give(sink, start, end - start) || end == len)
+            return; // enough, or a mark hung at the line's end
         start = end;
     }
 }

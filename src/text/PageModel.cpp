@@ -23,14 +23,15 @@ void PageModel::setUp(PageEntry &page, const PageGeometry &geometry)
 int PageModel::paginate(DecodedText text, const PageGeometry &geometry, DisplayLines *built)
 {
     m_text = std::move(text);
-    if (built && built->sourceLines() == m_text.lineCount() && built->rules() == geometry.wrap)
+    if (built && built->sourceLines() == m_text.lineCount() && built->rules() == geometry.wrap &&
+        built->keepEvery() == LinesPerPage)
         return layOut(*built, geometry);
     return rewrap(geometry);
 }
 
 int PageModel::rewrap(const PageGeometry &geometry)
 {
-    DisplayLines lines(geometry.wrap);
+    DisplayLines lines(geometry.wrap, LinesPerPage);
     lines.reserve(m_text.textLength());
     for (int k = 0; k < m_text.lineCount(); ++k)
         lines.addLine(k, m_text.line(k));
@@ -41,14 +42,15 @@ int PageModel::layOut(DisplayLines &lines, const PageGeometry &geometry)
 {
     const int before = pageCount();
     m_wrap = lines.rules();
-    m_linePos = std::move(lines.positions());
+    m_pageStarts = std::move(lines.positions());
+    m_pageStarts.shrink_to_fit();
+    m_lineCount = lines.lineCount();
     m_totalChars = lines.totalChars();
-    const qsizetype displayLines = qsizetype(m_linePos.size());
-    const int after = int((displayLines + LinesPerPage - 1) / LinesPerPage);
+    forgetPageLines();
+    const int after = int(m_pageStarts.size());
     const int kept = std::min(before, after);
-    while (pageCount() > after)
-        dropLastPage();
     m_pages.resize(size_t(after));
+    m_pages.shrink_to_fit();
     for (PageEntry &page : m_pages)
         setUp(page, geometry);
     return kept;
@@ -59,18 +61,50 @@ void PageModel::dropLastPage()
     if (m_pages.empty())
         return;
     m_pages.pop_back();
-    const qsizetype keep = std::min<qsizetype>(qsizetype(m_linePos.size()), displayIndex(pageCount(), 0));
-    m_linePos.resize(size_t(keep));
+    m_pageStarts.resize(m_pages.size());
+    m_lineCount = std::min<std::int64_t>(m_lineCount, std::int64_t(pageCount()) * LinesPerPage);
+    forgetPageLines();
 }
 
 void PageModel::freePages()
 {
     m_pages.clear();
     m_pages.shrink_to_fit();
-    m_linePos.clear();
-    m_linePos.shrink_to_fit();
+    m_pageStarts.clear();
+    m_pageStarts.shrink_to_fit();
+    m_lineCount = 0;
+    forgetPageLines();
     m_text.clear();
     m_totalChars = 0;
+}
+
+void PageModel::forgetPageLines() const
+{
+    for (PageLines &lines : m_recent)
+        lines.page = -1;
+}
+
+const PageModel::PageLines &PageModel::pageLines(int page) const
+{
+    for (const PageLines &lines : m_recent) {
+        if (lines.page == page)
+            return lines;
+    }
+    PageLines &lines = m_recent[size_t(m_nextRecent)];
+    m_nextRecent = (m_nextRecent + 1) % int(m_recent.size());
+    lines.page = page;
+    lines.count = 0;
+    const int want = decodedLineCount(page);
+    // Cutting the rest of a line from one of its cuts gives the cuts the whole line had.
+    const LinePosition at = m_pageStarts[size_t(page)];
+    for (int k = at.SourceLine; lines.count < want && k < m_text.lineCount(); ++k) {
+        const qsizetype from = k == at.SourceLine ? at.Offset : 0;
+        wrapLineRanges(m_text.line(k).sliced(from), m_wrap, [&](qsizetype offset, qsizetype) {
+            lines.pos[size_t(lines.count++)] = {std::int32_t(from + offset), std::int32_t(k)};
+            return lines.count < want;
+        });
+    }
+    return lines;
 }
 
 int PageModel::lineCount(int page) const
@@ -78,7 +112,7 @@ int PageModel::lineCount(int page) const
     const PageEntry &p = m_pages[page];
     if (p.replaced)
         return int(p.replaced->size());
-    return int(std::min<qsizetype>(LinesPerPage, qsizetype(m_linePos.size()) - displayIndex(page, 0)));
+    return decodedLineCount(page);
 }
 
 QByteArrayView PageModel::line(int page, int n) const
@@ -91,18 +125,23 @@ QByteArrayView PageModel::line(int page, int n) const
 
 QByteArrayView PageModel::decodedLine(int page, int n) const
 {
-    const qsizetype idx = displayIndex(page, n);
-    const LinePosition pos = m_linePos[size_t(idx)];
+    const PageLines &lines = pageLines(page);
+    const LinePosition pos = lines.pos[size_t(n)];
     const qsizetype base = m_text.lineStart(pos.SourceLine);
     qsizetype end = base + m_text.lineLength(pos.SourceLine);
-    if (size_t(idx + 1) < m_linePos.size() && m_linePos[size_t(idx + 1)].SourceLine == pos.SourceLine)
-        end = base + m_linePos[size_t(idx + 1)].Offset;
+    // The line ends where the next display line of its source line starts, on this page or the next.
+    if (n + 1 < lines.count) {
+        if (lines.pos[size_t(n + 1)].SourceLine == pos.SourceLine)
+            end = base + lines.pos[size_t(n + 1)].Offset;
+    } else if (page + 1 < pageCount() && m_pageStarts[size_t(page + 1)].SourceLine == pos.SourceLine) {
+        end = base + m_pageStarts[size_t(page + 1)].Offset;
+    }
     return QByteArrayView(m_text.bytes().constData() + base + pos.Offset, end - base - pos.Offset);
 }
 
 LinePosition PageModel::linePos(int page, int n) const
 {
-    return m_linePos[size_t(displayIndex(page, n))];
+    return n == 0 ? m_pageStarts[size_t(page)] : pageLines(page).pos[size_t(n)];
 }
 
 QList<QByteArray> PageModel::lines(int page) const
@@ -124,23 +163,18 @@ bool startsAfter(LinePosition start, LinePosition place)
 
 int PageModel::pageAt(LinePosition place) const
 {
-    // Page starts rise with the page index: bisect for the first page starting after the place.
-    int lo = 0;
-    int hi = pageCount();
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (startsAfter(pageStart(mid), place))
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return pageCount() == 0 ? -1 : std::max(lo - 1, 0);
+    if (m_pageStarts.empty())
+        return -1;
+    // Page starts rise with the page index: the first page starting after the place follows it.
+    const auto after = std::upper_bound(m_pageStarts.begin(), m_pageStarts.end(), place,
+                                        [](LinePosition p, LinePosition start) { return startsAfter(start, p); });
+    return std::max(int(after - m_pageStarts.begin()) - 1, 0);
 }
 
 int PageModel::lineAt(int page, LinePosition place) const
 {
     int n = 0;
-    const int lines = int(std::min<qsizetype>(LinesPerPage, qsizetype(m_linePos.size()) - displayIndex(page, 0)));
+    const int lines = decodedLineCount(page);
     for (int i = 1; i < lines; ++i) {
         if (startsAfter(linePos(page, i), place))
             break;
@@ -151,7 +185,7 @@ int PageModel::lineAt(int page, LinePosition place) const
 
 QByteArray PageModel::firstTextLine(int page) const
 {
-    const int n = int(std::min<qsizetype>(LinesPerPage, qsizetype(m_linePos.size()) - displayIndex(page, 0)));
+    const int n = decodedLineCount(page);
     for (int i = 0; i < n; ++i) {
         QByteArrayView l = decodedLine(page, i);
         // Only bytes up to 32 count as blank: the ideographic space (A1 A1) is text.
@@ -193,9 +227,7 @@ void PageModel::setPageSize(int width, int height)
 
 qsizetype PageModel::memoryUse() const
 {
-    // The display-line table counts the entries written: the rest of its reservation is never
-    // touched, so it takes addresses but no memory (shrinking it would copy it whole).
-    qsizetype bytes = m_text.memoryUse() + qsizetype(m_linePos.size() * sizeof(LinePosition)) +
+    qsizetype bytes = m_text.memoryUse() + qsizetype(m_pageStarts.capacity() * sizeof(LinePosition)) +
                       qsizetype(m_pages.capacity() * sizeof(PageEntry));
     for (const PageEntry &page : m_pages) {
         if (page.replaced) {

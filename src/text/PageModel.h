@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,9 +44,11 @@ struct PageEntry
     std::unique_ptr<QList<QByteArray>> replaced;
 };
 
-// The pages of the open book: every source line cut into display lines by the wrap rules and dealt into pages of
-// LinesPerPage lines. A display line is a (source line, offset) position into the one text buffer, so the model costs a
-// few bytes per 80 bytes of text.
+// The pages of the open book: every source line cut into display lines by the wrap rules and dealt
+// into pages of LinesPerPage lines. A display line is a (source line, offset) position into the one
+// text buffer. Only each page's first line is kept: a page's lines are cut again from it when they
+// are asked for (the last few pages asked for are remembered), so the model costs a few bytes a
+// page. Not to be read from two threads at once.
 class PageModel
 {
 public:
@@ -84,7 +88,7 @@ public:
     LinePosition linePos(int page, int n) const;
     LinePosition pageStart(int page) const
     {
-        return linePos(page, 0);
+        return m_pageStarts[size_t(page)];
     }
     QList<QByteArray> lines(int page) const;
     // The page holding a place of the text: the last page starting at or before it (0 for a place
@@ -184,18 +188,30 @@ public:
     }
 
 private:
-    // All pages but the last hold exactly LinesPerPage lines, so a page's lines need no index.
-    static qsizetype displayIndex(int page, int n)
+    // All pages but the last hold exactly LinesPerPage lines.
+    int decodedLineCount(int page) const
     {
-        return qsizetype(page) * LinesPerPage + n;
+        return int(std::min<std::int64_t>(LinesPerPage, m_lineCount - std::int64_t(page) * LinesPerPage));
     }
+    // The display lines of a page, cut again from its first.
+    struct PageLines
+    {
+        int page = -1;
+        int count = 0;
+        std::array<LinePosition, LinesPerPage> pos;
+    };
+    const PageLines &pageLines(int page) const;
+    void forgetPageLines() const;
     void setUp(PageEntry &page, const PageGeometry &geometry);
     int layOut(DisplayLines &lines, const PageGeometry &geometry);
     QByteArrayView decodedLine(int page, int n) const;
 
     DecodedText m_text;
-    std::vector<LinePosition> m_linePos; // one per display line of the book, in order
+    std::vector<LinePosition> m_pageStarts; // the first display line of each page
+    std::int64_t m_lineCount = 0;           // display lines of the book
     std::vector<PageEntry> m_pages;
+    mutable std::array<PageLines, 4> m_recent;
+    mutable int m_nextRecent = 0;
     WrapRules m_wrap;
     qint64 m_totalChars = 0;
 

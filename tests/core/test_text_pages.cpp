@@ -183,9 +183,8 @@ TEST(PageModel, NovelDisplayLinesCoverEverySourceLineGapFree)
     const QList<QByteArray> source = text.lines();
     // The characters of the book as UTF-16 code units, line breaks left out.
     const qint64 chars = QString::fromUtf8(utf8).remove(u'\r').remove(u'\n').size();
-    const qsizetype textBytes = text.bytes().size();
     PageModel m;
-    m.paginate(std::move(text), kGeometry);
+    m.paginate(text, kGeometry);
     QList<QByteArray> rebuilt(source.size());
     int lastLine = -1;
     for (int p = 0; p < m.pageCount(); ++p) {
@@ -203,8 +202,8 @@ TEST(PageModel, NovelDisplayLinesCoverEverySourceLineGapFree)
     EXPECT_EQ(rebuilt, source);
     EXPECT_GT(m.pageCount(), 300);
     EXPECT_EQ(m.totalChars(), chars);
-    // The model is the text plus a few bytes per display line.
-    EXPECT_LE(double(m.memoryUse()), 1.2 * double(textBytes));
+    // The model is the text plus a few bytes a page: a page's lines are cut again when asked for.
+    EXPECT_LE(m.memoryUse(), text.memoryUse() + m.pageCount() * 64);
 }
 
 // A book of 80 short lines, then one line of 200 bytes (three display lines) crossing no page
