@@ -1,5 +1,6 @@
 // Figures of the reader window on a book of about 100 MB built from the corpus:
-//   default: a font-size change (slider, measuring, Relayout) including the repaint of the view;
+//   default: a font-size change (slider, measuring, Relayout) including the repaint of the view,
+//   and a window resize with the lines fitted to the view (every line cut again, the place kept);
 //   --autoscroll-seconds=N: CPU time of auto-scroll at the 500 ms setting over N seconds of the
 //   event loop (run it under Xvfb with QT_QPA_PLATFORM=xcb for a real window system; with
 //   XSERVER_PID set, the X server's CPU time over the same span is shown too);
@@ -11,6 +12,8 @@
 #include "reader/PageTurner.h"
 #include "reader/PageView.h"
 #include "reader/ReaderSession.h"
+#include "settings/Options.h"
+#include "settings/SettingsStore.h"
 #include "window/TFrmPagelark.h"
 
 #include <QApplication>
@@ -102,6 +105,28 @@ void BM_FontSizeChangeWithRepaint(benchmark::State &state)
     state.counters["current"] = w.session().currentPage();
 }
 BENCHMARK(BM_FontSizeChangeWithRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The window 1200 and 1000 pixels wide in turn with 适应窗口宽度 on: each size cuts the book's lines
+// again for the width the view holds, as the window does once a resize has settled.
+void BM_WindowResizeFittingTheWidth(benchmark::State &state)
+{
+    TFrmPagelark &w = reader();
+    w.settings().update([](Options &o) { o.FitWidth = true; });
+    int width = 1200;
+    for (auto _ : state) {
+        state.PauseTiming();
+        width = width == 1200 ? 1000 : 1200;
+        w.resize(width, 900);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.relayout();
+        w.findChild<PageView *>(QStringLiteral("ScrollBoxPages"))->viewport()->repaint();
+    }
+    state.counters["pages"] = w.session().pages().pageCount();
+    state.counters["columns"] = w.session().pages().wrapRules().width;
+    w.settings().update([](Options &o) { o.FitWidth = false; });
+}
+BENCHMARK(BM_WindowResizeFittingTheWidth)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 double cpuSeconds()
 {

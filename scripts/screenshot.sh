@@ -4,7 +4,9 @@
 # usage: scripts/screenshot.sh [OUT.png [KEY...]]
 #   KEY: xdotool key names pressed in the window before the shot, e.g. ctrl+n (night paper),
 #        F11 (full screen), "alt+h k" (帮助 > 快捷键).
-# Environment: BIN, the folder of pagelark and novel_text (default build/bin).
+# Environment: BIN, the folder of pagelark and novel_text (default build/bin); SCREEN, the screen's
+# size (default 1280x800); INI, lines for Options.ini (e.g. "[VIEWER]\nFitWidth=1"); the reader takes
+# QT_SCALE_FACTOR and the like from the environment as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/screenshot.png}")
@@ -25,11 +27,12 @@ cleanup() {
 trap cleanup EXIT
 
 exec 5<> <(:)
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 5 -screen 0 "${SCREEN:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 20 display <&5 || { echo "screenshot: Xvfb did not start"; exit 1; }
 export DISPLAY=:$display QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 PAGELARK_HOME=$work/home XDG_RUNTIME_DIR=$work/run
 mkdir -p "$PAGELARK_HOME" "$XDG_RUNTIME_DIR"
+[ -z "${INI:-}" ] || printf '%b\n' "$INI" >"$PAGELARK_HOME/Options.ini"
 chmod 700 "$XDG_RUNTIME_DIR"
 openbox >/dev/null 2>&1 &
 pids+=($!)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -50,6 +51,7 @@ void WindowRoom::fitScreen()
                             ? (m_window.frameGeometry().size() - m_window.size()).expandedTo(QSize(0, 0))
                             : QSize(0, 0);
     const QRect available = screen->availableGeometry();
+    m_fittedFrame = frame;
     m_window.setMinimumSize(minimumFor(available, frame));
     // A kept size larger than the screen now is (a lower resolution, a larger scale) is cut to it.
     if (!m_window.isMaximized() && !m_window.isFullScreen()) {
@@ -94,8 +96,18 @@ void WindowRoom::restore(const Options &stored)
     setSidePanelShown(stored.SidePanel);
 }
 
+bool WindowRoom::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        m_window.isVisible() &&
+        (m_window.frameGeometry().size() - m_window.size()).expandedTo(QSize(0, 0)) != m_fittedFrame)
+        QTimer::singleShot(0, this, &WindowRoom::fitScreen);
+    return QObject::eventFilter(watched, event);
+}
+
 void WindowRoom::showAtStart()
 {
+    m_window.installEventFilter(this);
     // The least size follows the screen the window is on, and its scale.
     m_window.winId();
     if (QWindow *handle = m_window.windowHandle()) {

@@ -52,6 +52,12 @@ public:
     // timer while the page is alone.
     void followPointer(const QPoint &globalPos);
 
+protected:
+    // The window manager tells the frame's size only once the window is on the screen: the least
+    // size is fitted again when it is known or changes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
     QAction *fullScreenAction() const
     {
         return m_fullScreen;
@@ -81,6 +87,7 @@ private:
     bool m_sidePanelBeforeFullScreen = true;
     bool m_statusBarBeforeFullScreen = true;
     QMargins m_marginsBeforeFullScreen; // the frame around the splitter
+    QSize m_fittedFrame{-1, -1};        // the window's frame when the least size was last fitted
     bool m_maximizedAtStart = true;
     bool m_fullScreenAtStart = false;
     bool m_maximizedBeforeFullScreen = false;
