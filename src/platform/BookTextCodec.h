@@ -64,6 +64,19 @@ inline int columnsOf(int length)
     return length == 1 ? 1 : 2;
 }
 
+// The columns text takes on a display line, its characters taken from its start.
+inline int columnCount(QByteArrayView text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    int columns = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const int length = characterLength(p + i, text.size() - i);
+        columns += columnsOf(length);
+        i += length;
+    }
+    return columns;
+}
+
 // True when offset pos of t opens a character, given that offset known (<= pos) does; the text
 // ends at offset end.
 bool startsCharacter(const unsigned char *t, qsizetype known, qsizetype pos, qsizetype end);

@@ -250,18 +250,6 @@ TEST(PageModel, PageAtFindsThePageHoldingEachPlace)
 
 namespace {
 
-int columnsOf(QByteArrayView line)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(line.data());
-    int columns = 0;
-    for (qsizetype i = 0; i < line.size();) {
-        const int length = BookText::characterLength(p + i, line.size() - i);
-        columns += BookText::columnsOf(length);
-        i += length;
-    }
-    return columns;
-}
-
 // The first and last characters of a display line.
 QString firstCharacter(QByteArrayView line)
 {
@@ -311,8 +299,8 @@ TEST(PageModel, RewrapAtOtherWidthsKeepsEveryByteAndEveryPlace)
                 for (int n = 0; n < m.lineCount(p); ++n) {
                     const LinePosition pos = m.linePos(p, n);
                     const QByteArrayView l = m.line(p, n);
-                    ASSERT_LE(columnsOf(l), avoid ? width + 2 : width) << width;
-                    if (columnsOf(l) > width)
+                    ASSERT_LE(BookText::columnCount(l), avoid ? width + 2 : width) << width;
+                    if (BookText::columnCount(l) > width)
                         ++hung;
                     ASSERT_EQ(pos.Offset, rebuilt[pos.SourceLine].size()) << width; // no gap, no overlap
                     rebuilt[pos.SourceLine] += l.toByteArray();
@@ -321,7 +309,7 @@ TEST(PageModel, RewrapAtOtherWidthsKeepsEveryByteAndEveryPlace)
                         ++badEdges;
                     if (cutAfter && opening.contains(lastCharacter(l)))
                         ++badEdges;
-                    if (cutAfter && columnsOf(l) < width - 1)
+                    if (cutAfter && BookText::columnCount(l) < width - 1)
                         ++moved;
                 }
             }

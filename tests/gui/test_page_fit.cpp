@@ -18,18 +18,6 @@ using ReaderFixture::Reader;
 
 namespace {
 
-int columnsOf(QByteArrayView line)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(line.data());
-    int columns = 0;
-    for (qsizetype i = 0; i < line.size();) {
-        const int length = BookText::characterLength(p + i, line.size() - i);
-        columns += BookText::columnsOf(length);
-        i += length;
-    }
-    return columns;
-}
-
 // The display line at the view's top: its place in the text, and its top from the view's top.
 std::pair<LinePosition, int> lineAtTop(Reader &r)
 {
@@ -109,7 +97,7 @@ private slots:
             QCOMPARE(r.view()->horizontalScrollBar()->maximum(), 0);
             QVERIFY(pages(w).width(0) + 2 * PageView::kGap <= r.view()->viewport()->width());
             for (int n = 0; n < pages(w).lineCount(100); ++n)
-                QVERIFY(columnsOf(pages(w).line(100, n)) <= columns);
+                QVERIFY(BookText::columnCount(pages(w).line(100, n)) <= columns);
             // The line that was at the top holds the same first byte, at the same height.
             const auto [now, nowY] = lineAtTop(r);
             QCOMPARE(now.SourceLine, place.SourceLine);
