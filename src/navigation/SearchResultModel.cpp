@@ -117,6 +117,12 @@ TextHit SearchResultModel::hit(int row) const
     return m_hits ? m_hits->at(row) : m_found[size_t(row)];
 }
 
+void SearchResultModel::pagesChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
 int SearchResultModel::pageOf(const TextHit &hit) const
 {
     return std::max(0, m_pages.pageAt(LinePosition{hit.offset, hit.sourceLine}));

@@ -36,6 +36,8 @@ public:
     // The search finished: every one of its hits is a row.
     void finish(std::shared_ptr<HitList> hits);
     void clear();
+    // The book's lines were dealt into other pages: the page column shows the new ones.
+    void pagesChanged();
 
     // The hit of a row.
     TextHit hit(int row) const;

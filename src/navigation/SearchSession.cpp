@@ -16,6 +16,7 @@ SearchSession::SearchSession(ReaderSession &session, QObject *parent)
     m_delay->setInterval(150);
     connect(m_delay, &QTimer::timeout, this, &SearchSession::start);
     m_results = new SearchResultModel(session.pages(), this);
+    connect(&session, &ReaderSession::pagesRewrapped, m_results, &SearchResultModel::pagesChanged);
 }
 
 SearchSession::~SearchSession()
