@@ -28,6 +28,7 @@ BookmarkController::BookmarkController(ReaderSession &session, const SettingsSto
 {
     connect(&session, &ReaderSession::bookClosing, this, &BookmarkController::closeBook);
     connect(&session, &ReaderSession::bookOpened, this, &BookmarkController::restoreMarks);
+    connect(&session, &ReaderSession::bookWhole, this, &BookmarkController::restoreWhole);
     connect(&session, &ReaderSession::pagesAboutToRewrap, this, &BookmarkController::holdPlaces);
     connect(&session, &ReaderSession::pagesRewrapped, this, &BookmarkController::placeMarksAgain);
 }
@@ -62,7 +63,8 @@ void BookmarkController::placeMarksAgain()
 void BookmarkController::saveMarks()
 {
     const QString identity = m_session.digest();
-    if (identity.isEmpty())
+    // A book not all laid out would store a record of the pages it has so far.
+    if (identity.isEmpty() || !m_session.isWhole())
         return;
     StepTrace::step(QStringLiteral("SaveBookMark ") + identity);
     const PageModel &pages = m_session.pages();
@@ -110,8 +112,43 @@ void BookmarkController::restoreMarks(bool noLocate)
     const MarkRecord::Restore plan =
         MarkRecord::planRestore(record, PagePositions::starts(pages), pages.lastSourceLine(), locate);
     // Tokens resolve to pages of this book; a page named twice by a hand-edited record counts once.
-    m_marks.reset(plan.markedPages, plan.markedPlaces);
+    // A book still being split has its page to show laid out (the session waits for it), not
+    // every mark.
+    if (m_session.isWhole())
+        m_marks.reset(plan.markedPages, plan.markedPlaces);
     if (plan.pageToShow >= 0)
+        m_session.requestPage(plan.pageToShow);
+}
+
+std::optional<PageStart> BookmarkController::placeToShow(const QString &digest, bool noLocate) const
+{
+    if (noLocate || !m_settings.options().AutoLocation)
+        return std::nullopt;
+    const MarkRecord::Parts parts = MarkRecord::splitRecord(m_records.markRecord(digest));
+    if (!parts.hasReadingPosition)
+        return std::nullopt;
+    return MarkRecord::parsePosition(parts.readingPosition);
+}
+
+void BookmarkController::restoreWhole(bool locate)
+{
+    const QByteArray record = m_records.markRecord(m_session.digest());
+    m_session.setLoadedMark(QString::fromLatin1(record));
+    const PageModel &pages = m_session.pages();
+    const bool autoLocate = locate && m_settings.options().AutoLocation;
+    MarkRecord::Restore plan =
+        MarkRecord::planRestore(record, PagePositions::starts(pages), pages.lastSourceLine(), autoLocate);
+    // Marks set while the book was split stay, after the stored ones.
+    for (int row = 0; row < m_marks.count(); ++row) {
+        const int page = m_marks.pageAt(row);
+        if (plan.markedPages.contains(page))
+            continue;
+        const LinePosition start = pages.pageStart(page);
+        plan.markedPages.append(page);
+        plan.markedPlaces.append(m_marks.placeAt(row).value_or(PageStart{start.Offset, start.SourceLine}));
+    }
+    m_marks.reset(plan.markedPages, plan.markedPlaces);
+    if (autoLocate && plan.pageToShow > 0)
         m_session.requestPage(plan.pageToShow);
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class BookRecords;
 class BookmarkList;
@@ -28,8 +29,12 @@ public:
     // reported once per window; the caller goes on either way.
     void saveMarks();
     // Puts the stored bookmarks of the open book in the list, and asks for the page to show (the
-    // first, or the page last read unless noLocate).
+    // first, or the page last read unless noLocate). A book still being split only shows its page:
+    // its marks come once it is whole.
     void restoreMarks(bool noLocate);
+    // Where the book of a digest is to be shown first: the place of its page last read, nothing
+    // for its first page (noLocate, the option off, no such record).
+    std::optional<PageStart> placeToShow(const QString &digest, bool noLocate) const;
 
     // Sets or (after a question) removes the bookmark of the page being read.
     void toggleMark();
@@ -45,6 +50,9 @@ private:
     QList<PageStart> markPlaces() const;
     void holdPlaces();
     void placeMarksAgain();
+    // The book shown while it was split is whole: its stored marks join those set meanwhile, and its
+    // page last read is asked for when locate.
+    void restoreWhole(bool locate);
     // The confirmation dialog; true on OK while the same book still shows page unmarked.
     bool confirmSetMark(int page) const;
 

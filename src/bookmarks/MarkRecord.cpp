@@ -54,7 +54,6 @@ QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bo
     return record;
 }
 
-namespace {
 std::optional<PagePosition> parsePosition(QByteArrayView positionText)
 {
     const qsizetype slash = positionText.indexOf('/');
@@ -66,7 +65,6 @@ std::optional<PagePosition> parsePosition(QByteArrayView positionText)
         return std::nullopt;
     return PagePosition{*offset, *line};
 }
-} // namespace
 
 int posToPage(QByteArrayView positionText, const QVector<PagePosition> &pageStarts, int lastSourceLine)
 {

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QVector>
+#include <optional>
 
 // The record of one book in Mark.dat: bookmarked pages and the reading position, held as
 // text positions ("offset/line", code page 936 bytes) so they survive a new layout.
@@ -24,6 +25,9 @@ QByteArray positionText(PagePosition position);
 // markPlaces is written at its place there (a place on its page) instead of the page's start.
 QByteArray buildRecord(const QVector<PagePosition> &pageStarts, const QVector<bool> &bookmarked, int currentPage,
                        const QHash<int, PagePosition> &markPlaces = {});
+
+// The position an "offset/line" text names, as posToPage reads it; nothing when it names none.
+std::optional<PagePosition> parsePosition(QByteArrayView positionText);
 
 // 0-based index of the page holding the position, or -1: no "/" in the text, no pages, a
 // position before the first page's start or in a source line after lastSourceLine (the

@@ -48,6 +48,15 @@ void PageListModel::setRows(int count, CaptionSource source)
     endResetModel();
 }
 
+void PageListModel::growRows(int count)
+{
+    if (count <= m_count)
+        return;
+    beginInsertRows(QModelIndex(), m_count, count - 1);
+    m_count = count;
+    endInsertRows();
+}
+
 void PageListModel::setCaptionSource(CaptionSource source)
 {
     m_source = std::move(source);

@@ -44,6 +44,8 @@ public:
     {
         return m_source;
     }
+    // Adds plain rows up to count, from the same source (a book that grows as it is split).
+    void growRows(int count);
     void clear();
     Row row(int index) const;
     QString caption(int index) const;

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTreeView>
+#include <algorithm>
 
 PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageList, PageListModel *rows,
                        QObject *parent)
@@ -17,6 +18,7 @@ PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageLi
 {
     connect(&session, &ReaderSession::bookOpened, this, &PageTurner::showBook);
     connect(&session, &ReaderSession::pagesRewrapped, this, &PageTurner::showBook);
+    connect(&session, &ReaderSession::pagesAppended, this, &PageTurner::addPages);
     connect(&session, &ReaderSession::pageRequested, this, &PageTurner::selectRow);
     connect(&session, &ReaderSession::bookShown, this, &PageTurner::settle);
     connect(&session, &ReaderSession::firstPageLinesAhead, this,
@@ -53,6 +55,16 @@ void PageTurner::showBook()
     // A book kept in another script shows its rows in it from the first.
     if (m_session.shownText().script() != ShownText::Script::AsDecoded)
         showScript();
+}
+
+void PageTurner::addPages(int from, int to)
+{
+    // The rows and slots of a book shown while it is split fill in; the pages in view stay put.
+    m_view->growPageCount(to);
+    for (int i = from; i < std::min(to, 10); ++i)
+        m_view->createPageSurface(i, true, 0);
+    m_view->ensurePageSurfaces(std::max(0, m_session.currentPage() - 1));
+    m_rows->growRows(to);
 }
 
 void PageTurner::showScript()

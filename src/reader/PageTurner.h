@@ -36,6 +36,7 @@ signals:
 
 private:
     void showBook();
+    void addPages(int from, int to);
     void showScript();
     void settle();
     void listAhead(const PageModel &pages, int fromRow, int toRow) const;

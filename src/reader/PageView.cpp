@@ -54,6 +54,14 @@ void PageView::setPageCount(int count)
     viewport()->update();
 }
 
+void PageView::growPageCount(int count)
+{
+    if (count <= pageCount())
+        return;
+    m_surfaces.resize(size_t(count), 0);
+    updateRanges();
+}
+
 int PageView::pageCount() const
 {
     return int(m_surfaces.size());

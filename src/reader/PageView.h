@@ -27,6 +27,8 @@ public:
 
     // The book's pages: count and the common size W x H. Surfaces of pages >= count are freed.
     void setPageCount(int count);
+    // More pages after those there are: what is drawn stays.
+    void growPageCount(int count);
     int pageCount() const;
     void setPageSize(const QSize &size);
     QSize pageSize() const;

@@ -16,7 +16,16 @@ struct ReaderSession::Incoming
     QString path;
     PageGeometry geometry;
     bool noLocate = false;
+    // Where a book split while shown is shown first, once asked (PlaceToShow).
+    std::optional<std::optional<LinePosition>> place;
 };
+
+namespace {
+bool precedes(LinePosition a, LinePosition b)
+{
+    return std::pair(a.SourceLine, a.Offset) < std::pair(b.SourceLine, b.Offset);
+}
+} // namespace
 
 ReaderSession::ReaderSession(QObject *parent) : QObject(parent)
 {
@@ -72,6 +81,8 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
     };
     request.knownDigest = [records = m_records](QByteArrayView fileKey) { return records.knownDigest(fileKey); };
     request.copiesFolder = AppPaths::convertedCopiesFolder();
+    request.growWhileSplitting = true;
+    request.afterHandOut = m_afterHandOut;
     dropVerifier();
     m_loader = new BookLoader(std::move(request), this);
     m_noLocate = noLocate;
@@ -80,6 +91,7 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
     connect(loader, &BookLoader::firstPagesReady, this,
             [this](const std::shared_ptr<const PageModel> &firstPages) { drawFirstPagesAhead(firstPages); });
     connect(loader, &BookLoader::handedOver, this, [this, loader] { takeHandedOver(loader); });
+    connect(loader, &BookLoader::layoutGrew, this, [this, loader] { growLayout(loader); });
     connect(loader, &BookLoader::finished, this, [this, loader] { loadFinished(loader); });
     // The open it replaces ends while this one already runs, so its observers know another follows.
     if (previous)
@@ -104,7 +116,115 @@ void ReaderSession::retire(BookLoader *loader)
     loader->cancel();
     disconnect(loader, nullptr, this, nullptr);
     connect(loader, &BookLoader::finished, loader, &QObject::deleteLater);
+    if (m_growth == Growth::Incoming)
+        dropGrowingIncoming();
+    else if (m_growth == Growth::InPlace)
+        cutShort(true);
     finish(OpenResult::Cancelled);
+}
+
+void ReaderSession::growLayout(BookLoader *loader)
+{
+    if (loader != m_loader)
+        return;
+    if (m_growth == Growth::None) {
+        LoadedBook book = loader->takeGrowingBook();
+        const std::shared_ptr<const BookBytes> text = book.grownText;
+        m_incoming = std::make_unique<Incoming>(
+            Incoming{std::move(book), loader->request().path, loader->request().geometry, m_noLocate, {}});
+        m_incoming->book.pages.startGrowing(text, loader->request().geometry);
+        m_growth = Growth::Incoming;
+    }
+    LayoutGrowth gained = loader->takeGrowth();
+    if (m_growth == Growth::InPlace) {
+        appendPages(std::move(gained));
+        return;
+    }
+    m_incoming->book.pages.grow(std::move(gained), m_geometry);
+    if (m_step == ShowStep::None && readyToShow()) {
+        m_step = ShowStep::DrawAhead;
+        m_aheadLine = 0;
+        scheduleStep();
+    }
+}
+
+bool ReaderSession::readyToShow()
+{
+    const LoadedBook &book = m_incoming->book;
+    if (book.pages.pageCount() == 0)
+        return !book.pages.isGrowing();
+    // A book of a known digest waits for the page it is to be shown at: page 1 first would flash.
+    if (!book.pages.isGrowing() || book.digest.isEmpty() || !m_placeToShow)
+        return true;
+    if (!m_incoming->place)
+        m_incoming->place = m_placeToShow(book.digest, m_incoming->noLocate);
+    return !*m_incoming->place || precedes(**m_incoming->place, book.pages.laidOutEnd());
+}
+
+void ReaderSession::appendPages(LayoutGrowth gained)
+{
+    const int before = m_pages.grow(std::move(gained), m_geometry);
+    if (m_shown.script() != ShownText::Script::AsDecoded) {
+        for (int i = before; i < m_pages.pageCount(); ++i)
+            m_pages.setScriptMark(i, int(m_shown.script()));
+    }
+    m_totalChars = m_pages.totalChars();
+    if (m_pages.pageCount() > before)
+        emit pagesAppended(before, m_pages.pageCount());
+}
+
+void ReaderSession::cutShort(bool settleViews)
+{
+    // What was split stays to be read, but is not the book: its records are left as they were.
+    settleShow(true);
+    m_growth = Growth::None;
+    m_cutShort = true;
+    const int before = m_pages.pageCount();
+    m_pages.stopGrowing(m_geometry);
+    if (m_pages.pageCount() > before)
+        emit pagesAppended(before, m_pages.pageCount());
+    if (settleViews)
+        emit bookShown();
+}
+
+void ReaderSession::dropGrowingIncoming()
+{
+    m_incoming.reset();
+    m_step = ShowStep::None;
+    ++m_stepGeneration;
+    m_growth = Growth::None;
+}
+
+void ReaderSession::completeGrowing(const LoadedBook &loaded)
+{
+    settleShow(true);
+    m_growth = Growth::None;
+    const bool known = !m_digest.isEmpty();
+    if (known && !loaded.digest.isEmpty() && loaded.digest != m_digest) {
+        // The file changed without a new size or time: it opens again as the book it is now, found
+        // by its new digest; what is shown is not the book the records of the old one speak of.
+        m_records.rememberDigest(m_fileKey, loaded.digest);
+        m_cutShort = true;
+        emit bookShown();
+        finish(OpenResult::Opened);
+        startLoad(m_path, false, std::nullopt, true);
+        return;
+    }
+    m_digest = loaded.digest;
+    m_encoding = loaded.encoding;
+    m_encodingCode = loaded.encodingCode;
+    m_totalChars = m_pages.totalChars();
+    if (!m_digest.isEmpty() && !m_fileKey.isEmpty())
+        m_records.rememberDigest(m_fileKey, m_digest);
+    // A book new to its file is known now: the script kept for it, the rules of the lines changed
+    // while it was split.
+    if (!known)
+        m_shown.pagesReplaced(ShownText::fromName(loaded.scriptName));
+    if (m_geometry.wrap != m_pages.wrapRules())
+        relayout(m_geometry);
+    emit bookWhole(!known && !m_noLocate);
+    emit bookShown();
+    finish(OpenResult::Opened);
 }
 
 ReaderSession::OpenResult ReaderSession::waitForOpen()
@@ -159,7 +279,7 @@ void ReaderSession::verified(BookLoader *loader)
 
 void ReaderSession::showIncoming(LoadedBook loaded, const QString &path, const PageGeometry &geometry)
 {
-    m_incoming = std::make_unique<Incoming>(Incoming{std::move(loaded), path, geometry, m_noLocate});
+    m_incoming = std::make_unique<Incoming>(Incoming{std::move(loaded), path, geometry, m_noLocate, {}});
     m_step = ShowStep::DrawAhead;
     m_aheadLine = 0;
     scheduleStep();
@@ -178,6 +298,34 @@ void ReaderSession::loadFinished(BookLoader *loader)
     const PageGeometry geometry = loader->request().geometry;
     m_loader = nullptr;
     loader->deleteLater();
+    if (loaded.outcome == LoadedBook::Outcome::Opened && loaded.grown) {
+        if (m_growth == Growth::InPlace) {
+            completeGrowing(loaded);
+            return;
+        }
+        if (m_growth == Growth::Incoming) {
+            // Whole before it took its place: it does so as any book, with the digest made.
+            LoadedBook &book = m_incoming->book;
+            book.digest = loaded.digest;
+            book.digestPending = false;
+            book.scriptName = loaded.scriptName;
+            book.encoding = loaded.encoding;
+            book.encodingCode = loaded.encodingCode;
+            m_growth = Growth::None;
+            if (m_step == ShowStep::None) {
+                m_step = ShowStep::DrawAhead;
+                m_aheadLine = 0;
+                scheduleStep();
+            }
+            return;
+        }
+    }
+    // Anything else ends a book split while shown: one not yet in place is dropped, one in place
+    // stays cut short (it is replaced by the book decoded again, or stays after a failure).
+    if (m_growth == Growth::Incoming)
+        dropGrowingIncoming();
+    else if (m_growth == Growth::InPlace)
+        cutShort(loaded.outcome != LoadedBook::Outcome::Opened);
     switch (loaded.outcome) {
     case LoadedBook::Outcome::Opened:
         showIncoming(std::move(loaded), path, geometry);
@@ -257,6 +405,9 @@ void ReaderSession::nextStep()
         break;
     case ShowStep::Show:
         m_step = ShowStep::None;
+        // A book still being split is shown once it is whole.
+        if (m_growth == Growth::InPlace)
+            return;
         emit bookShown();
         finish(OpenResult::Opened);
         return;
@@ -274,7 +425,11 @@ void ReaderSession::settleShow(bool keepIncoming)
         m_incoming.reset();
         dropVerifier();
         ++m_stepGeneration;
-        finish(OpenResult::Cancelled);
+        // A book split while shown ends with its loader, which is retired next.
+        if (m_growth == Growth::Incoming)
+            m_growth = Growth::None;
+        else
+            finish(OpenResult::Cancelled);
         return;
     }
     ++m_stepGeneration;
@@ -295,8 +450,13 @@ void ReaderSession::takeBook()
     m_currentPage = 0;
     m_pageToShow = -1;
     m_pages = std::move(loaded.pages);
-    // The font, spacing or width may have changed while the book was laid out: it takes them now.
-    if (geometry.wrap != m_geometry.wrap)
+    m_cutShort = false;
+    m_fileKey = loaded.fileKey;
+    if (m_growth == Growth::Incoming)
+        m_growth = Growth::InPlace;
+    // The font, spacing or width may have changed while the book was laid out: it takes them now
+    // (a book still being split keeps its rules until it is whole).
+    if (geometry.wrap != m_geometry.wrap && m_growth != Growth::InPlace)
         m_pages.rewrap(m_geometry);
     else if (geometry.textWidth != m_geometry.textWidth || geometry.textHeight != m_geometry.textHeight ||
              geometry.lineSpacing != m_geometry.lineSpacing)
@@ -311,7 +471,7 @@ void ReaderSession::takeBook()
     m_bookSize = loaded.size;
     // The digest made is kept for the file, so its next open finds its records before making it.
     // A cache: a Data folder that cannot be written was said at start.
-    if (!loaded.digestPending && !loaded.fileKey.isEmpty())
+    if (!loaded.digestPending && !loaded.fileKey.isEmpty() && !loaded.digest.isEmpty())
         m_records.rememberDigest(loaded.fileKey, loaded.digest);
     emit bookOpened(incoming->noLocate);
 }
@@ -332,6 +492,9 @@ void ReaderSession::relayout(const PageGeometry &geometry)
         emit pagesResized();
         return;
     }
+    // A book still being split is cut again once it is whole.
+    if (m_growth == Growth::InPlace)
+        return;
     emit pagesAboutToRewrap();
     m_pages.rewrap(geometry);
     // The script shown marks the new pages as it marked the old ones.

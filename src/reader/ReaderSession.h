@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BookLoader;
 struct LoadedBook;
@@ -77,6 +78,19 @@ public:
     {
         return !m_digest.isEmpty();
     }
+    // The open book is all laid out and its digest made: not still being split while shown, nor
+    // cut short by an open stopped while it was. Only a whole book's records are kept.
+    bool isWhole() const
+    {
+        return m_growth != Growth::InPlace && !m_cutShort && !m_pages.isGrowing();
+    }
+    // Where a book of a digest is to be shown first (its stored reading place; nothing for its first
+    // page), asked before a book shown while it is split takes its place: it waits for that place.
+    using PlaceToShow = std::function<std::optional<LinePosition>(const QString &digest, bool noLocate)>;
+    void setPlaceToShow(PlaceToShow placeToShow)
+    {
+        m_placeToShow = std::move(placeToShow);
+    }
     bool isOpening() const
     {
         return m_loader != nullptr || m_step != ShowStep::None;
@@ -111,6 +125,11 @@ public:
     // the book opens in it again. Empty when kept, else the message for the user (the script is
     // shown all the same).
     QString showScript(ShownText::Script script);
+    // Test seam: called on the loader's thread after each hand-out of a book split while shown.
+    void setAfterHandOutForTests(std::function<void()> call)
+    {
+        m_afterHandOut = std::move(call);
+    }
     // Test seam: the pages to lay out or mark by hand, without an open.
     PageModel &pagesForTests()
     {
@@ -187,6 +206,11 @@ signals:
     void pagesAboutToRewrap();
     // The lines were cut again: other pages, as many as pageCount(), over the same text.
     void pagesRewrapped();
+    // Pages [from, to) were added to a book shown while it is still being split.
+    void pagesAppended(int from, int to);
+    // The book shown while it was split is whole and its digest made (bookShown follows): its
+    // records can be read now; locate tells that its page to show was not yet asked for.
+    void bookWhole(bool locate);
     // The new book's first pages, laid out from its first lines while the rest of it is still being
     // decoded behind its digest: the views may draw ahead what they can (the fonts' glyphs).
     void firstPagesLaidOut(const PageModel *firstPages);
@@ -199,6 +223,17 @@ private:
     // (the verifier) until the digest tells whether the file is still the book it was taken for.
     void takeHandedOver(BookLoader *loader);
     void verified(BookLoader *loader);
+    // A code page 936 book handed out as it is split: it takes its place once the page to show
+    // is laid out, then grows.
+    void growLayout(BookLoader *loader);
+    bool readyToShow();
+    void appendPages(LayoutGrowth gained);
+    // The open of a book in place while it was split ended with it whole.
+    void completeGrowing(const LoadedBook &loaded);
+    // The open of a book in place while it was split stopped: it stays, cut short; settleViews
+    // tells the views it is shown (unless another book takes its place next).
+    void cutShort(bool settleViews);
+    void dropGrowingIncoming();
     void dropVerifier();
     void showIncoming(LoadedBook loaded, const QString &path, const PageGeometry &geometry);
     // The new book takes its place over a few turns of the event loop: the first page drawn ahead,
@@ -237,4 +272,12 @@ private:
     int m_aheadLine = 0;
     int m_pageToShow = -1;
     OpenResult m_lastResult = OpenResult::Cancelled;
+    // Where a book handed out as it is split stands: being laid out before it takes its place, or in
+    // place and still growing.
+    enum class Growth { None, Incoming, InPlace };
+    Growth m_growth = Growth::None;
+    bool m_cutShort = false;
+    QByteArray m_fileKey; // the open book's, for the digest made once a book split while shown is whole
+    PlaceToShow m_placeToShow;
+    std::function<void()> m_afterHandOut;
 };

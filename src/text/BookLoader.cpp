@@ -9,14 +9,25 @@
 #include "text/DisplayLines.h"
 #include "text/FileDigest.h"
 #include "text/InPlaceDecoding.h"
+#include "text/LineSplitter.h"
 #include "text/TextDecoder.h"
 
 #include <QMetaObject>
+#include <chrono>
 #include <new>
 
 namespace {
 // Progress is told about a hundred times over a book, not at every block the decoder asks for.
 constexpr int kProgressSteps = 100;
+// A book split while it is shown is handed out this often: its page count fills in a few times a
+// second, and each hand-out costs the window a turn of its event loop.
+constexpr std::chrono::milliseconds kGrowthInterval{200};
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // A copy's encoding part: the encoding chosen, or the recognition's.
 QByteArray copyEncoding(std::optional<BookEncoding> encoding)
@@ -102,9 +113,82 @@ void BookLoader::deliverFinished()
         return;
     if (m_thread.joinable())
         m_thread.join(); // the thread has posted its last call: this is at once
-    deliverHandOver();   // waited for, its call is still to come
+    deliverGrowth();     // waited for, their calls are still to come
+    deliverHandOver();
     m_finishedDelivered = true;
     emit finished();
+}
+
+void BookLoader::deliverGrowth()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        if (!m_growthPosted)
+            return;
+        m_growthPosted = false;
+    }
+    if (!m_finishedDelivered && !m_cancelled)
+        emit layoutGrew();
+}
+
+LoadedBook BookLoader::takeGrowingBook()
+{
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    return std::exchange(m_growingBook, LoadedBook());
+}
+
+LayoutGrowth BookLoader::takeGrowth()
+{
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    return std::exchange(m_growth, LayoutGrowth());
+}
+
+bool BookLoader::handOutGrowth(LineSplitter &splitter, DisplayLines *lines, bool last,
+                               const std::shared_ptr<const BookBytes> &text, const QByteArray &fileKey)
+{
+    if (m_cancelled)
+        return false;
+    // The split goes on into the same tables until it is time to hand them out.
+    const std::int64_t now = nowMs();
+    if (m_growing && !last && now - m_sentAtMs < kGrowthInterval.count())
+        return true;
+    m_sentAtMs = now;
+    LayoutGrowth gained;
+    gained.bounds = splitter.takeBoundsSoFar();
+    gained.endBound = splitter.endBound();
+    gained.pageStarts = lines->takePositions();
+    gained.lineCount = lines->lineCount();
+    gained.totalChars = lines->totalChars();
+    gained.last = last;
+    bool toPost = false;
+    {
+        std::lock_guard<std::mutex> lock(m_resultMutex);
+        if (!m_growing) {
+            LoadedBook &book = m_growingBook;
+            book.outcome = LoadedBook::Outcome::Opened;
+            book.size = text->size();
+            book.encodingCode = EncodingAnsi;
+            book.fileKey = fileKey;
+            book.digest = !fileKey.isEmpty() && m_request.knownDigest ? m_request.knownDigest(fileKey) : QString();
+            book.digestPending = !book.digest.isEmpty();
+            if (book.digestPending && m_request.keptScript)
+                book.scriptName = m_request.keptScript(book.digest.toLatin1());
+            book.grown = true;
+            book.grownText = text;
+        }
+        if (m_growthPosted) {
+            m_growth.append(std::move(gained));
+        } else {
+            m_growth = std::move(gained);
+            m_growthPosted = toPost = true;
+        }
+    }
+    m_growing = true;
+    if (toPost)
+        post([this] { deliverGrowth(); });
+    if (m_request.afterHandOut)
+        m_request.afterHandOut();
+    return !m_cancelled;
 }
 
 void BookLoader::deliverHandOver()
@@ -199,11 +283,23 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
                 // Only a head start is lost.
             }
         };
-        code = decodeBookInPlace(file, text, &displayLines, read, firstLines);
+        // A code page 936 book is handed out as it is split, unless it is to be decoded again after
+        // its digest in the encoding kept for it.
+        const QString known = !fileKey.isEmpty() && m_request.knownDigest ? m_request.knownDigest(fileKey) : QString();
+        const bool grow = m_request.growWhileSplitting && !m_request.encoding &&
+                          (known.isEmpty() || !m_request.keptEncoding ||
+                           m_request.keptEncoding(known.toLatin1()) == BookEncoding::Auto);
+        SplitProgress growing;
+        if (grow) {
+            growing = [this, &file, &fileKey](LineSplitter &splitter, DisplayLines *lines, bool last) {
+                return handOutGrowth(splitter, lines, last, file, fileKey);
+            };
+        }
+        code = decodeBookInPlace(file, text, &displayLines, read, firstLines, kLongestLine, growing);
         // Most books decode sooner than their digest is made: the pages are laid out meanwhile. A
         // converted book waits for the digest instead, which its copy is kept with.
         const bool copied = code && *code > EncodingAnsi && !m_request.copiesFolder.isEmpty();
-        if (code && *code >= 0 && !copied && !pending.isReady() && !m_cancelled) {
+        if (code && *code >= 0 && !copied && !m_growing && !pending.isReady() && !m_cancelled) {
             try {
                 ahead.emplace();
                 ahead->paginate(std::move(text), m_request.geometry, &displayLines);
@@ -318,10 +414,12 @@ LoadedBook BookLoader::load()
     }
     if (m_cancelled)
         return LoadedBook();
+    // A book handed out as it was split, and not decoded again, has its pages already.
+    const bool grown = m_growing && choice == BookEncoding::Auto;
     try {
         if (ahead)
             loaded.pages = std::move(*ahead);
-        else
+        else if (!grown)
             loaded.pages.paginate(std::move(text), m_request.geometry, &displayLines);
     } catch (const std::bad_alloc &) {
         // Laid out before the open book is touched: it stays as it was.
@@ -333,6 +431,7 @@ LoadedBook BookLoader::load()
         loaded.scriptName = m_request.keptScript(loaded.digest.toLatin1());
     loaded.encoding = choice;
     loaded.encodingCode = code;
+    loaded.grown = grown;
     loaded.outcome = LoadedBook::Outcome::Opened;
     return loaded;
 }

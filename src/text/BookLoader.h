@@ -16,6 +16,7 @@
 class BookBytes;
 class DecodedText;
 class DisplayLines;
+class LineSplitter;
 
 // What a book's open is asked to do.
 struct BookLoadRequest
@@ -37,6 +38,11 @@ struct BookLoadRequest
     std::function<QString(QByteArrayView fileKey)> knownDigest;
     // Where converted books are kept as files (ConvertedCopies); none when empty.
     QString copiesFolder;
+    // A code page 936 book is handed out as it is split (layoutGrew), so its first pages can be
+    // shown before the rest is read.
+    bool growWhileSplitting = false;
+    // Test seam: called on the loader's thread after each hand-out of a book being split.
+    std::function<void()> afterHandOut;
 };
 
 // What an open gave. The pages are the book's whole layout, ready to be taken over by the session.
@@ -62,6 +68,11 @@ struct LoadedBook
     // The digest is the one known for fileKey, handed over before the digest was made: the loader's
     // finished() gives the digest made (Verified), which tells whether the file is the book it was.
     bool digestPending = false;
+    // The book was handed out as it was split (takeGrowingBook, takeGrowth): the result of the
+    // open has no pages, only what the open settled (the digest made, the script kept).
+    bool grown = false;
+    // The text of a book handed out as it is split, which its lines point into.
+    std::shared_ptr<const BookBytes> grownText;
 };
 
 // One open of a book, run on a thread of its own: reads the file, recognises and decodes it while its
@@ -95,6 +106,11 @@ public:
     LoadedBook takeResult();
     // The book handed over, once handedOver() came; taken once.
     LoadedBook takeHandedOver();
+    // The book being handed out as it is split, once layoutGrew() first came (no pages; the digest
+    // known for its file, if any, pending): taken once.
+    LoadedBook takeGrowingBook();
+    // What the book being split gained since the last call.
+    LayoutGrowth takeGrowth();
 
 signals:
     // Bytes of the book read by the recognition so far, of its size.
@@ -105,6 +121,8 @@ signals:
     // digest known for the file (takeHandedOver) while the digest is made, and finished() follows
     // with it (Verified).
     void handedOver();
+    // More of a code page 936 book was split (growWhileSplitting); it comes before finished().
+    void layoutGrew();
     void finished();
 
 private:
@@ -121,6 +139,10 @@ private:
                   QString &digest);
     void deliverFinished();
     void deliverHandOver();
+    void deliverGrowth();
+    // Hands out what the split gained: at once the first time and the last, else a few times a second.
+    bool handOutGrowth(LineSplitter &splitter, DisplayLines *lines, bool last,
+                       const std::shared_ptr<const BookBytes> &text, const QByteArray &fileKey);
     // Hands the pages over with the digest known for the file, when nothing else is to be done to them.
     bool handOver(std::optional<PageModel> &ahead, const QString &knownDigest, int code, qint64 size,
                   const QByteArray &fileKey);
@@ -135,6 +157,12 @@ private:
     bool m_finishedDelivered = false;
     bool m_hasHandedOver = false; // guarded by m_resultMutex
     bool m_handOverDelivered = false;
+    LoadedBook m_growingBook;    // guarded by m_resultMutex
+    LayoutGrowth m_growth;       // guarded by m_resultMutex, what is not yet taken
+    bool m_growthPosted = false; // guarded by m_resultMutex
+    bool m_growing = false;      // the loader's thread: the book is being handed out
+    LayoutGrowth m_unsent;       // the loader's thread: gained since last handed out
+    std::int64_t m_sentAtMs = 0; // the loader's thread
     qint64 m_progressStep = 0;
     std::thread m_thread;
 };

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Where a display line comes from: byte offset within its source line, and that line's index.
@@ -53,6 +54,13 @@ public:
     std::vector<LinePosition> &positions()
     {
         return m_pos;
+    }
+    // The lines kept since the last call; counting goes on as before.
+    std::vector<LinePosition> takePositions()
+    {
+        std::vector<LinePosition> taken = std::exchange(m_pos, {});
+        m_pos.reserve(taken.size());
+        return taken;
     }
     // Characters of every source line added (a four-byte character one), line breaks not counted.
     std::int64_t totalChars() const

@@ -95,7 +95,8 @@ public:
 
     // The book after a mark of UTF-8 (from 3), or without a mark (from 0), which is UTF-8 only if
     // the rules find it so. Nothing when it is not and its bytes cannot be put back.
-    std::optional<int> utf8(qsizetype from, DecodedText &out, DisplayLines *displayLines, qsizetype longestLine)
+    std::optional<int> utf8(qsizetype from, DecodedText &out, DisplayLines *displayLines, qsizetype longestLine,
+                            const SplitProgress &grow)
     {
         const bool marked = from > 0;
         const QByteArray head = marked ? QByteArray() : QByteArray(m_data, std::min(m_size, kHeadKept));
@@ -128,7 +129,7 @@ public:
         }
         if (displayLines)
             displayLines->release();
-        return decodeBook(m_file, out, displayLines, longestLine);
+        return decodeBook(m_file, out, displayLines, longestLine, grow);
     }
 
 private:
@@ -162,14 +163,14 @@ private:
 
 std::optional<int> decodeBookInPlace(const std::shared_ptr<BookBytes> &file, DecodedText &out,
                                      DisplayLines *displayLines, const ReadProgress &progress,
-                                     const WhileWaiting &whileWaiting, qsizetype longestLine)
+                                     const WhileWaiting &whileWaiting, qsizetype longestLine, const SplitProgress &grow)
 {
     out.clear();
     if (displayLines)
         displayLines->release();
     const qsizetype size = file->size();
     if (!file->writableData() || size < 2)
-        return decodeBook(file, out, displayLines, longestLine);
+        return decodeBook(file, out, displayLines, longestLine, grow);
     try {
         // Converted where they lie, the lines need no room but their tables.
         if (!AvailableMemory::fits(layoutBytes(size)))
@@ -183,9 +184,9 @@ std::optional<int> decodeBookInPlace(const std::shared_ptr<BookBytes> &file, Dec
             // The third byte is skipped unexamined; two bytes alone leave a length of -1.
             if (size < 3)
                 return EncodingUnreadable;
-            return decode.utf8(3, out, displayLines, longestLine);
+            return decode.utf8(3, out, displayLines, longestLine, {});
         }
-        return decode.utf8(0, out, displayLines, longestLine);
+        return decode.utf8(0, out, displayLines, longestLine, grow);
     } catch (const std::bad_alloc &) {
         out.clear();
         if (displayLines)

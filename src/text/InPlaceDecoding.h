@@ -24,4 +24,5 @@ using WhileWaiting = std::function<void(const DecodedText &firstLines)>;
 // book text than in the file came before the bytes saved: it must then be read again.
 std::optional<int> decodeBookInPlace(const std::shared_ptr<BookBytes> &file, DecodedText &out,
                                      DisplayLines *displayLines, const ReadProgress &progress,
-                                     const WhileWaiting &whileWaiting = {}, qsizetype longestLine = kLongestLine);
+                                     const WhileWaiting &whileWaiting = {}, qsizetype longestLine = kLongestLine,
+                                     const SplitProgress &grow = {});

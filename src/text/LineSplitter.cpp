@@ -44,14 +44,14 @@ void LineSplitter::split(const char *base, qsizetype length, bool last)
             });
         }
         // Line numbers are 32-bit: a book of more lines is more than the reader can hold.
-        if (m_bounds.size() >= size_t(std::numeric_limits<int>::max()))
+        if (lineCount() >= std::numeric_limits<int>::max())
             throw std::bad_alloc();
         if (m_displayLines) {
             for (size_t k = first; k < m_bounds.size(); ++k) {
                 const qsizetype start = DecodedText::boundStart(m_bounds[k]);
                 const qsizetype lineEnd =
                     k + 1 < m_bounds.size() ? DecodedText::boundStart(m_bounds[k + 1]) : brk - base;
-                m_displayLines->addLine(int(k), QByteArrayView(base + start, lineEnd - start));
+                m_displayLines->addLine(int(m_handedOut + qsizetype(k)), QByteArrayView(base + start, lineEnd - start));
             }
         }
         r = brk;
@@ -74,6 +74,20 @@ std::vector<qsizetype> LineSplitter::firstBounds(qsizetype bytes) const
     if (!first.empty())
         first.push_back(k < m_bounds.size() ? m_bounds[k] : DecodedText::bound(m_lineStart, m_lastBreak));
     return first;
+}
+
+std::vector<qsizetype> LineSplitter::takeBoundsSoFar()
+{
+    m_handedOut += qsizetype(m_bounds.size());
+    std::vector<qsizetype> taken = std::exchange(m_bounds, {});
+    // The next stretch grows a table of its own, about as long as this one.
+    m_bounds.reserve(taken.size());
+    return taken;
+}
+
+qsizetype LineSplitter::endBound() const
+{
+    return DecodedText::bound(m_lineStart, m_lastBreak);
 }
 
 std::vector<qsizetype> LineSplitter::takeBounds()

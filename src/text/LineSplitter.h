@@ -28,9 +28,20 @@ public:
     std::vector<qsizetype> firstBounds(qsizetype bytes) const;
     // The bounds of every line taken, and the last one (see DecodedText); the splitter is then empty.
     std::vector<qsizetype> takeBounds();
+    // The bounds of the lines taken since the last call, without the last one (endBound()): the
+    // lines go on being numbered from where they were, so the tables can be handed out as they grow.
+    std::vector<qsizetype> takeBoundsSoFar();
+    // The bound after the last line taken.
+    qsizetype endBound() const;
+    // Lines taken so far, those handed out included.
+    qsizetype lineCount() const
+    {
+        return m_handedOut + qsizetype(m_bounds.size());
+    }
 
 private:
     std::vector<qsizetype> m_bounds;
+    qsizetype m_handedOut = 0; // lines handed out by takeBoundsSoFar, before m_bounds[0]
     DisplayLines *m_displayLines;
     qsizetype m_longestLine;
     qsizetype m_lineStart = 0; // where the next line starts

@@ -41,6 +41,7 @@ int PageModel::rewrap(const PageGeometry &geometry)
 int PageModel::layOut(DisplayLines &lines, const PageGeometry &geometry)
 {
     const int before = pageCount();
+    m_growing = false;
     m_wrap = lines.rules();
     m_pageStarts = std::move(lines.positions());
     m_pageStarts.shrink_to_fit();
@@ -54,6 +55,55 @@ int PageModel::layOut(DisplayLines &lines, const PageGeometry &geometry)
     for (PageEntry &page : m_pages)
         setUp(page, geometry);
     return kept;
+}
+
+void PageModel::startGrowing(std::shared_ptr<const BookBytes> text, const PageGeometry &geometry)
+{
+    freePages();
+    m_text = DecodedText(std::move(text), {});
+    m_wrap = geometry.wrap;
+    m_growing = true;
+}
+
+int PageModel::grow(LayoutGrowth growth, const PageGeometry &geometry)
+{
+    const int before = pageCount();
+    m_text.appendLines(growth.bounds, growth.endBound);
+    m_pageStarts.insert(m_pageStarts.end(), growth.pageStarts.begin(), growth.pageStarts.end());
+    m_lineCount = growth.lineCount;
+    m_totalChars = growth.totalChars;
+    m_growing = !growth.last;
+    // The last page known may still gain lines: it waits until the next one starts.
+    const auto whole = m_growing ? std::min<std::int64_t>(std::int64_t(m_pageStarts.size()), m_lineCount / LinesPerPage)
+                                 : std::int64_t(m_pageStarts.size());
+    m_pages.resize(size_t(whole));
+    for (size_t i = size_t(before); i < m_pages.size(); ++i)
+        setUp(m_pages[i], geometry);
+    if (!m_growing) {
+        m_text.squeeze();
+        m_pageStarts.shrink_to_fit();
+        m_pages.shrink_to_fit();
+    }
+    return before;
+}
+
+void PageModel::stopGrowing(const PageGeometry &geometry)
+{
+    if (!m_growing)
+        return;
+    LayoutGrowth end;
+    end.endBound = m_text.bounds() ? m_text.bounds()->back() : 0;
+    end.lineCount = m_lineCount;
+    end.totalChars = m_totalChars;
+    end.last = true;
+    grow(std::move(end), geometry);
+}
+
+LinePosition PageModel::laidOutEnd() const
+{
+    if (size_t(pageCount()) < m_pageStarts.size())
+        return m_pageStarts[size_t(pageCount())];
+    return {0, std::int32_t(sourceLineCount())};
 }
 
 void PageModel::dropLastPage()
@@ -76,6 +126,7 @@ void PageModel::freePages()
     forgetPageLines();
     m_text.clear();
     m_totalChars = 0;
+    m_growing = false;
 }
 
 void PageModel::forgetPageLines() const
@@ -133,7 +184,7 @@ QByteArrayView PageModel::decodedLine(int page, int n) const
     if (n + 1 < lines.count) {
         if (lines.pos[size_t(n + 1)].SourceLine == pos.SourceLine)
             end = base + lines.pos[size_t(n + 1)].Offset;
-    } else if (page + 1 < pageCount() && m_pageStarts[size_t(page + 1)].SourceLine == pos.SourceLine) {
+    } else if (size_t(page + 1) < m_pageStarts.size() && m_pageStarts[size_t(page + 1)].SourceLine == pos.SourceLine) {
         end = base + m_pageStarts[size_t(page + 1)].Offset;
     }
     return QByteArrayView(m_text.bytes().constData() + base + pos.Offset, end - base - pos.Offset);
@@ -163,10 +214,11 @@ bool startsAfter(LinePosition start, LinePosition place)
 
 int PageModel::pageAt(LinePosition place) const
 {
-    if (m_pageStarts.empty())
+    if (m_pages.empty())
         return -1;
     // Page starts rise with the page index: the first page starting after the place follows it.
-    const auto after = std::upper_bound(m_pageStarts.begin(), m_pageStarts.end(), place,
+    const auto end = m_pageStarts.begin() + pageCount();
+    const auto after = std::upper_bound(m_pageStarts.begin(), end, place,
                                         [](LinePosition p, LinePosition start) { return startsAfter(start, p); });
     return std::max(int(after - m_pageStarts.begin()) - 1, 0);
 }

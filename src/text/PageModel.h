@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/DisplayLines.h"
+#include "text/LayoutGrowth.h"
 #include "text/LineWrapper.h"
 #include "text/PageMarks.h"
 #include "text/TextDecoder.h"
@@ -69,6 +70,21 @@ public:
     {
         return m_wrap;
     }
+    // A book shown while it is still being split: the model starts with no pages over its text's
+    // bytes, cut by geometry's rules, and takes the lines and pages of each growth as they come.
+    // Until the last growth, only pages whose every line is known are pages of the model.
+    void startGrowing(std::shared_ptr<const BookBytes> text, const PageGeometry &geometry);
+    // Adds a growth; gives the page count before it.
+    int grow(LayoutGrowth growth, const PageGeometry &geometry);
+    // Grows no more: the page still gaining lines becomes the last, with the lines it has.
+    void stopGrowing(const PageGeometry &geometry);
+    bool isGrowing() const
+    {
+        return m_growing;
+    }
+    // Where the text not yet in a page begins (the end of the book once it is whole): a place before
+    // it is on a page of the model, and stays on it as the model grows.
+    LinePosition laidOutEnd() const;
     // Frees the last page; nothing on an empty model.
     void dropLastPage();
     // Frees every page and the book's text.
@@ -214,6 +230,7 @@ private:
     mutable int m_nextRecent = 0;
     WrapRules m_wrap;
     qint64 m_totalChars = 0;
+    bool m_growing = false;
 
     // Not taken over by a move, for the reason setMarks gives.
     struct MarksLink

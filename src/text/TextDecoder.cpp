@@ -25,14 +25,34 @@
 
 DecodedText::DecodedText(std::shared_ptr<const BookBytes> text, std::vector<qsizetype> bounds)
     : m_text(std::move(text)), m_data(m_text ? m_text->data() : nullptr),
-      m_bounds(bounds.empty() ? nullptr : std::make_shared<const std::vector<qsizetype>>(std::move(bounds)))
+      m_bounds(bounds.empty() ? nullptr : std::make_shared<std::vector<qsizetype>>(std::move(bounds)))
 {
+}
+
+void DecodedText::appendLines(const std::vector<qsizetype> &bounds, qsizetype endBound)
+{
+    if (bounds.empty() && !m_bounds)
+        return;
+    if (!m_bounds)
+        m_bounds = std::make_shared<std::vector<qsizetype>>();
+    else if (m_bounds.use_count() > 1)
+        m_bounds = std::make_shared<std::vector<qsizetype>>(*m_bounds);
+    if (!m_bounds->empty())
+        m_bounds->pop_back(); // the end of the text so far
+    m_bounds->insert(m_bounds->end(), bounds.begin(), bounds.end());
+    m_bounds->push_back(endBound);
 }
 
 void DecodedText::moveText(std::shared_ptr<const BookBytes> text)
 {
     m_text = std::move(text);
     m_data = m_text ? m_text->data() : nullptr;
+}
+
+void DecodedText::squeeze()
+{
+    if (m_bounds && m_bounds.use_count() == 1)
+        m_bounds->shrink_to_fit();
 }
 
 QByteArrayView DecodedText::bytes() const
@@ -226,22 +246,46 @@ int decodeBig5(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
     return EncodingBig5;
 }
 
+// The lines of a code page 936 text a stretch at a time, grow told after each; false when it stopped them.
+bool splitGrowing(const std::shared_ptr<const BookBytes> &text, DisplayLines *displayLines, qsizetype longestLine,
+                  const SplitProgress &grow)
+{
+    // Small enough that the first pages are told of at once, large enough that telling costs nothing.
+    constexpr qsizetype kFirstStretch = 256 << 10;
+    constexpr qsizetype kStretch = 4 << 20;
+    const qsizetype len = text->size();
+    LineSplitter splitter(len, displayLines, longestLine);
+    for (qsizetype done = std::min(len, kFirstStretch); done < len; done = std::min(len, done + kStretch)) {
+        splitter.split(text->data(), done, false);
+        if (!grow(splitter, displayLines, false))
+            return false;
+    }
+    splitter.split(text->data(), len, true);
+    return grow(splitter, displayLines, true);
+}
+
 // A book that is not UTF-8: code page 936, unless its text says it is Big5.
 int decodeAnsi(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
-               qsizetype longestLine)
+               qsizetype longestLine, const SplitProgress &grow)
 {
     if (Big5Recognizer::isBig5(file->view()))
         return decodeBig5(file, out, displayLines, longestLine);
     if (!AvailableMemory::fits(layoutBytes(file->size())))
         return EncodingTooLarge;
-    out = splitLines(file, file->size(), displayLines, longestLine);
+    if (grow) {
+        if (!splitGrowing(file, displayLines, longestLine, grow))
+            return EncodingUnreadable;
+        out = DecodedText(file, {});
+    } else {
+        out = splitLines(file, file->size(), displayLines, longestLine);
+    }
     return EncodingAnsi;
 }
 
 } // namespace
 
 int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines,
-               qsizetype longestLine)
+               qsizetype longestLine, const SplitProgress &grow)
 {
     out.clear();
     if (displayLines)
@@ -276,7 +320,7 @@ int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
                     return splitConverted(std::move(*converted), r.written, EncodingUtf8, out, displayLines,
                                           longestLine);
                 if (r.verdict == Utf8Recognizer::Verdict::NotUtf8)
-                    return decodeAnsi(file, out, displayLines, longestLine);
+                    return decodeAnsi(file, out, displayLines, longestLine, grow);
             }
             // Otherwise the test alone, so a code page 936 book still opens when memory is short.
             // Code page 936 text fails it within a few bytes; the split then finds the NUL itself.
@@ -288,7 +332,7 @@ int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, D
                        damaged.utf8) {
                 len = damaged.length;
             } else {
-                return decodeAnsi(file, out, displayLines, longestLine);
+                return decodeAnsi(file, out, displayLines, longestLine, grow);
             }
         }
         return decodeInto(

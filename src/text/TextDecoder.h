@@ -4,11 +4,21 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class BookBytes;
 class DisplayLines;
+class LineSplitter;
+
+// Told after each stretch of a book's lines is split, and once more after its last (last true): the
+// splitter's tables and the display lines' may be taken as they grow (LineSplitter::takeBoundsSoFar,
+// DisplayLines::takePositions), so the book can be shown before it is all split. Only a code page
+// 936 book, whose text is its file's bytes as they are, is split in stretches; what is taken is not
+// in the text given at the end. Giving false stops the split (the decoding then gives
+// EncodingUnreadable).
+using SplitProgress = std::function<bool(LineSplitter &splitter, DisplayLines *displayLines, bool last)>;
 
 // A decoded book: its source lines as code page 936 bytes, pointing into the text they come from
 // (a mapped code page 936 file, or the converted text of any other), with the start of every line,
@@ -63,6 +73,11 @@ public:
     }
     // The same bytes, held elsewhere (a copy of them mapped from a file): the lines point into them.
     void moveText(std::shared_ptr<const BookBytes> text);
+    // More lines of the same text, split after those held: their bounds and the bound after them,
+    // which ends the text for now. The table is copied first when a copy of the text shares it.
+    void appendLines(const std::vector<qsizetype> &bounds, qsizetype endBound);
+    // Gives back the room the table grew into beyond its lines, once no more are to come.
+    void squeeze();
     // A copy of every line as its own string (tests, small books).
     QList<QByteArray> lines() const;
     void clear();
@@ -72,9 +87,10 @@ public:
 private:
     std::shared_ptr<const BookBytes> m_text;
     const char *m_data = nullptr;
-    // lineCount() + 1 entries, or none; never changed once made, so copies of the text (the
-    // chapter finder's, the search's) share it instead of copying a table of a million lines.
-    std::shared_ptr<const std::vector<qsizetype>> m_bounds;
+    // lineCount() + 1 entries, or none; changed only while no copy shares it (appendLines), so
+    // copies of the text (the chapter finder's, the search's) share it instead of copying a table
+    // of a million lines.
+    std::shared_ptr<std::vector<qsizetype>> m_bounds;
 };
 
 // The encoding codes LoadTextFile gives.
@@ -106,7 +122,7 @@ int loadTextFile(const QString &path, DecodedText &out, DisplayLines *displayLin
 // gives them). A code page 936 book keeps pointing into file; others are converted. With
 // displayLines, every line is also wrapped and counted into it as it is found.
 int decodeBook(const std::shared_ptr<const BookBytes> &file, DecodedText &out, DisplayLines *displayLines = nullptr,
-               qsizetype longestLine = kLongestLine);
+               qsizetype longestLine = kLongestLine, const SplitProgress &grow = {});
 int decodeText(QByteArray bytes, DecodedText &out);
 
 // The line rule alone, for code page 936 text: CR, LF or CR LF end a line, a NUL ends the text.

@@ -215,6 +215,13 @@ void TFrmPagelark::createBookmarks()
     m_bookmarkList->setFirstLineSource([rows = m_ui.pageListModel](int page) { return rows->firstLine(page); });
     m_ui.pageListModel->setBookmarks(m_bookmarkList);
     m_bookmarks = new BookmarkController(*m_session, *m_settings, m_records, *m_bookmarkList, this);
+    // A book shown while it is split takes its place once its page last read is laid out.
+    m_session->setPlaceToShow([this](const QString &digest, bool noLocate) -> std::optional<LinePosition> {
+        const std::optional<PageStart> place = m_bookmarks->placeToShow(digest, noLocate);
+        if (!place)
+            return std::nullopt;
+        return LinePosition{place->offset, place->sourceLine};
+    });
     // The bookmark button's list and the bookmark menu's submenu.
     for (QMenu *menu : {m_ui.markListMenu, m_ui.goToMarkMenu}) {
         auto *shown = new BookmarkMenu(*m_bookmarkList, menu, this);
@@ -259,6 +266,7 @@ void TFrmPagelark::connectSession()
     };
     connect(m_session, &ReaderSession::currentPageChanged, this, showPosition);
     connect(m_session, &ReaderSession::bookShown, this, showPosition);
+    connect(m_session, &ReaderSession::pagesAppended, this, showPosition);
     connect(m_session, &ReaderSession::openFailed, this,
             [this](const QString &path, ReaderSession::OpenResult result) { reportOpenFailure(path, int(result)); });
     connect(m_ui.pageView, &PageView::focusEntered, this,

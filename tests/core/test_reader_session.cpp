@@ -8,10 +8,14 @@
 #include "text/FileDigest.h"
 #include "text/TextDecoder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -239,7 +243,8 @@ TEST(ReaderSession, ABookOpenedBeforeIsFoundByItsFileAndAChangedOneByItsDigest)
     const Expected e = expectedPages(path, BookEncoding::Auto);
     ReaderSession session;
     QStringList digestsOpened;
-    QObject::connect(&session, &ReaderSession::bookOpened, [&] { digestsOpened << session.digest(); });
+    // A new book may take its place before its digest is made: the digest is the book's once it is shown.
+    QObject::connect(&session, &ReaderSession::bookShown, [&] { digestsOpened << session.digest(); });
 
     // The first open keeps the digest for the file; the next finds it and opens as the same book.
     for (int round = 0; round < 2; ++round) {
@@ -269,4 +274,165 @@ TEST(ReaderSession, ABookOpenedBeforeIsFoundByItsFileAndAChangedOneByItsDigest)
     expectPages(session, e, "changed");
     EXPECT_EQ(records.knownDigest(key), digest);
     std::printf("handed over before the digest: %s\n", digestsOpened.size() == 2 ? "yes" : "no");
+}
+
+namespace {
+// Holds a loader after its first hand-out of a book split while shown, until released.
+class HandOutGate
+{
+public:
+    void attach(ReaderSession &session)
+    {
+        session.setAfterHandOutForTests([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_handOuts;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+        });
+    }
+    void waitForHandOut()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_handOuts > 0; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_handOuts = 0;
+    bool m_open = false;
+};
+
+// Runs the event loop until done says so (or a few seconds pass).
+template <typename Done> void spinUntil(Done done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+} // namespace
+
+// A code page 936 book takes its place from its first lines, grows as the rest is split and is whole
+// (its digest made, nothing missing) at the end of its open; a stopped open leaves what was split,
+// cut short.
+TEST(ReaderSession, ABookTakesItsPlaceFromItsFirstLinesAndGrowsUntilWhole)
+{
+    TestFiles::TempAppHome home(false);
+    QTemporaryDir dir;
+    const QString path = TestFiles::write(dir, QStringLiteral("growing.txt"), bigBook(24 << 20, 7));
+    const Expected e = expectedPages(path, BookEncoding::Auto);
+    for (const bool stop : {false, true}) {
+        ReaderSession session;
+        HandOutGate gate;
+        gate.attach(session);
+        int pagesWhenOpened = -1;
+        int appended = 0, lastAppended = -1;
+        bool wholeWhenOpened = true, wholeWhenShown = false;
+        QString digestWhenOpened = QStringLiteral("none");
+        QObject::connect(&session, &ReaderSession::bookOpened, [&] {
+            pagesWhenOpened = session.pages().pageCount();
+            wholeWhenOpened = session.isWhole();
+            digestWhenOpened = session.digest();
+        });
+        QObject::connect(&session, &ReaderSession::pagesAppended, [&](int from, int to) {
+            EXPECT_EQ(from, lastAppended < 0 ? pagesWhenOpened : lastAppended);
+            EXPECT_GT(to, from);
+            lastAppended = to;
+            ++appended;
+        });
+        QObject::connect(&session, &ReaderSession::bookShown, [&] { wholeWhenShown = session.isWhole(); });
+        std::optional<ReaderSession::OpenResult> result;
+        QObject::connect(&session, &ReaderSession::openFinished, [&](ReaderSession::OpenResult r) { result = r; });
+        session.open(path);
+        gate.waitForHandOut();
+        // The loader is held after its first lines: the book is in place with them alone.
+        spinUntil([&] { return pagesWhenOpened >= 0; });
+        ASSERT_GT(pagesWhenOpened, 0) << stop;
+        EXPECT_LT(pagesWhenOpened, e.pages / 10) << stop;
+        EXPECT_FALSE(wholeWhenOpened);
+        // A new book's digest is not made yet; the second time its file is known (Data/Identity.dat).
+        EXPECT_EQ(digestWhenOpened, stop ? fileDigest(path) : QString());
+        EXPECT_TRUE(session.isOpening());
+        EXPECT_EQ(session.pages().line(0, 0).toByteArray(), e.firstLine);
+        if (stop) {
+            session.cancelOpen();
+            gate.release();
+            session.waitForOpen();
+            EXPECT_EQ(result, ReaderSession::OpenResult::Cancelled);
+            EXPECT_FALSE(session.isWhole());
+            EXPECT_GE(session.pages().pageCount(), pagesWhenOpened);
+            EXPECT_LT(session.pages().pageCount(), e.pages);
+            EXPECT_EQ(session.pages().line(0, 0).toByteArray(), e.firstLine);
+            continue;
+        }
+        gate.release();
+        spinUntil([&] { return result.has_value(); });
+        EXPECT_EQ(result, ReaderSession::OpenResult::Opened);
+        EXPECT_GE(appended, 1);
+        EXPECT_EQ(lastAppended, e.pages);
+        EXPECT_TRUE(wholeWhenShown);
+        EXPECT_TRUE(session.isWhole());
+        EXPECT_EQ(session.digest(), fileDigest(path));
+        expectPages(session, e, "grown");
+        // Every page is what the book laid out on its own gives.
+        PageModel whole;
+        DecodedText text;
+        ASSERT_GE(loadTextFileAs(path, BookEncoding::Auto, text), 0);
+        whole.paginate(std::move(text), PageGeometry());
+        for (int page : {0, pagesWhenOpened - 1, pagesWhenOpened, e.pages / 2, e.pages - 1})
+            EXPECT_EQ(session.pages().lines(page), whole.lines(page)) << page;
+    }
+}
+
+// A book whose file is known is not shown before the page last read in it is laid out: no page 1
+// first, and the page asked for is that page.
+TEST(ReaderSession, AKnownBookWaitsForItsPageLastReadBeforeTakingItsPlace)
+{
+    TestFiles::TempAppHome home(false);
+    QTemporaryDir dir;
+    const QString path = TestFiles::write(dir, QStringLiteral("known.txt"), bigBook(24 << 20, 8));
+    const Expected e = expectedPages(path, BookEncoding::Auto);
+    const BookRecords records;
+    ASSERT_EQ(records.rememberDigest(FileKey::of(path), fileDigest(path)), QString());
+    PageModel whole;
+    DecodedText text;
+    ASSERT_GE(loadTextFileAs(path, BookEncoding::Auto, text), 0);
+    whole.paginate(std::move(text), PageGeometry());
+    const int stored = e.pages * 9 / 10;
+
+    ReaderSession session;
+    HandOutGate gate;
+    gate.attach(session);
+    session.setPlaceToShow([&](const QString &digest, bool) -> std::optional<LinePosition> {
+        EXPECT_EQ(digest, fileDigest(path));
+        return whole.pageStart(stored);
+    });
+    QList<int> requested;
+    int pagesWhenOpened = -1;
+    QObject::connect(&session, &ReaderSession::bookOpened, [&] {
+        pagesWhenOpened = session.pages().pageCount();
+        session.requestPage(session.pages().pageAt(whole.pageStart(stored)));
+    });
+    QObject::connect(&session, &ReaderSession::pageRequested, [&](int page) { requested << page; });
+    std::optional<ReaderSession::OpenResult> result;
+    QObject::connect(&session, &ReaderSession::openFinished, [&](ReaderSession::OpenResult r) { result = r; });
+    session.open(path);
+    gate.waitForHandOut();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pagesWhenOpened, -1) << "taken before its page was laid out";
+    gate.release();
+    spinUntil([&] { return result.has_value(); });
+    EXPECT_EQ(result, ReaderSession::OpenResult::Opened);
+    EXPECT_GT(pagesWhenOpened, stored);
+    EXPECT_EQ(requested, QList<int>{stored});
+    EXPECT_EQ(session.digest(), fileDigest(path));
+    expectPages(session, e, "known, grown");
 }
