@@ -144,7 +144,8 @@ LayoutGrowth BookLoader::takeGrowth()
 }
 
 bool BookLoader::handOutGrowth(LineSplitter &splitter, DisplayLines *lines, bool last,
-                               const std::shared_ptr<const BookBytes> &text, const QByteArray &fileKey)
+                               const std::shared_ptr<const BookBytes> &text, const QByteArray &fileKey,
+                               const QString &knownDigest)
 {
     if (m_cancelled)
         return false;
@@ -169,7 +170,7 @@ bool BookLoader::handOutGrowth(LineSplitter &splitter, DisplayLines *lines, bool
             book.size = text->size();
             book.encodingCode = EncodingAnsi;
             book.fileKey = fileKey;
-            book.digest = !fileKey.isEmpty() && m_request.knownDigest ? m_request.knownDigest(fileKey) : QString();
+            book.digest = knownDigest;
             book.digestPending = !book.digest.isEmpty();
             if (book.digestPending && m_request.keptScript)
                 book.scriptName = m_request.keptScript(book.digest.toLatin1());
@@ -291,8 +292,8 @@ int BookLoader::decodeNewBook(std::shared_ptr<BookBytes> &file, DecodedText &tex
                            m_request.keptEncoding(known.toLatin1()) == BookEncoding::Auto);
         SplitProgress growing;
         if (grow) {
-            growing = [this, &file, &fileKey](LineSplitter &splitter, DisplayLines *lines, bool last) {
-                return handOutGrowth(splitter, lines, last, file, fileKey);
+            growing = [this, &file, &fileKey, known](LineSplitter &splitter, DisplayLines *lines, bool last) {
+                return handOutGrowth(splitter, lines, last, file, fileKey, known);
             };
         }
         code = decodeBookInPlace(file, text, &displayLines, read, firstLines, kLongestLine, growing);

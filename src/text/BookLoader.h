@@ -142,7 +142,8 @@ private:
     void deliverGrowth();
     // Hands out what the split gained: at once the first time and the last, else a few times a second.
     bool handOutGrowth(LineSplitter &splitter, DisplayLines *lines, bool last,
-                       const std::shared_ptr<const BookBytes> &text, const QByteArray &fileKey);
+                       const std::shared_ptr<const BookBytes> &text, const QByteArray &fileKey,
+                       const QString &knownDigest);
     // Hands the pages over with the digest known for the file, when nothing else is to be done to them.
     bool handOver(std::optional<PageModel> &ahead, const QString &knownDigest, int code, qint64 size,
                   const QByteArray &fileKey);
