@@ -80,6 +80,10 @@ void BookmarkController::saveMarks()
     }
     const QByteArray record =
         MarkRecord::buildRecord(PagePositions::starts(pages), marked, m_session.currentPage(), places);
+    // Beside the digest of the book's file, where its page being read is laid out: the next open
+    // shows it at once. A cache: a Data folder that cannot be written was said at start.
+    if (const std::optional<LeftPlace> place = m_session.leftPlace())
+        m_records.rememberPlace(m_session.fileKey(), identity, *place);
 
     const BookmarkStore::SaveResult result =
         m_records.saveMarkRecord(identity, record, recordBytes(m_session.loadedMark()));

@@ -2,6 +2,8 @@
 
 #include "reader/BookmarkList.h"
 
+#include <algorithm>
+
 namespace {
 // Enough for every row a tall list shows and then some; a scroll through the book never grows it.
 constexpr qsizetype kKeptFirstLines = 512;
@@ -55,6 +57,21 @@ void PageListModel::growRows(int count)
     beginInsertRows(QModelIndex(), m_count, count - 1);
     m_count = count;
     endInsertRows();
+}
+
+void PageListModel::refreshRows(int from, int to)
+{
+    from = std::max(0, from);
+    to = std::min(to, m_count);
+    if (from >= to)
+        return;
+    for (auto it = m_firstLine.begin(); it != m_firstLine.end();) {
+        if (it.key() >= from && it.key() < to)
+            it = m_firstLine.erase(it);
+        else
+            ++it;
+    }
+    emit dataChanged(index(from, 1), index(to - 1, 1));
 }
 
 void PageListModel::setCaptionSource(CaptionSource source)

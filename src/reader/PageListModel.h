@@ -46,6 +46,8 @@ public:
     }
     // Adds plain rows up to count, from the same source (a book that grows as it is split).
     void growRows(int count);
+    // Rows [from, to) show their pages' first lines again (pages laid out since they were shown).
+    void refreshRows(int from, int to);
     void clear();
     Row row(int index) const;
     QString caption(int index) const;

@@ -19,6 +19,10 @@ PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageLi
     connect(&session, &ReaderSession::bookOpened, this, &PageTurner::showBook);
     connect(&session, &ReaderSession::pagesRewrapped, this, &PageTurner::showBook);
     connect(&session, &ReaderSession::pagesAppended, this, &PageTurner::addPages);
+    connect(&session, &ReaderSession::pagesFilled, this, [this](int from, int to) {
+        m_view->redrawPages(from, to);
+        m_rows->refreshRows(from, to);
+    });
     connect(&session, &ReaderSession::pageRequested, this, &PageTurner::selectRow);
     connect(&session, &ReaderSession::bookShown, this, &PageTurner::settle);
     connect(&session, &ReaderSession::firstPageLinesAhead, this,

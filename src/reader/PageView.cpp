@@ -228,6 +228,19 @@ void PageView::redrawPage(int page)
         viewport()->update(surfaceRect(page));
 }
 
+void PageView::redrawPages(int from, int to)
+{
+    for (auto it = m_drawn.begin(); it != m_drawn.end();) {
+        if (it.key() >= from && it.key() < to) {
+            m_spare.push_back(it.value());
+            it = m_drawn.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    viewport()->update();
+}
+
 void PageView::redrawAll()
 {
     forgetDrawn();

@@ -67,6 +67,8 @@ public:
 
     // Repaints one page's surface (bookmark glyph, converted lines) or all of them.
     void redrawPage(int page);
+    // Pages [from, to) are drawn again from their lines (those shown before they were known).
+    void redrawPages(int from, int to);
     void redrawAll();
     // Repaints now, showing again the pages drawn since their last change instead of drawing them.
     void repaintKeepingDrawn();

@@ -80,6 +80,7 @@ void ReaderSession::startLoad(const QString &path, bool noLocate, std::optional<
         return records.scriptChoice(QString::fromLatin1(identity));
     };
     request.knownDigest = [records = m_records](QByteArrayView fileKey) { return records.knownDigest(fileKey); };
+    request.leftPlace = [records = m_records](QByteArrayView fileKey) { return records.leftPlace(fileKey); };
     request.copiesFolder = AppPaths::convertedCopiesFolder();
     request.growWhileSplitting = true;
     request.afterHandOut = m_afterHandOut;
@@ -150,25 +151,47 @@ void ReaderSession::growLayout(BookLoader *loader)
 
 bool ReaderSession::readyToShow()
 {
-    const LoadedBook &book = m_incoming->book;
-    if (book.pages.pageCount() == 0)
+    LoadedBook &book = m_incoming->book;
+    if (book.pages.pageCount() == 0 && !book.farPages)
         return !book.pages.isGrowing();
     // A book of a known digest waits for the page it is to be shown at: page 1 first would flash.
     if (!book.pages.isGrowing() || book.digest.isEmpty() || !m_placeToShow)
         return true;
     if (!m_incoming->place)
         m_incoming->place = m_placeToShow(book.digest, m_incoming->noLocate);
-    return !*m_incoming->place || precedes(**m_incoming->place, book.pages.laidOutEnd());
+    if (!*m_incoming->place)
+        return book.pages.pageCount() > 0;
+    const LinePosition place = **m_incoming->place;
+    if (precedes(place, book.pages.laidOutEnd()))
+        return true;
+    // The page it was left at, laid out from its place in the file, shows before the split reaches it.
+    return book.farPages && book.farPages->start == place &&
+           book.pages.setFarPages(std::move(book.farPages), m_geometry);
 }
 
 void ReaderSession::appendPages(LayoutGrowth gained)
 {
+    if (!m_pages.keepsPagesAhead(gained)) {
+        // The pages shown ahead of the split are not the book's (its file changed unseen): the views
+        // take the pages laid out, and the page left at is asked for once the book is whole.
+        emit pagesAboutToRewrap();
+        m_pages.dropPagesAhead();
+        m_pages.grow(std::move(gained), m_geometry);
+        m_shown.pagesReplaced(m_shown.script());
+        m_totalChars = m_pages.totalChars();
+        m_pagesAheadLost = true;
+        emit pagesRewrapped();
+        return;
+    }
+    const int laidOut = m_pages.laidOutPages();
     const int before = m_pages.grow(std::move(gained), m_geometry);
     if (m_shown.script() != ShownText::Script::AsDecoded) {
         for (int i = before; i < m_pages.pageCount(); ++i)
             m_pages.setScriptMark(i, int(m_shown.script()));
     }
     m_totalChars = m_pages.totalChars();
+    if (const int filled = std::min(m_pages.laidOutPages(), before); filled > laidOut)
+        emit pagesFilled(laidOut, filled);
     if (m_pages.pageCount() > before)
         emit pagesAppended(before, m_pages.pageCount());
 }
@@ -180,9 +203,17 @@ void ReaderSession::cutShort(bool settleViews)
     m_growth = Growth::None;
     m_cutShort = true;
     const int before = m_pages.pageCount();
+    // Pages shown ahead of the split go with it: the views take the pages laid out.
+    const bool ahead = m_pages.hasPagesAhead();
+    if (ahead)
+        emit pagesAboutToRewrap();
     m_pages.stopGrowing(m_geometry);
-    if (m_pages.pageCount() > before)
+    if (ahead) {
+        m_shown.pagesReplaced(m_shown.script());
+        emit pagesRewrapped();
+    } else if (m_pages.pageCount() > before) {
         emit pagesAppended(before, m_pages.pageCount());
+    }
     if (settleViews)
         emit bookShown();
 }
@@ -222,7 +253,7 @@ void ReaderSession::completeGrowing(const LoadedBook &loaded)
         m_shown.pagesReplaced(ShownText::fromName(loaded.scriptName));
     if (m_geometry.wrap != m_pages.wrapRules())
         relayout(m_geometry);
-    emit bookWhole(!known && !m_noLocate);
+    emit bookWhole((!known || m_pagesAheadLost) && !m_noLocate);
     emit bookShown();
     finish(OpenResult::Opened);
 }
@@ -451,6 +482,8 @@ void ReaderSession::takeBook()
     m_pageToShow = -1;
     m_pages = std::move(loaded.pages);
     m_cutShort = false;
+    m_pagesAheadLost = false;
+    m_textIsFile = loaded.grown;
     m_fileKey = loaded.fileKey;
     if (m_growth == Growth::Incoming)
         m_growth = Growth::InPlace;
@@ -474,6 +507,15 @@ void ReaderSession::takeBook()
     if (!loaded.digestPending && !loaded.fileKey.isEmpty() && !loaded.digest.isEmpty())
         m_records.rememberDigest(loaded.fileKey, loaded.digest);
     emit bookOpened(incoming->noLocate);
+}
+
+std::optional<LeftPlace> ReaderSession::leftPlace() const
+{
+    if (!m_textIsFile || !isWhole() || m_fileKey.isEmpty() || m_currentPage < 2 || m_currentPage > m_pages.pageCount())
+        return std::nullopt;
+    const int page = m_currentPage - 1;
+    const LinePosition start = m_pages.pageStart(page);
+    return LeftPlace{page, start, m_pages.text().lineStart(start.SourceLine), m_pages.pageCount(), m_pages.wrapRules()};
 }
 
 QString ReaderSession::showScript(ShownText::Script script)

@@ -4,6 +4,7 @@
 #include "reader/ShownText.h"
 #include "records/BookRecords.h"
 #include "text/BookEncoding.h"
+#include "text/LeftPlace.h"
 #include "text/PageModel.h"
 
 #include <QByteArrayView>
@@ -95,6 +96,15 @@ public:
     {
         return m_loader != nullptr || m_step != ShowStep::None;
     }
+    // What the system says of the open book's file when it was opened (FileKey).
+    QByteArray fileKey() const
+    {
+        return m_fileKey;
+    }
+    // Where the open book is left: its page being read, for the file's next open to show at once.
+    // Nothing unless the book is whole, its text is its file's own bytes and a page after the
+    // first is being read.
+    std::optional<LeftPlace> leftPlace() const;
     // The book being opened (empty while none is).
     QString openingPath() const;
     QString path() const
@@ -208,6 +218,9 @@ signals:
     void pagesRewrapped();
     // Pages [from, to) were added to a book shown while it is still being split.
     void pagesAppended(int from, int to);
+    // Pages [from, to), shown with no lines until now, were laid out: a book shown at the page it was
+    // left at before the split reached it.
+    void pagesFilled(int from, int to);
     // The book shown while it was split is whole and its digest made (bookShown follows): its
     // records can be read now; locate tells that its page to show was not yet asked for.
     void bookWhole(bool locate);
@@ -277,7 +290,9 @@ private:
     enum class Growth { None, Incoming, InPlace };
     Growth m_growth = Growth::None;
     bool m_cutShort = false;
-    QByteArray m_fileKey; // the open book's, for the digest made once a book split while shown is whole
+    bool m_textIsFile = false;     // the book's lines point into its file's own bytes
+    bool m_pagesAheadLost = false; // the pages shown ahead of the split proved wrong
+    QByteArray m_fileKey;          // the open book's, for the digest made once a book split while shown is whole
     PlaceToShow m_placeToShow;
     std::function<void()> m_afterHandOut;
 };

@@ -44,6 +44,16 @@ QString BookRecords::rememberDigest(QByteArrayView key, const QString &digest) c
     return IdentityCache(identityFile()).remember(key, digest);
 }
 
+std::optional<LeftPlace> BookRecords::leftPlace(QByteArrayView key) const
+{
+    return IdentityCache(identityFile()).place(key);
+}
+
+QString BookRecords::rememberPlace(QByteArrayView key, const QString &digest, const LeftPlace &place) const
+{
+    return IdentityCache(identityFile()).rememberPlace(key, digest, place);
+}
+
 QByteArray BookRecords::markRecord(const QString &identity) const
 {
     return BookmarkStore(markFile()).readRecord(identity.toLatin1());

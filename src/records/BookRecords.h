@@ -3,9 +3,11 @@
 #include "records/BookmarkStore.h"
 #include "records/ChapterVerdictStore.h"
 #include "text/BookEncoding.h"
+#include "text/LeftPlace.h"
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Everything the reader keeps per book, keyed by the book's identity digest (the hexadecimal text
 // the session holds), in the files of one data folder: the bookmark record in Mark.dat, the
@@ -72,6 +74,10 @@ public:
     QString knownDigest(QByteArrayView key) const;
     // Keeps digest for the file's key (IdentityCache::remember).
     QString rememberDigest(QByteArrayView key, const QString &digest) const;
+    // Where the book of the file whose key is key was left, kept with its digest; nothing when none is.
+    std::optional<LeftPlace> leftPlace(QByteArrayView key) const;
+    // Keeps the place the book of digest was left at for the file's key (IdentityCache::rememberPlace).
+    QString rememberPlace(QByteArrayView key, const QString &digest, const LeftPlace &place) const;
 
 private:
     QString m_folder;

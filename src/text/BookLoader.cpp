@@ -161,6 +161,17 @@ bool BookLoader::handOutGrowth(LineSplitter &splitter, DisplayLines *lines, bool
     gained.lineCount = lines->lineCount();
     gained.totalChars = lines->totalChars();
     gained.last = last;
+    // A book of a known file shows the page it was left at from the first: it is laid out from its
+    // place in the file, ahead of the split.
+    std::unique_ptr<FarPages> far;
+    if (!m_growing && !last && !knownDigest.isEmpty() && m_request.leftPlace) {
+        try {
+            if (const std::optional<LeftPlace> place = m_request.leftPlace(fileKey))
+                far = FarLayout::layOut(text, *place, m_request.geometry);
+        } catch (const std::bad_alloc &) {
+            // The page shows once the split reaches it.
+        }
+    }
     bool toPost = false;
     {
         std::lock_guard<std::mutex> lock(m_resultMutex);
@@ -176,6 +187,7 @@ bool BookLoader::handOutGrowth(LineSplitter &splitter, DisplayLines *lines, bool
                 book.scriptName = m_request.keptScript(book.digest.toLatin1());
             book.grown = true;
             book.grownText = text;
+            book.farPages = std::move(far);
         }
         if (m_growthPosted) {
             m_growth.append(std::move(gained));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/BookEncoding.h"
+#include "text/FarPages.h"
 #include "text/PageModel.h"
 
 #include <QByteArrayView>
@@ -36,6 +37,9 @@ struct BookLoadRequest
     std::function<QByteArray(QByteArrayView identity)> keptScript;
     // The digest last made of the file with a FileKey (empty for none); called on the loader's thread.
     std::function<QString(QByteArrayView fileKey)> knownDigest;
+    // Where the book of the file with a FileKey was left, kept with that digest; called on the
+    // loader's thread.
+    std::function<std::optional<LeftPlace>(QByteArrayView fileKey)> leftPlace;
     // Where converted books are kept as files (ConvertedCopies); none when empty.
     QString copiesFolder;
     // A code page 936 book is handed out as it is split (layoutGrew), so its first pages can be
@@ -73,6 +77,9 @@ struct LoadedBook
     bool grown = false;
     // The text of a book handed out as it is split, which its lines point into.
     std::shared_ptr<const BookBytes> grownText;
+    // The pages at the place a book of a known file was left, laid out from it before the split
+    // reaches them (a book handed out as it is split).
+    std::unique_ptr<FarPages> farPages;
 };
 
 // One open of a book, run on a thread of its own: reads the file, recognises and decodes it while its

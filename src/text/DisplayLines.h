@@ -13,6 +13,7 @@ struct LinePosition
 {
     std::int32_t Offset = 0;
     std::int32_t SourceLine = 0;
+    bool operator==(const LinePosition &) const = default;
 };
 
 // The display lines of a book and its character count, built a source line at a time, in order:

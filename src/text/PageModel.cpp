@@ -1,5 +1,7 @@
 #include "text/PageModel.h"
 
+#include "text/FarPages.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -8,6 +10,18 @@ int PageGeometry::pageHeight() const
 {
     return PageModel::LinesPerPage * textHeight + (PageModel::LinesPerPage - 1) * lineSpacing + 189;
 }
+
+namespace {
+bool precedes(LinePosition a, LinePosition b)
+{
+    return std::pair(a.SourceLine, a.Offset) < std::pair(b.SourceLine, b.Offset);
+}
+} // namespace
+
+PageModel::PageModel() = default;
+PageModel::~PageModel() = default;
+PageModel::PageModel(PageModel &&) noexcept = default;
+PageModel &PageModel::operator=(PageModel &&) noexcept = default;
 
 void PageModel::setUp(PageEntry &page, const PageGeometry &geometry)
 {
@@ -42,6 +56,8 @@ int PageModel::layOut(DisplayLines &lines, const PageGeometry &geometry)
 {
     const int before = pageCount();
     m_growing = false;
+    m_far.reset();
+    m_promised = 0;
     m_wrap = lines.rules();
     m_pageStarts = std::move(lines.positions());
     m_pageStarts.shrink_to_fit();
@@ -52,6 +68,7 @@ int PageModel::layOut(DisplayLines &lines, const PageGeometry &geometry)
     const int kept = std::min(before, after);
     m_pages.resize(size_t(after));
     m_pages.shrink_to_fit();
+    m_laidOut = after;
     for (PageEntry &page : m_pages)
         setUp(page, geometry);
     return kept;
@@ -68,15 +85,29 @@ void PageModel::startGrowing(std::shared_ptr<const BookBytes> text, const PageGe
 int PageModel::grow(LayoutGrowth growth, const PageGeometry &geometry)
 {
     const int before = pageCount();
+    const int laidOutBefore = m_laidOut;
     m_text.appendLines(growth.bounds, growth.endBound);
     m_pageStarts.insert(m_pageStarts.end(), growth.pageStarts.begin(), growth.pageStarts.end());
     m_lineCount = growth.lineCount;
     m_totalChars = growth.totalChars;
     m_growing = !growth.last;
     // The last page known may still gain lines: it waits until the next one starts.
-    const auto whole = m_growing ? std::min<std::int64_t>(std::int64_t(m_pageStarts.size()), m_lineCount / LinesPerPage)
-                                 : std::int64_t(m_pageStarts.size());
-    m_pages.resize(size_t(whole));
+    m_laidOut = int(m_growing ? std::min<std::int64_t>(std::int64_t(m_pageStarts.size()), m_lineCount / LinesPerPage)
+                              : std::int64_t(m_pageStarts.size()));
+    // A page not known before now shows its own lines, converted again when they are asked for; a
+    // far page has the same lines and keeps them.
+    const auto wasFar = [this](int page) {
+        return m_far && page >= m_far->firstPage && page < m_far->firstPage + m_far->pages.pageCount();
+    };
+    for (int i = laidOutBefore; i < std::min(m_laidOut, before); ++i) {
+        if (!wasFar(i))
+            m_pages[size_t(i)].replaced.reset();
+    }
+    if (m_far && (!m_growing || m_laidOut >= m_far->firstPage + m_far->pages.pageCount()))
+        m_far.reset();
+    if (!m_growing)
+        m_promised = 0;
+    m_pages.resize(size_t(std::max(m_laidOut, m_promised)));
     for (size_t i = size_t(before); i < m_pages.size(); ++i)
         setUp(m_pages[i], geometry);
     if (!m_growing) {
@@ -85,6 +116,90 @@ int PageModel::grow(LayoutGrowth growth, const PageGeometry &geometry)
         m_pages.shrink_to_fit();
     }
     return before;
+}
+
+bool PageModel::setFarPages(std::unique_ptr<FarPages> far, const PageGeometry &geometry)
+{
+    if (!far || !m_growing || m_promised > 0 || far->firstPage < m_laidOut || far->pages.pageCount() == 0 ||
+        far->firstPage + far->pages.pageCount() > far->bookPageCount)
+        return false;
+    m_promised = far->bookPageCount;
+    m_far = std::move(far);
+    const size_t before = m_pages.size();
+    m_pages.resize(size_t(std::max(m_laidOut, m_promised)));
+    for (size_t i = before; i < m_pages.size(); ++i)
+        setUp(m_pages[i], geometry);
+    return true;
+}
+
+bool PageModel::keepsPagesAhead(const LayoutGrowth &growth) const
+{
+    if (m_promised == 0)
+        return true;
+    // Every page start known is a page: a book with more starts than it was said to have is longer.
+    const std::int64_t first = std::int64_t(m_pageStarts.size());
+    const std::int64_t known = first + std::int64_t(growth.pageStarts.size());
+    if (growth.last ? known != m_promised : known > m_promised)
+        return false;
+    if (!m_far)
+        return true;
+    for (int i = 0; i < m_far->pages.pageCount(); ++i) {
+        const std::int64_t page = m_far->firstPage + i;
+        if (page >= first && page < known &&
+            growth.pageStarts[size_t(page - first)] != m_far->toBook(m_far->pages.pageStart(i)))
+            return false;
+    }
+    return true;
+}
+
+void PageModel::dropPagesAhead()
+{
+    m_far.reset();
+    m_promised = 0;
+    m_pages.resize(size_t(m_laidOut));
+}
+
+bool PageModel::knows(LinePosition place) const
+{
+    if (precedes(place, laidOutEnd()))
+        return true;
+    return m_far && !precedes(place, m_far->start) && precedes(place, m_far->end());
+}
+
+int PageModel::farPage(int page) const
+{
+    if (!m_far || page < m_laidOut)
+        return -1;
+    const int k = page - m_far->firstPage;
+    return k >= 0 && k < m_far->pages.pageCount() ? k : -1;
+}
+
+int PageModel::decodedLineCount(int page) const
+{
+    if (page < m_laidOut)
+        return int(std::min<std::int64_t>(LinesPerPage, m_lineCount - std::int64_t(page) * LinesPerPage));
+    const int far = farPage(page);
+    return far >= 0 ? m_far->pages.decodedLineCount(far) : 0;
+}
+
+int PageModel::lastSourceLine() const
+{
+    int last = sourceLineCount() - 1;
+    if (m_far)
+        last = std::max(last, m_far->start.SourceLine + m_far->pages.sourceLineCount() - 1);
+    return last;
+}
+
+LinePosition PageModel::pageStart(int page) const
+{
+    if (const int far = farPage(page); far >= 0)
+        return m_far->toBook(m_far->pages.pageStart(far));
+    if (size_t(page) < m_pageStarts.size())
+        return m_pageStarts[size_t(page)];
+    // A page not laid out yet starts no sooner than the pages before it.
+    if (m_far)
+        return page < m_far->firstPage ? m_far->start : m_far->end();
+    return laidOutEnd();
 }
 
 void PageModel::stopGrowing(const PageGeometry &geometry)
@@ -101,8 +216,8 @@ void PageModel::stopGrowing(const PageGeometry &geometry)
 
 LinePosition PageModel::laidOutEnd() const
 {
-    if (size_t(pageCount()) < m_pageStarts.size())
-        return m_pageStarts[size_t(pageCount())];
+    if (size_t(m_laidOut) < m_pageStarts.size())
+        return m_pageStarts[size_t(m_laidOut)];
     return {0, std::int32_t(sourceLineCount())};
 }
 
@@ -111,7 +226,8 @@ void PageModel::dropLastPage()
     if (m_pages.empty())
         return;
     m_pages.pop_back();
-    m_pageStarts.resize(m_pages.size());
+    m_laidOut = std::min(m_laidOut, int(m_pages.size()));
+    m_pageStarts.resize(size_t(m_laidOut));
     m_lineCount = std::min<std::int64_t>(m_lineCount, std::int64_t(pageCount()) * LinesPerPage);
     forgetPageLines();
 }
@@ -127,6 +243,9 @@ void PageModel::freePages()
     m_text.clear();
     m_totalChars = 0;
     m_growing = false;
+    m_laidOut = 0;
+    m_promised = 0;
+    m_far.reset();
 }
 
 void PageModel::forgetPageLines() const
@@ -176,6 +295,8 @@ QByteArrayView PageModel::line(int page, int n) const
 
 QByteArrayView PageModel::decodedLine(int page, int n) const
 {
+    if (const int far = farPage(page); far >= 0)
+        return m_far->pages.decodedLine(far, n);
     const PageLines &lines = pageLines(page);
     const LinePosition pos = lines.pos[size_t(n)];
     const qsizetype base = m_text.lineStart(pos.SourceLine);
@@ -192,7 +313,9 @@ QByteArrayView PageModel::decodedLine(int page, int n) const
 
 LinePosition PageModel::linePos(int page, int n) const
 {
-    return n == 0 ? m_pageStarts[size_t(page)] : pageLines(page).pos[size_t(n)];
+    if (const int far = farPage(page); far >= 0)
+        return m_far->toBook(m_far->pages.linePos(far, n));
+    return n == 0 || page >= m_laidOut ? pageStart(page) : pageLines(page).pos[size_t(n)];
 }
 
 QList<QByteArray> PageModel::lines(int page) const
@@ -208,7 +331,7 @@ QList<QByteArray> PageModel::lines(int page) const
 namespace {
 bool startsAfter(LinePosition start, LinePosition place)
 {
-    return std::pair(start.SourceLine, start.Offset) > std::pair(place.SourceLine, place.Offset);
+    return precedes(place, start);
 }
 } // namespace
 
@@ -216,8 +339,14 @@ int PageModel::pageAt(LinePosition place) const
 {
     if (m_pages.empty())
         return -1;
+    // A place on or after the far pages is on them; one in the pages not yet known is taken for the
+    // last page laid out.
+    if (m_far && !precedes(place, m_far->start))
+        return m_far->firstPage + std::max(0, m_far->pages.pageAt(m_far->toLocal(place)));
+    if (m_laidOut == 0)
+        return 0;
     // Page starts rise with the page index: the first page starting after the place follows it.
-    const auto end = m_pageStarts.begin() + pageCount();
+    const auto end = m_pageStarts.begin() + m_laidOut;
     const auto after = std::upper_bound(m_pageStarts.begin(), end, place,
                                         [](LinePosition p, LinePosition start) { return startsAfter(start, p); });
     return std::max(int(after - m_pageStarts.begin()) - 1, 0);
@@ -280,7 +409,7 @@ void PageModel::setPageSize(int width, int height)
 qsizetype PageModel::memoryUse() const
 {
     qsizetype bytes = m_text.memoryUse() + qsizetype(m_pageStarts.capacity() * sizeof(LinePosition)) +
-                      qsizetype(m_pages.capacity() * sizeof(PageEntry));
+                      qsizetype(m_pages.capacity() * sizeof(PageEntry)) + (m_far ? m_far->pages.memoryUse() : 0);
     for (const PageEntry &page : m_pages) {
         if (page.replaced) {
             for (const QByteArray &l : *page.replaced)

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+struct FarPages;
+
 // The metrics a page's size comes from: the text font's TextWidth/TextHeight and LineSpacing.
 struct PageGeometry
 {
@@ -58,6 +60,11 @@ public:
     static constexpr int BottomMargin = 92;
     static constexpr int LeftMargin = 60;
 
+    PageModel();
+    ~PageModel();
+    PageModel(PageModel &&) noexcept;
+    PageModel &operator=(PageModel &&) noexcept;
+
     // Replaces the pages with those of text. Gives how many page records of the previous book
     // were kept (the first min(old, new) pages): the caller frees its surfaces from there on.
     // The display lines the decoder built for text (DecodeBook) are taken over, not built again,
@@ -85,6 +92,28 @@ public:
     // Where the text not yet in a page begins (the end of the book once it is whole): a place before
     // it is on a page of the model, and stays on it as the model grows.
     LinePosition laidOutEnd() const;
+    // Pages laid out from the book's first line on; the others, while it grows, are far pages or
+    // pages not yet known, which show no lines.
+    int laidOutPages() const
+    {
+        return m_laidOut;
+    }
+    // A growing book takes pages laid out far ahead of its split (the page it was left at): the model
+    // has as many pages as the book had, those between unknown until the split reaches them. False,
+    // and nothing changes, unless the model grows and the pages lie beyond what it laid out.
+    bool setFarPages(std::unique_ptr<FarPages> far, const PageGeometry &geometry);
+    // The model has pages it has not laid out yet: far pages, or those the book was said to have.
+    bool hasPagesAhead() const
+    {
+        return m_promised > 0;
+    }
+    // Whether the pages the model has stay what they are once growth is added: its page starts
+    // agree with the far pages, and the book ends with the pages it was said to have.
+    bool keepsPagesAhead(const LayoutGrowth &growth) const;
+    // The pages ahead go (they proved wrong): the model has the pages it laid out.
+    void dropPagesAhead();
+    // A place on a page whose lines are known: laid out, or on a far page.
+    bool knows(LinePosition place) const;
     // Frees the last page; nothing on an empty model.
     void dropLastPage();
     // Frees every page and the book's text.
@@ -102,10 +131,7 @@ public:
     // Display line n of page; valid until the next paginate, clear or replaceLines of that page.
     QByteArrayView line(int page, int n) const;
     LinePosition linePos(int page, int n) const;
-    LinePosition pageStart(int page) const
-    {
-        return m_pageStarts[size_t(page)];
-    }
+    LinePosition pageStart(int page) const;
     QList<QByteArray> lines(int page) const;
     // The page holding a place of the text: the last page starting at or before it (0 for a place
     // before the first page's start, the last page for one past the end); -1 with no pages.
@@ -123,10 +149,7 @@ public:
     {
         return m_text.lineCount();
     }
-    int lastSourceLine() const
-    {
-        return sourceLineCount() - 1;
-    }
+    int lastSourceLine() const;
     const DecodedText &text() const
     {
         return m_text;
@@ -204,11 +227,10 @@ public:
     }
 
 private:
-    // All pages but the last hold exactly LinesPerPage lines.
-    int decodedLineCount(int page) const
-    {
-        return int(std::min<std::int64_t>(LinesPerPage, m_lineCount - std::int64_t(page) * LinesPerPage));
-    }
+    // All pages but the last hold exactly LinesPerPage lines; a page not yet known none.
+    int decodedLineCount(int page) const;
+    // The far pages' index of page, or -1 when it is not one of them.
+    int farPage(int page) const;
     // The display lines of a page, cut again from its first.
     struct PageLines
     {
@@ -231,6 +253,9 @@ private:
     WrapRules m_wrap;
     qint64 m_totalChars = 0;
     bool m_growing = false;
+    int m_laidOut = 0;  // pages of m_pageStarts, every line known
+    int m_promised = 0; // the pages a growing book with far pages was said to have
+    std::unique_ptr<FarPages> m_far;
 
     // Not taken over by a move, for the reason setMarks gives.
     struct MarksLink

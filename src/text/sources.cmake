@@ -8,6 +8,7 @@ target_sources(pagelark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConcurrentDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConvertedCopies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DisplayLines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FarPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InPlaceDecoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineSplitter.cpp

@@ -267,6 +267,7 @@ void TFrmPagelark::connectSession()
     connect(m_session, &ReaderSession::currentPageChanged, this, showPosition);
     connect(m_session, &ReaderSession::bookShown, this, showPosition);
     connect(m_session, &ReaderSession::pagesAppended, this, showPosition);
+    connect(m_session, &ReaderSession::pagesFilled, this, showPosition);
     connect(m_session, &ReaderSession::openFailed, this,
             [this](const QString &path, ReaderSession::OpenResult result) { reportOpenFailure(path, int(result)); });
     connect(m_ui.pageView, &PageView::focusEntered, this,

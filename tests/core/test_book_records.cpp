@@ -318,6 +318,43 @@ TEST(BookRecords, IdentityFileFindsADigestOnlyWhileTheFileIsUnchanged)
     EXPECT_EQ(TestFiles::read(records.identityFile()), before);
 }
 
+// Beside a file's digest, where its book was left: kept whole, kept when the same digest is made again,
+// gone with another digest; a damaged place is no place, and its digest still stands.
+TEST(BookRecords, IdentityFileKeepsWhereTheBookWasLeftBesideItsDigest)
+{
+    QTemporaryDir dir;
+    const BookRecords records(dir.path());
+    const QString digest = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const LeftPlace place{364'589, LinePosition{80, 14'600'123}, 912'345'678'901, 405'098, WrapRules{80, true}};
+    EXPECT_EQ(records.leftPlace("k"), std::nullopt);
+    ASSERT_EQ(records.rememberPlace("k", digest, place), QString());
+    EXPECT_EQ(TestFiles::read(records.identityFile()),
+              "k=0123456789ABCDEF0123456789ABCDEF,364589,14600123,80,912345678901,405098,80,1\r\n");
+    EXPECT_EQ(records.knownDigest("k"), digest);
+    EXPECT_EQ(records.leftPlace("k"), place);
+    // The digest made again keeps the place; another drops it.
+    ASSERT_EQ(records.rememberDigest("k", digest.toLower()), QString());
+    EXPECT_EQ(records.leftPlace("k"), place);
+    ASSERT_EQ(records.rememberDigest("k", QStringLiteral("FEDCBA9876543210FEDCBA9876543210")), QString());
+    EXPECT_EQ(records.leftPlace("k"), std::nullopt);
+    EXPECT_EQ(records.knownDigest("k"), QStringLiteral("FEDCBA9876543210FEDCBA9876543210"));
+
+    const QList<QByteArray> damaged{"a=0123456789ABCDEF0123456789ABCDEF,1,2,3,4,5,80",
+                                    "b=0123456789ABCDEF0123456789ABCDEF,1,2,3,4,5,80,2",
+                                    "c=0123456789ABCDEF0123456789ABCDEF,1,-2,3,4,5,80,0",
+                                    "d=0123456789ABCDEF0123456789ABCDEF,1,2,x,4,5,80,0",
+                                    "e=0123456789ABCDEF0123456789ABCDEF,1,2,3,4,9999999999,80,0",
+                                    "f=0123456789ABCDEF0123456789ABCDEF,"};
+    TestFiles::writeFile(records.identityFile(),
+                         joined(damaged) + "g=0123456789ABCDEF0123456789ABCDEFX,1,2,3,4,5,80,0\r\n");
+    for (const char *key : {"a", "b", "c", "d", "e", "f"}) {
+        EXPECT_EQ(records.leftPlace(key), std::nullopt) << key;
+        EXPECT_EQ(records.knownDigest(key), digest) << key;
+    }
+    EXPECT_EQ(records.knownDigest("g"), QString());
+    EXPECT_EQ(records.leftPlace("g"), std::nullopt);
+}
+
 // The file keeps the newest lines: a full file drops its oldest line for a new one.
 TEST(BookRecords, IdentityFileKeepsItsNewestLines)
 {

@@ -6,6 +6,7 @@
 #include "records/EncodingChoiceStore.h"
 #include "text/BookDecoder.h"
 #include "text/FileDigest.h"
+#include "text/LeftPlace.h"
 #include "text/TextDecoder.h"
 
 #include <QCoreApplication>
@@ -435,4 +436,93 @@ TEST(ReaderSession, AKnownBookWaitsForItsPageLastReadBeforeTakingItsPlace)
     EXPECT_EQ(requested, QList<int>{stored});
     EXPECT_EQ(session.digest(), fileDigest(path));
     expectPages(session, e, "known, grown");
+}
+
+// A book whose file is known shows the page it was left at from its first lines: laid out from its
+// place in the file, among as many pages as the book has, the pages before it filled in as the split
+// reaches them. A place kept wrong about its page is found out; the book ends at its page all the same.
+TEST(ReaderSession, AKnownBookShowsThePageItWasLeftAtBeforeTheSplitReachesIt)
+{
+    TestFiles::TempAppHome home(false);
+    QTemporaryDir dir;
+    const QString path = TestFiles::write(dir, QStringLiteral("left.txt"), bigBook(24 << 20, 9));
+    const QString digest = fileDigest(path);
+    const QByteArray key = FileKey::of(path);
+    const Expected e = expectedPages(path, BookEncoding::Auto);
+    PageModel whole;
+    DecodedText text;
+    ASSERT_GE(loadTextFileAs(path, BookEncoding::Auto, text), 0);
+    whole.paginate(std::move(text), PageGeometry());
+    const int stored = e.pages * 9 / 10;
+    const LinePosition storedStart = whole.pageStart(stored);
+    const BookRecords records;
+    ASSERT_EQ(records.rememberDigest(key, digest), QString());
+
+    for (const bool right : {true, false}) {
+        LeftPlace place{stored, storedStart, whole.text().lineStart(storedStart.SourceLine), e.pages,
+                        PageGeometry().wrap};
+        if (!right)
+            place.page = stored + 1;
+        ASSERT_EQ(records.rememberPlace(key, digest, place), QString());
+        ReaderSession session;
+        HandOutGate gate;
+        gate.attach(session);
+        session.setPlaceToShow([&](const QString &, bool) -> std::optional<LinePosition> { return storedStart; });
+        int pagesWhenOpened = -1;
+        QList<QByteArray> linesWhenOpened;
+        QList<int> requested;
+        int filledTo = -1, appended = 0, rewrapped = 0;
+        std::optional<bool> locate;
+        // The page to show is asked for where the bookmarks would ask for it.
+        QObject::connect(&session, &ReaderSession::bookOpened, [&] {
+            pagesWhenOpened = session.pages().pageCount();
+            const int page = session.pages().pageAt(storedStart);
+            linesWhenOpened = session.pages().lines(page);
+            session.requestPage(page);
+        });
+        QObject::connect(&session, &ReaderSession::pageRequested, [&](int page) { requested << page; });
+        QObject::connect(&session, &ReaderSession::pagesFilled, [&](int from, int to) {
+            if (filledTo >= 0) {
+                EXPECT_EQ(from, filledTo);
+            }
+            EXPECT_GT(to, from);
+            filledTo = to;
+        });
+        QObject::connect(&session, &ReaderSession::pagesAppended, [&] { ++appended; });
+        QObject::connect(&session, &ReaderSession::pagesRewrapped, [&] { ++rewrapped; });
+        QObject::connect(&session, &ReaderSession::bookWhole, [&](bool l) {
+            locate = l;
+            if (l)
+                session.requestPage(session.pages().pageAt(storedStart));
+        });
+        std::optional<ReaderSession::OpenResult> result;
+        QObject::connect(&session, &ReaderSession::openFinished, [&](ReaderSession::OpenResult r) { result = r; });
+        session.open(path);
+        gate.waitForHandOut();
+        // Held after its first lines, the book is in place at its page among all its pages.
+        spinUntil([&] { return !requested.isEmpty(); });
+        EXPECT_EQ(pagesWhenOpened, e.pages) << right;
+        EXPECT_EQ(requested, QList<int>{right ? stored : stored + 1});
+        EXPECT_EQ(linesWhenOpened, whole.lines(stored));
+        EXPECT_FALSE(session.isWhole());
+        EXPECT_EQ(session.pages().lineCount(stored - 1), 0);
+        gate.release();
+        spinUntil([&] { return result.has_value(); });
+        EXPECT_EQ(result, ReaderSession::OpenResult::Opened);
+        EXPECT_TRUE(session.isWhole());
+        expectPages(session, e, right ? "left at, right" : "left at, wrong");
+        EXPECT_EQ(appended, 0);
+        if (right) {
+            EXPECT_EQ(filledTo, e.pages);
+            EXPECT_EQ(rewrapped, 0);
+            EXPECT_EQ(locate, false);
+            EXPECT_EQ(requested, QList<int>{stored});
+        } else {
+            EXPECT_EQ(rewrapped, 1);
+            EXPECT_EQ(locate, true);
+            EXPECT_EQ(requested.last(), stored);
+        }
+        for (int page : {0, stored - 1, stored, stored + 1, e.pages - 1})
+            EXPECT_EQ(session.pages().lines(page), whole.lines(page)) << page;
+    }
 }

@@ -4,10 +4,12 @@
 #include "bookmarks/BookmarkController.h"
 #include "bookmarks/ConfirmMarkDialog.h"
 #include "platform/Cp936Codec.h"
+#include "platform/FileKey.h"
 #include "platform/ModalDialogs.h"
 #include "reader/BookmarkList.h"
 #include "reader/PageListModel.h"
 #include "reader/PageView.h"
+#include "records/BookRecords.h"
 #include "window/TFrmPagelark.h"
 
 #include <QAction>
@@ -590,6 +592,39 @@ private slots:
         QCOMPARE(TestFiles::read(r.markFile()), expectedLine);
         QCOMPARE(QFileInfo(r.markFile()).lastModified(), written);
         checkRestored();
+    }
+
+    // Where a code page 936 book was left is kept beside its file's digest (Data/Identity.dat), for its
+    // next open to lay its page out from the file at once; a converted book's text is not its file's
+    // bytes, and keeps none.
+    void thePlaceABookWasLeftAtIsKeptBesideItsFilesDigest()
+    {
+        Reader r;
+        const QString novel =
+            r.book(QStringLiteral("novel936.txt"), Cp936::fromUnicode(QString::fromUtf8(TestFiles::novelUtf8())));
+        const QString utf8 = r.book(QStringLiteral("novel8.txt"), TestFiles::novelUtf8(2));
+        const BookRecords records(r.home.file(QStringLiteral("Data")));
+        QVERIFY(openBook(r.window(), novel, false));
+        QVERIFY(pages(r.window()).pageCount() > 150);
+        QVERIFY(r.goTo(123));
+        const PageModel &m = pages(r.window());
+        const LinePosition start = m.pageStart(122);
+        const LeftPlace expected{122, start, m.text().lineStart(start.SourceLine), m.pageCount(), m.wrapRules()};
+        const QByteArray firstLine = m.line(122, 0).toByteArray();
+        QCOMPARE(TestFiles::read(novel).mid(expected.lineStart + start.Offset, firstLine.size()), firstLine);
+        QVERIFY(openBook(r.window(), utf8, false));
+        QVERIFY(records.leftPlace(FileKey::of(novel)) == expected);
+        QCOMPARE(records.knownDigest(FileKey::of(novel)), QString::fromLatin1(digestOf(novel)));
+        QVERIFY(r.goTo(50));
+
+        // Back at its page, and the place stays through the open; the converted book has none.
+        QVERIFY(openBook(r.window(), novel, false));
+        QCOMPARE(currentPage(r.window()), 123);
+        QVERIFY(records.leftPlace(FileKey::of(novel)) == expected);
+        QVERIFY(!records.leftPlace(FileKey::of(utf8)));
+        QVERIFY(r.goTo(2));
+        r.close();
+        QCOMPARE(records.leftPlace(FileKey::of(novel))->page, 1);
     }
 
     void aFailedWriteIsReportedOnceAndTheOpenGoesOn_data()
