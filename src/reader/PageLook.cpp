@@ -79,30 +79,30 @@ void PageLook::reloadPicture()
     rebuildSheet();
 }
 
-void PageLook::drawAhead(const PageModel &pages) const
+void PageLook::drawAhead(const PageModel &pages, int page) const
 {
-    if (pages.pageCount() == 0)
+    if (page < 0 || page >= pages.pageCount())
         return;
-    QImage scratch(QSize(pages.width(0), pages.height(0)), QImage::Format_RGB32);
-    paintPage(scratch, pageDrawInput(pages, 0), m_sheet, m_font, showMarks(), smooth(), true, true);
+    QImage scratch(QSize(pages.width(page), pages.height(page)), QImage::Format_RGB32);
+    paintPage(scratch, pageDrawInput(pages, page), m_sheet, m_font, showMarks(), smooth(), true, true);
 }
 
-void PageLook::drawAheadLines(const PageModel &pages, int fromLine, int toLine) const
+void PageLook::drawAheadLines(const PageModel &pages, int page, int fromLine, int toLine) const
 {
-    if (pages.pageCount() == 0)
+    if (page < 0 || page >= pages.pageCount())
         return;
     // Only the lines, in the font and hints the painter draws them with: their glyphs load, and
     // nothing else of the page is drawn for it.
     const QFont font = FontMeasure::drawingFont(m_font, smooth());
     const QFontMetrics metrics(font);
-    QImage scratch(QSize(std::max(1, pages.width(0)), std::max(1, metrics.height())), QImage::Format_RGB32);
+    QImage scratch(QSize(std::max(1, pages.width(page)), std::max(1, metrics.height())), QImage::Format_RGB32);
     QPainter p(&scratch);
     p.setRenderHint(QPainter::TextAntialiasing, smooth());
     p.setFont(font);
     p.setPen(colorFromInt(m_font.Color));
-    const int lines = std::min(toLine, pages.lineCount(0));
+    const int lines = std::min(toLine, pages.lineCount(page));
     for (int n = std::max(0, fromLine); n < lines; ++n)
-        p.drawText(QPointF(0, metrics.ascent()), BookText::toUnicode(pages.line(0, n)));
+        p.drawText(QPointF(0, metrics.ascent()), BookText::toUnicode(pages.line(page, n)));
 }
 
 void PageLook::rebuildSheet()

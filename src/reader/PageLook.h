@@ -36,11 +36,11 @@ public:
     void reloadPicture();
     // Rebuilds the sheet bitmap for the present font and spacing (the picture is not read again).
     void rebuildSheet();
-    // Draws the first page of pages once, unseen, so that the fonts' glyphs and shaping are
-    // cached before a page is shown (the first page drawn otherwise pays for them).
-    void drawAhead(const PageModel &pages) const;
-    // The same for lines [fromLine, toLine) of the first page alone.
-    void drawAheadLines(const PageModel &pages, int fromLine, int toLine) const;
+    // Draws page of pages once, unseen, so that the fonts' glyphs and shaping are cached before it
+    // is shown (the first page drawn otherwise pays for them).
+    void drawAhead(const PageModel &pages, int page) const;
+    // The same for lines [fromLine, toLine) of the page alone.
+    void drawAheadLines(const PageModel &pages, int page, int fromLine, int toLine) const;
 
     TextFont &font()
     {

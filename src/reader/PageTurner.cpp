@@ -26,7 +26,7 @@ PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageLi
     connect(&session, &ReaderSession::pageRequested, this, &PageTurner::selectRow);
     connect(&session, &ReaderSession::bookShown, this, &PageTurner::settle);
     connect(&session, &ReaderSession::firstPageLinesAhead, this,
-            [this](const PageModel *pages, int from, int to) { listAhead(*pages, from, to); });
+            [this](const PageModel *pages, int page, int from, int to) { listAhead(*pages, page, from, to); });
     connect(&session, &ReaderSession::pageChanged, view, &PageView::redrawPage);
     connect(&session, &ReaderSession::currentPageChanged, this,
             [this](int, int current) { followCurrentPage(current); });
@@ -84,13 +84,16 @@ void PageTurner::showScript()
         m_rows->setCaptionFilter([&shown](const QString &text) { return shown.caption(text); });
 }
 
-void PageTurner::listAhead(const PageModel &pages, int fromRow, int toRow) const
+void PageTurner::listAhead(const PageModel &pages, int page, int fromRow, int toRow) const
 {
-    // The first rows' lines are measured while the book still loads, a few rows a turn, so the
-    // list's first paint finds their glyphs loaded: loading them was a third of that paint.
+    // The rows shown first have their lines measured while the book still loads, a few rows a turn,
+    // so the list's first paint finds their glyphs loaded: loading them was a third of that paint.
+    // The list shows its first rows, or those ending at the page shown first.
     const QFontMetrics metrics(m_pageList->font());
-    const int rows = std::min(pages.pageCount(), m_pageList->viewport()->height() / std::max(1, metrics.height()) + 1);
-    for (int i = std::max(0, fromRow); i < std::min(rows, toRow); ++i)
+    const int shown = m_pageList->viewport()->height() / std::max(1, metrics.height()) + 1;
+    const int first = std::max(0, page - shown + 1);
+    const int end = std::min({pages.pageCount(), first + shown, first + toRow});
+    for (int i = first + std::max(0, fromRow); i < end; ++i)
         metrics.horizontalAdvance(BookText::toUnicode(pages.firstTextLine(i)));
 }
 

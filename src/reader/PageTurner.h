@@ -39,7 +39,7 @@ private:
     void addPages(int from, int to);
     void showScript();
     void settle();
-    void listAhead(const PageModel &pages, int fromRow, int toRow) const;
+    void listAhead(const PageModel &pages, int page, int fromRow, int toRow) const;
     void pageAcrossMiddle(int page);
     void followCurrentPage(int current);
     void rowSelected(const QModelIndex &current);

@@ -18,6 +18,8 @@ struct ReaderSession::Incoming
     bool noLocate = false;
     // Where a book split while shown is shown first, once asked (PlaceToShow).
     std::optional<std::optional<LinePosition>> place;
+    // The page drawn ahead: the first, or the page the book was left at.
+    int pageAhead = 0;
 };
 
 namespace {
@@ -165,8 +167,13 @@ bool ReaderSession::readyToShow()
     if (precedes(place, book.pages.laidOutEnd()))
         return true;
     // The page it was left at, laid out from its place in the file, shows before the split reaches it.
-    return book.farPages && book.farPages->start == place &&
-           book.pages.setFarPages(std::move(book.farPages), m_geometry);
+    if (!book.farPages || book.farPages->start != place)
+        return false;
+    const int page = book.farPages->firstPage;
+    if (!book.pages.setFarPages(std::move(book.farPages), m_geometry))
+        return false;
+    m_incoming->pageAhead = page;
+    return true;
 }
 
 void ReaderSession::appendPages(LayoutGrowth gained)
@@ -383,13 +390,13 @@ void ReaderSession::drawFirstPagesAhead(std::shared_ptr<const PageModel> firstPa
     // While the rest of the book loads, its first page's glyphs load a few lines a turn; the pages
     // are shared, so a turn that comes after the book took its place draws from them still.
     if (fromLine < PageModel::LinesPerPage) {
-        emit firstPageLinesAhead(firstPages.get(), fromLine, fromLine + kLinesAheadPerTurn);
+        emit firstPageLinesAhead(firstPages.get(), 0, fromLine, fromLine + kLinesAheadPerTurn);
         QMetaObject::invokeMethod(
             this, [this, firstPages, next = fromLine + kLinesAheadPerTurn] { drawFirstPagesAhead(firstPages, next); },
             Qt::QueuedConnection);
         return;
     }
-    emit firstPagesLaidOut(firstPages.get());
+    emit firstPagesLaidOut(firstPages.get(), 0);
 }
 
 void ReaderSession::scheduleStep()
@@ -413,12 +420,13 @@ void ReaderSession::nextStep()
         // The views load what the first page needs (the fonts' glyphs) before the book takes its
         // place, a few lines a turn: a page of glyphs never drawn before takes longer than a frame.
         if (m_aheadLine < PageModel::LinesPerPage) {
-            emit firstPageLinesAhead(&m_incoming->book.pages, m_aheadLine, m_aheadLine + kLinesAheadPerTurn);
+            emit firstPageLinesAhead(&m_incoming->book.pages, m_incoming->pageAhead, m_aheadLine,
+                                     m_aheadLine + kLinesAheadPerTurn);
             m_aheadLine += kLinesAheadPerTurn;
             break;
         }
         m_step = ShowStep::Take;
-        emit firstPagesLaidOut(&m_incoming->book.pages);
+        emit firstPagesLaidOut(&m_incoming->book.pages, m_incoming->pageAhead);
         break;
     case ShowStep::Take:
         m_step = ShowStep::Request;

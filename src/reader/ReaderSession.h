@@ -206,9 +206,10 @@ signals:
     void currentPageChanged(int previous, int current);
     void pageChanged(int index);
     void pageRequested(int index);
-    // Lines [fromLine, toLine) of the new book's first page, before it takes its place: the views
-    // may draw them ahead (load their glyphs), a few each turn of the event loop.
-    void firstPageLinesAhead(const PageModel *pages, int fromLine, int toLine);
+    // Lines [fromLine, toLine) of the page the new book shows first (its first, or the page it was
+    // left at), before it takes its place: the views may draw them ahead (load their glyphs), a few
+    // each turn of the event loop.
+    void firstPageLinesAhead(const PageModel *pages, int page, int fromLine, int toLine);
     // The pages took a new size (relayout): the same lines on the same pages.
     void pagesResized();
     // The book's lines are about to be cut again (relayout to other wrap rules): the last moment
@@ -225,8 +226,9 @@ signals:
     // records can be read now; locate tells that its page to show was not yet asked for.
     void bookWhole(bool locate);
     // The new book's first pages, laid out from its first lines while the rest of it is still being
-    // decoded behind its digest: the views may draw ahead what they can (the fonts' glyphs).
-    void firstPagesLaidOut(const PageModel *firstPages);
+    // decoded behind its digest, or its page shown first: the views may draw ahead what they can
+    // (the fonts' glyphs).
+    void firstPagesLaidOut(const PageModel *firstPages, int page);
 
 private:
     void startLoad(const QString &path, bool noLocate, std::optional<BookEncoding> encoding, bool sameBookAgain);

@@ -252,9 +252,11 @@ void TFrmPagelark::connectRenderer()
         relayout();
     });
     connect(m_session, &ReaderSession::firstPagesLaidOut, this,
-            [this](const PageModel *pages) { m_renderer->look().drawAhead(*pages); });
+            [this](const PageModel *pages, int page) { m_renderer->look().drawAhead(*pages, page); });
     connect(m_session, &ReaderSession::firstPageLinesAhead, this,
-            [this](const PageModel *pages, int from, int to) { m_renderer->look().drawAheadLines(*pages, from, to); });
+            [this](const PageModel *pages, int page, int from, int to) {
+                m_renderer->look().drawAheadLines(*pages, page, from, to);
+            });
 }
 
 void TFrmPagelark::connectSession()

@@ -481,6 +481,9 @@ TEST(ReaderSession, AKnownBookShowsThePageItWasLeftAtBeforeTheSplitReachesIt)
             session.requestPage(page);
         });
         QObject::connect(&session, &ReaderSession::pageRequested, [&](int page) { requested << page; });
+        int pageDrawnAhead = -1;
+        QObject::connect(&session, &ReaderSession::firstPagesLaidOut,
+                         [&](const PageModel *, int page) { pageDrawnAhead = page; });
         QObject::connect(&session, &ReaderSession::pagesFilled, [&](int from, int to) {
             if (filledTo >= 0) {
                 EXPECT_EQ(from, filledTo);
@@ -503,6 +506,7 @@ TEST(ReaderSession, AKnownBookShowsThePageItWasLeftAtBeforeTheSplitReachesIt)
         spinUntil([&] { return !requested.isEmpty(); });
         EXPECT_EQ(pagesWhenOpened, e.pages) << right;
         EXPECT_EQ(requested, QList<int>{right ? stored : stored + 1});
+        EXPECT_EQ(pageDrawnAhead, requested.first()) << "the page drawn ahead is the page shown";
         EXPECT_EQ(linesWhenOpened, whole.lines(stored));
         EXPECT_FALSE(session.isWhole());
         EXPECT_EQ(session.pages().lineCount(stored - 1), 0);
