@@ -6,13 +6,13 @@
 #include "reader/ReaderSession.h"
 #include "reader/ShownText.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QTreeView>
 #include <algorithm>
 
-PageTurner::PageTurner(ReaderSession &session, PageView *view, QTreeView *pageList, PageListModel *rows,
+PageTurner::PageTurner(ReaderSession &session, PageView *view, QAbstractItemView *pageList, PageListModel *rows,
                        QObject *parent)
     : QObject(parent), m_session(session), m_view(view), m_pageList(pageList), m_rows(rows)
 {

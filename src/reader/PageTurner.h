@@ -6,7 +6,7 @@ class PageListModel;
 class PageModel;
 class PageView;
 class QModelIndex;
-class QTreeView;
+class QAbstractItemView;
 class ReaderSession;
 
 // Keeps the page view, the page list and the session's current page in step: the page across the
@@ -17,7 +17,8 @@ class PageTurner final : public QObject
 {
     Q_OBJECT
 public:
-    PageTurner(ReaderSession &session, PageView *view, QTreeView *pageList, PageListModel *rows, QObject *parent);
+    PageTurner(ReaderSession &session, PageView *view, QAbstractItemView *pageList, PageListModel *rows,
+               QObject *parent);
 
     // Selects a page-list row and scrolls it into view; the selection then moves the page view.
     void selectRow(int row);
@@ -46,7 +47,7 @@ private:
 
     ReaderSession &m_session;
     PageView *m_view;
-    QTreeView *m_pageList;
+    QAbstractItemView *m_pageList;
     PageListModel *m_rows;
     bool m_rowsFollowing = false; // while set, a selected row does not move the view
     bool m_turning = false;       // while set, the view moves by a page: no jump

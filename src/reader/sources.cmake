@@ -22,6 +22,7 @@ if(PAGELARK_BUILD_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/OpenStatus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LineWidthFitter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageKeys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageListView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageRelayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageTurner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageView.cpp

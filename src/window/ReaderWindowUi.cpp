@@ -3,6 +3,7 @@
 #include "navigation/FindBar.h"
 #include "platform/IconFactory.h"
 #include "reader/PageListModel.h"
+#include "reader/PageListView.h"
 #include "reader/PageView.h"
 #include "reader/ValueLabel.h"
 #include "text/BookEncoding.h"
@@ -268,20 +269,17 @@ void ReaderWindowUi::setupUi(QMainWindow *window)
     pageListHolder = new QWidget(lower);
     auto *pageListLayout = new QVBoxLayout(pageListHolder);
     pageListLayout->setContentsMargins(0, 0, 0, 0);
-    pageList = new QTreeView(pageListHolder);
+    pageList = new PageListView(pageListHolder);
     pageList->setObjectName(QStringLiteral("RzListViewPages"));
     pageList->setModel(pageListModel);
-    pageList->setRootIsDecorated(false);
-    pageList->setUniformRowHeights(true);
     pageList->setSelectionMode(QAbstractItemView::SingleSelection);
     pageList->setSelectionBehavior(QAbstractItemView::SelectRows);
     pageList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    pageList->setAllColumnsShowFocus(true);
     pageList->setColumnWidth(0, 60);
     pageList->setColumnWidth(1, 166);
     // The first line takes whatever width the pane gives the list, so there is nothing to scroll
     // sideways to.
-    pageList->header()->setStretchLastSection(true);
+    pageList->horizontalHeader()->setStretchLastSection(true);
     pageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pageList->setContextMenuPolicy(Qt::PreventContextMenu);
     pageListLayout->addWidget(pageList);

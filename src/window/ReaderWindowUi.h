@@ -4,6 +4,7 @@
 
 class FindBar;
 class PageListModel;
+class PageListView;
 class PageView;
 class QAction;
 class QActionGroup;
@@ -111,7 +112,7 @@ struct ReaderWindowUi
     QSplitter *mainSplitter = nullptr; // RzSplitter1: side panel | pages
     QSplitter *sidePanel = nullptr;    // Splitter1: file list over page list
     QTreeWidget *fileList = nullptr;   // RzListViewFiles
-    QTreeView *pageList = nullptr;     // RzListViewPages
+    PageListView *pageList = nullptr;  // RzListViewPages
     PageListModel *pageListModel = nullptr;
     QWidget *pageListHolder = nullptr; // where the page list (and what wraps it) sits
     QWidget *pageViewHolder = nullptr; // where the page view (and what wraps it) sits

@@ -26,6 +26,7 @@
 #include "reader/OpenStatus.h"
 #include "reader/PageKeys.h"
 #include "reader/PageListModel.h"
+#include "reader/PageListView.h"
 #include "reader/PageRelayout.h"
 #include "reader/PageRenderer.h"
 #include "reader/PageTurner.h"

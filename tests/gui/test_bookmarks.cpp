@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -79,7 +80,7 @@ struct Reader : ReaderFixture::Reader
     bool goTo(int n)
     {
         const QModelIndex index = rows()->index(n - 1, 0);
-        child<QTreeView>(window(), QStringLiteral("RzListViewPages"))
+        child<QTableView>(window(), QStringLiteral("RzListViewPages"))
             ->selectionModel()
             ->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QCoreApplication::processEvents();
@@ -114,7 +115,7 @@ struct Reader : ReaderFixture::Reader
     }
     int selectedRow()
     {
-        return child<QTreeView>(window(), QStringLiteral("RzListViewPages"))->selectionModel()->currentIndex().row();
+        return child<QTableView>(window(), QStringLiteral("RzListViewPages"))->selectionModel()->currentIndex().row();
     }
     // The flags, the icons and both menus agree on these pages (0-based), in this order.
     bool marksAre(const QList<int> &pages)
@@ -510,8 +511,8 @@ private slots:
         }
         QVERIFY(r.marksAre({2}));
         MessageBoxRecorder yes;
-        child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->setFocus();
-        QTest::keyClick(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages")), Qt::Key_M,
+        child<QTableView>(r.window(), QStringLiteral("RzListViewPages"))->setFocus();
+        QTest::keyClick(child<QTableView>(r.window(), QStringLiteral("RzListViewPages")), Qt::Key_M,
                         Qt::ControlModifier);
         QCOMPARE(yes.requests.size(), 1);
         QVERIFY(r.marksAre({}));

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -596,8 +597,8 @@ private slots:
     {
         Reader r;
         const QString a = r.file(QStringLiteral("a.txt"), bookOfPages(1, "a"));
-        const QList<QWidget *> refused{child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->viewport(),
-                                       child<QTreeView>(r.window(), QStringLiteral("RzListViewPages")),
+        const QList<QWidget *> refused{child<QTableView>(r.window(), QStringLiteral("RzListViewPages"))->viewport(),
+                                       child<QTableView>(r.window(), QStringLiteral("RzListViewPages")),
                                        child<QWidget>(r.window(), QStringLiteral("RzPanelTop")), r.window().statusBar(),
                                        child<QWidget>(r.window(), QStringLiteral("RzPanel2"))};
         for (QWidget *target : refused) {
@@ -611,7 +612,7 @@ private slots:
         QVERIFY(!dropOn(r.list()->viewport(), {QUrl(QStringLiteral("https://example.org/a.txt"))}).entered);
         QCoreApplication::processEvents();
         QCOMPARE(r.list()->topLevelItemCount(), 0);
-        QVERIFY(!child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->viewport()->acceptDrops());
+        QVERIFY(!child<QTableView>(r.window(), QStringLiteral("RzListViewPages"))->viewport()->acceptDrops());
         QVERIFY(pageView(r.window())->viewport()->acceptDrops());
         QVERIFY(r.list()->viewport()->acceptDrops());
     }

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QSemaphore>
 #include <QTabWidget>
+#include <QTableView>
 #include <QThreadPool>
 #include <QTreeView>
 #include <algorithm>
@@ -451,7 +452,7 @@ private slots:
         QTreeView *list = r.nav().chapterList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(1, 0)).center());
         QTRY_COMPARE(currentPage(r.window()), 6);
-        QCOMPARE(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->currentIndex().row(), 5);
+        QCOMPARE(child<QTableView>(r.window(), QStringLiteral("RzListViewPages"))->currentIndex().row(), 5);
         QCOMPARE(list->currentIndex().row(), 1);
         // Reading on: the chapter being read is selected.
         selectPageRow(r.window(), 17);

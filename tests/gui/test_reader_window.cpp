@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -201,7 +202,7 @@ private slots:
         QCOMPARE(files->columnWidth(1), 55);
         QVERIFY(files->headerItem()->textAlignment(1) & Qt::AlignRight);
         QCOMPARE(files->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QTreeView *pages = child<QTreeView>(w, QStringLiteral("RzListViewPages"));
+        QTableView *pages = child<QTableView>(w, QStringLiteral("RzListViewPages"));
         QCOMPARE(pages->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("页码"));
         QCOMPARE(pages->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("首行内容"));
         QCOMPARE(pages->columnWidth(1), 166);
@@ -231,7 +232,7 @@ private slots:
         pageView(w)->setFocus();
         QTRY_COMPARE(child<QLabel>(w, QStringLiteral("RzStatusPane2"))->text(),
                      QStringLiteral("可使用PageUp、PageDown键翻屏 "));
-        child<QTreeView>(w, QStringLiteral("RzListViewPages"))->setFocus();
+        child<QTableView>(w, QStringLiteral("RzListViewPages"))->setFocus();
         QTRY_COMPARE(child<QLabel>(w, QStringLiteral("RzStatusPane2"))->text(), QString());
     }
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -24,7 +25,7 @@ struct Reader : ReaderFixture::Reader
 {
     int selectedRow()
     {
-        return child<QTreeView>(window(), QStringLiteral("RzListViewPages"))->selectionModel()->currentIndex().row();
+        return child<QTableView>(window(), QStringLiteral("RzListViewPages"))->selectionModel()->currentIndex().row();
     }
 };
 } // namespace
@@ -159,9 +160,9 @@ private slots:
         QTRY_COMPARE(currentPage(r.window()), 1);
         // Clicking the row of the current page does not scroll.
         r.view()->setVerticalPosition(30);
-        const QRect rowRect = child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))
+        const QRect rowRect = child<QTableView>(r.window(), QStringLiteral("RzListViewPages"))
                                   ->visualRect(pageListModel(r.window())->index(0, 0));
-        QTest::mouseClick(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->viewport(), Qt::LeftButton,
+        QTest::mouseClick(child<QTableView>(r.window(), QStringLiteral("RzListViewPages"))->viewport(), Qt::LeftButton,
                           Qt::NoModifier, rowRect.center());
         QCOMPARE(r.view()->verticalPosition(), 30);
     }
@@ -192,11 +193,26 @@ private slots:
         QCOMPARE(r.view()->verticalPosition(), 0);
 
         // With the page list focused the list moves its own selection too, which jumps there.
-        child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->setFocus();
-        QTRY_VERIFY(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"))->hasFocus());
-        QTest::keyClick(child<QTreeView>(r.window(), QStringLiteral("RzListViewPages")), Qt::Key_PageDown);
+        child<QTableView>(r.window(), QStringLiteral("RzListViewPages"))->setFocus();
+        QTRY_VERIFY(child<QTableView>(r.window(), QStringLiteral("RzListViewPages"))->hasFocus());
+        QTableView *list = child<QTableView>(r.window(), QStringLiteral("RzListViewPages"));
+        QTest::keyClick(list, Qt::Key_PageDown);
         QVERIFY(r.selectedRow() > 0);
         QTRY_COMPARE(currentPage(r.window()), r.selectedRow() + 1);
+        // A row is a page: End and Home go to the last and first page, left and right stay on the row.
+        const int rows = list->model()->rowCount();
+        QVERIFY(rows > 2);
+        const struct
+        {
+            Qt::Key key;
+            int row;
+        } moves[] = {{Qt::Key_End, rows - 1}, {Qt::Key_Left, rows - 1}, {Qt::Key_Home, 0}, {Qt::Key_Right, 0}};
+        for (const auto &move : moves) {
+            QTest::keyClick(list, move.key);
+            QCOMPARE(r.selectedRow(), move.row);
+            QCOMPARE(list->currentIndex().column(), 0);
+            QTRY_COMPARE(currentPage(r.window()), move.row + 1);
+        }
     }
 
     void pageKeysOnAFocusedSliderTurnPagesButLeaveTheFont()
@@ -232,7 +248,7 @@ private slots:
     {
         Reader r;
         QVERIFY(openBook(r.window(), r.file(QStringLiteral("m.txt"), bookOfPages(2)), false));
-        QTreeView *list = child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"));
+        QTableView *list = child<QTableView>(r.window(), QStringLiteral("RzListViewPages"));
         const QPoint empty(5, list->viewport()->height() - 5);
         QVERIFY(!list->indexAt(empty).isValid());
         QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, empty);

@@ -27,6 +27,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -372,7 +373,7 @@ private slots:
         QTRY_VERIFY(view->surfaceRect(0).right() < view->viewport()->width());
         QVERIFY(view->surfaceRect(0).left() >= 0);
         // The page list's first-line column takes the width the page-number column leaves.
-        QTreeView *pages = child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"));
+        QTableView *pages = child<QTableView>(r.window(), QStringLiteral("RzListViewPages"));
         QTRY_COMPARE(pages->columnWidth(0) + pages->columnWidth(1), pages->viewport()->width());
         QVERIFY(pages->columnWidth(1) > 166);
     }

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -164,7 +165,7 @@ private slots:
         const int converted = pageScript(r.window()).pagesConverted() - before;
         QCOMPARE(converted, 2); // pages 3 and 4
         // Their lines, and each row the page list shows (it converts a row as it shows it).
-        QTreeView *list = child<QTreeView>(r.window(), QStringLiteral("RzListViewPages"));
+        QTableView *list = child<QTableView>(r.window(), QStringLiteral("RzListViewPages"));
         list->viewport()->repaint();
         int rowsShown = 0;
         for (int row = 0; row < pageListModel(r.window())->rowCount(); ++row)

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QLocale>
 #include <QSlider>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -101,7 +102,7 @@ PageView *pageView(TFrmPagelark &w)
 
 PageListModel *pageListModel(TFrmPagelark &w)
 {
-    return qobject_cast<PageListModel *>(child<QTreeView>(settled(w), QStringLiteral("RzListViewPages"))->model());
+    return qobject_cast<PageListModel *>(child<QTableView>(settled(w), QStringLiteral("RzListViewPages"))->model());
 }
 
 TextFont &textFont(TFrmPagelark &w)
