@@ -511,6 +511,11 @@ void TFrmPagelark::savePictures()
         MessageBoxes::notice(this, QStringLiteral("请先打开一个文件"));
         return;
     }
+    // A book shown at the page it was left at has pages not laid out yet: they would be saved blank.
+    if (pages.hasPagesAhead()) {
+        MessageBoxes::notice(this, QStringLiteral("这本书还在打开，有的页面还没有排好，请稍候再保存图片"));
+        return;
+    }
     QScopedValueRollback<bool> saving(m_savingPictures, true);
     QString folder = m_settings->options().SavePicFolder;
     // Pictures show the pages as the window does, in the script shown, drawn on screen or not.

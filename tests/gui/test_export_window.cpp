@@ -3,9 +3,11 @@
 #include "ReaderFixture.h"
 #include "export/PagePicture.h"
 #include "export/SavePicturesDialog.h"
+#include "platform/BookBytes.h"
 #include "platform/ModalDialogs.h"
 #include "reader/PagePainter.h"
 #include "reader/PageView.h"
+#include "text/FarPages.h"
 #include "window/TFrmPagelark.h"
 
 #include <QApplication>
@@ -89,6 +91,49 @@ private slots:
         QCOMPARE(boxes.requests[0].text, QStringLiteral("请先打开一个文件"));
         QCOMPARE(boxes.requests[0].caption, QStringLiteral("提示"));
         QCOMPARE(boxes.requests[0].icon, MessageBoxes::Icon::Information);
+    }
+
+    // A book shown at the page it was left at, its pages before it not laid out yet, saves no
+    // pictures of them: it says so, and the dialog comes once they are.
+    void pagesNotYetLaidOutAreNotSavedBlank()
+    {
+        Reader r;
+        MessageBoxRecorder boxes;
+        const QString path = r.file(QStringLiteral("novel.txt"), bookOfPages(30));
+        QVERIFY(openBook(r.window(), path, false));
+        PageModel &model = pages(r.window());
+        const PageGeometry geometry;
+        std::shared_ptr<const BookBytes> bytes;
+        QCOMPARE(BookBytes::open(path, bytes), BookBytes::Status::Ok);
+        const LinePosition start = model.pageStart(20);
+        const LeftPlace place{20, start, model.text().lineStart(start.SourceLine), model.pageCount(), geometry.wrap};
+        // The first page laid out, the twentieth ahead of it.
+        LayoutGrowth first;
+        first.bounds.assign(model.text().bounds()->begin(), model.text().bounds()->begin() + 41);
+        first.endBound = (*model.text().bounds())[41];
+        first.pageStarts = {model.pageStart(0), model.pageStart(1)};
+        first.lineCount = 41;
+        model.startGrowing(bytes, geometry);
+        model.grow(first, geometry);
+        QVERIFY(model.setFarPages(FarLayout::layOut(bytes, place, geometry), geometry));
+        QCOMPARE(model.lineCount(10), 0);
+        SaveDriver driver;
+        driver.install(r.window());
+        trigger(r.window(), QStringLiteral("M_SaveAs"));
+        QVERIFY(!driver.called);
+        QCOMPARE(boxes.requests.size(), 1);
+        QCOMPARE(boxes.requests[0].text, QStringLiteral("这本书还在打开，有的页面还没有排好，请稍候再保存图片"));
+
+        model.dropPagesAhead();
+        model.stopGrowing(geometry);
+        bool shown = false;
+        ModalDialogs::setHook([&shown](QDialog &dialog) {
+            shown = qobject_cast<SavePicturesDialog *>(&dialog) != nullptr;
+            return int(QDialog::Rejected);
+        });
+        trigger(r.window(), QStringLiteral("M_SaveAs"));
+        QVERIFY(shown);
+        QCOMPARE(boxes.requests.size(), 1);
     }
 
     void savedBookmarkedPageHasNoMarkNoShadowAndTheSheetSize()
