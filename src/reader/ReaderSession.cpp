@@ -22,13 +22,6 @@ struct ReaderSession::Incoming
     int pageAhead = 0;
 };
 
-namespace {
-bool precedes(LinePosition a, LinePosition b)
-{
-    return std::pair(a.SourceLine, a.Offset) < std::pair(b.SourceLine, b.Offset);
-}
-} // namespace
-
 ReaderSession::ReaderSession(QObject *parent) : QObject(parent)
 {
     m_pages.setMarks(&m_bookmarks);
@@ -164,7 +157,7 @@ bool ReaderSession::readyToShow()
     if (!*m_incoming->place)
         return book.pages.pageCount() > 0;
     const LinePosition place = **m_incoming->place;
-    if (precedes(place, book.pages.laidOutEnd()))
+    if (book.pages.knows(place))
         return true;
     // The page it was left at, laid out from its place in the file, shows before the split reaches it.
     if (!book.farPages || book.farPages->start != place)
